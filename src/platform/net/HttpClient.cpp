@@ -1,0 +1,175 @@
+#include "platform/net/HttpClient.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include <curl/curl.h>
+
+#include "platform/core/TextFormat.h"
+
+namespace ragdash::platform {
+
+namespace {
+
+CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
+
+bool HasWebScheme(const std::string& url) {
+  // An embedded NUL would silently cut the address short.
+  if (url.find('\0') != std::string::npos) return false;
+  auto startsWith = [&](std::string_view prefix) {
+    if (url.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    }
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+  CURL* easy = nullptr;
+  std::weak_ptr<HttpRequest> request;
+  std::string body;
+  std::size_t limit = 0;
+  bool overLimit = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    // A dropped request needs no more data; a body past the limit is refused, not kept.
+    if (transfer->request.expired()) return 0;
+    if (bytes > transfer->limit - transfer->body.size()) {
+      transfer->overLimit = true;
+      return 0;
+    }
+    transfer->body.append(data, bytes);
+    return bytes;
+  }
+};
+
+namespace {
+// curl reads 0 as "no limit": a setting of 0 or less would let a request hang forever.
+HttpSettings Sane(HttpSettings settings) {
+  const HttpSettings defaults;
+  if (settings.connectTimeoutMs <= 0) settings.connectTimeoutMs = defaults.connectTimeoutMs;
+  if (settings.totalTimeoutMs <= 0) settings.totalTimeoutMs = defaults.totalTimeoutMs;
+  if (settings.maxBodyBytes == 0) settings.maxBodyBytes = defaults.maxBodyBytes;
+  if (settings.maxRedirects < 0) settings.maxRedirects = 0;
+  return settings;
+}
+}  // namespace
+
+HttpClient::HttpClient(HttpSettings settings) : settings_(Sane(settings)) {
+  static std::once_flag globalInit;
+  std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+  // Whoever still waits must not wait forever.
+  while (!transfers_.empty()) {
+    Transfer& transfer = *transfers_.back();
+    if (auto request = transfer.request.lock()) {
+      request->Complete(0, {}, "cancelled: the HTTP client was shut down");
+    }
+    Remove(transfer);
+  }
+  if (multi_ != nullptr) curl_multi_cleanup(Multi(multi_));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
+  auto request = std::make_shared<HttpRequest>(url);
+  if (!HasWebScheme(url)) {
+    request->Complete(0, {}, Format("not an http or https address: \"{0}\"", url));
+    return request;
+  }
+  CURL* easy = multi_ != nullptr ? curl_easy_init() : nullptr;
+  if (easy == nullptr) {
+    request->Complete(0, {}, "the HTTP client could not start a transfer");
+    return request;
+  }
+
+  auto transfer = std::make_unique<Transfer>();
+  transfer->easy = easy;
+  transfer->request = request;
+  transfer->limit = settings_.maxBodyBytes;
+
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings_.maxRedirects);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings_.totalTimeoutMs);
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Ragdash");
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+
+  if (curl_multi_add_handle(Multi(multi_), easy) != CURLM_OK) {
+    curl_easy_cleanup(easy);
+    request->Complete(0, {}, "the HTTP client could not start a transfer");
+    return request;
+  }
+  transfers_.push_back(std::move(transfer));
+  return request;
+}
+
+void HttpClient::Poll() {
+  // Dropped requests are cancelled first, so their connections close now.
+  for (std::size_t i = transfers_.size(); i-- > 0;) {
+    if (transfers_[i]->request.expired()) Remove(*transfers_[i]);
+  }
+  if (transfers_.empty()) return;
+
+  int running = 0;
+  curl_multi_perform(Multi(multi_), &running);
+
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    Transfer* transfer = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
+    if (transfer == nullptr) continue;
+    Finish(*transfer, static_cast<int>(message->data.result));
+    Remove(*transfer);
+  }
+}
+
+std::size_t HttpClient::ActiveCount() const { return transfers_.size(); }
+
+void HttpClient::Finish(Transfer& transfer, int curlCode) {
+  auto request = transfer.request.lock();
+  if (!request) return;
+  const auto code = static_cast<CURLcode>(curlCode);
+  if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+    request->Complete(0, {}, Format("response body over the limit of {0} bytes", transfer.limit));
+    return;
+  }
+  if (code != CURLE_OK) {
+    std::string reason = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code);
+    request->Complete(0, {}, std::move(reason));
+    return;
+  }
+  long status = 0;
+  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+  request->Complete(static_cast<int>(status), std::move(transfer.body), {});
+}
+
+void HttpClient::Remove(Transfer& transfer) {
+  curl_multi_remove_handle(Multi(multi_), transfer.easy);
+  curl_easy_cleanup(transfer.easy);
+  auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                         [&](const std::unique_ptr<Transfer>& t) { return t.get() == &transfer; });
+  if (it != transfers_.end()) transfers_.erase(it);
+}
+
+}  // namespace ragdash::platform

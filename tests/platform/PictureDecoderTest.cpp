@@ -1,0 +1,122 @@
+#include "platform/media/PictureDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/PictureEncoding.h"
+
+namespace ragdash::platform {
+namespace {
+
+using test::PictureEncoding;
+
+// 3 x 2: red, green, blue / white, half-transparent grey, fully transparent black.
+const std::vector<std::uint8_t> kPixels = {
+    255, 0, 0, 255,    0, 255, 0, 255,    0, 0, 255, 255,
+    255, 255, 255, 255, 128, 128, 128, 128, 0, 0, 0, 0,
+};
+
+TEST(PictureDecoderTest, DecodesAPngExactlyTopRowFirst) {
+  const DecodedPicture picture = PictureDecoder().Decode(PictureEncoding::Png(3, 2, kPixels));
+  ASSERT_TRUE(picture.ok) << picture.error;
+  EXPECT_EQ(picture.error, "");
+  EXPECT_EQ(picture.width, 3);
+  EXPECT_EQ(picture.height, 2);
+  EXPECT_EQ(picture.rgba, kPixels);
+}
+
+TEST(PictureDecoderTest, ExpandsGreyAndRgbPngsToOpaqueRgba) {
+  const DecodedPicture grey = PictureDecoder().Decode(PictureEncoding::Png(2, 1, {10, 200}, 1));
+  ASSERT_TRUE(grey.ok) << grey.error;
+  EXPECT_EQ(grey.rgba, (std::vector<std::uint8_t>{10, 10, 10, 255, 200, 200, 200, 255}));
+
+  const DecodedPicture rgb = PictureDecoder().Decode(PictureEncoding::Png(1, 1, {1, 2, 3}, 3));
+  ASSERT_TRUE(rgb.ok) << rgb.error;
+  EXPECT_EQ(rgb.rgba, (std::vector<std::uint8_t>{1, 2, 3, 255}));
+}
+
+TEST(PictureDecoderTest, DecodesAJpegCloseToItsColour) {
+  const auto bytes = PictureEncoding::Jpeg(16, 8, PictureEncoding::Solid(16, 8, 200, 100, 50));
+  const DecodedPicture picture = PictureDecoder().Decode(bytes);
+  ASSERT_TRUE(picture.ok) << picture.error;
+  EXPECT_EQ(picture.width, 16);
+  EXPECT_EQ(picture.height, 8);
+  ASSERT_EQ(picture.rgba.size(), 16u * 8u * 4u);
+  for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+    EXPECT_NEAR(picture.rgba[i], 200, 4);
+    EXPECT_NEAR(picture.rgba[i + 1], 100, 4);
+    EXPECT_NEAR(picture.rgba[i + 2], 50, 4);
+    EXPECT_EQ(picture.rgba[i + 3], 255);
+  }
+}
+
+std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> bytes, std::size_t keep) {
+  bytes.resize(keep);
+  return bytes;
+}
+
+// A valid 1x1 PNG whose header claims another size (stb does not check the CRC).
+std::vector<std::uint8_t> PngClaimingSize(std::uint32_t width, std::uint32_t height) {
+  auto bytes = PictureEncoding::Png(1, 1, {1, 2, 3, 4});
+  for (int i = 0; i < 4; ++i) {
+    bytes[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    bytes[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  return bytes;
+}
+
+// An uncompressed 1x1 true-colour TGA: a real picture, but not one this game accepts.
+const std::vector<std::uint8_t> kTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 10, 20, 30};
+
+struct FailureCase {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  PictureSettings settings;
+  std::string errorContains;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PictureDecoderFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(PictureDecoderFailureTest, GivesNoPictureAndSaysWhy) {
+  const FailureCase& c = GetParam();
+  const DecodedPicture picture = PictureDecoder(c.settings).Decode(c.bytes);
+  EXPECT_FALSE(picture.ok);
+  EXPECT_NE(picture.error.find(c.errorContains), std::string::npos) << picture.error;
+  EXPECT_EQ(picture.width, 0);
+  EXPECT_TRUE(picture.rgba.empty());
+}
+
+const auto kPng = PictureEncoding::Png(3, 2, kPixels);
+const auto kPng5x3 = PictureEncoding::Png(5, 3, PictureEncoding::Solid(5, 3, 1, 2, 3));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureDecoderFailureTest,
+    ::testing::Values(
+        FailureCase{"NoBytes", {}, {}, "not a picture"},
+        FailureCase{"Text", {'h', 'e', 'l', 'l', 'o'}, {}, "neither PNG nor JPEG"},
+        FailureCase{"HtmlPage", {'<', 'h', 't', 'm', 'l', '>', '<', '/', 'h', 't', 'm', 'l', '>'}, {}, "neither PNG nor JPEG"},
+        FailureCase{"Tga", kTga, {}, "neither PNG nor JPEG"},
+        FailureCase{"PngSignatureOnly", Truncated(kPng, 8), {}, "not a picture"},
+        FailureCase{"TruncatedPng", Truncated(kPng, kPng.size() / 2), {}, "not a picture"},
+        FailureCase{"JpegMarkersOnly", {0xFF, 0xD8, 0xFF, 0xD9}, {}, "not a picture"},
+        FailureCase{"WiderThanTheLimit", kPng5x3, PictureSettings{4, 4}, "over the limit of 4x4"},
+        FailureCase{"TallerThanTheLimit", kPng5x3, PictureSettings{8, 2}, "over the limit of 8x2"},
+        // Refused by its header alone: nothing the size of the claim is ever allocated.
+        FailureCase{"SmallFileClaimingAHugePicture", PngClaimingSize(5000, 5000), {}, "5000x5000 is over the limit of 4096x4096"},
+        FailureCase{"ZeroSize", PngClaimingSize(0, 1), {}, "not a picture"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(PictureDecoderTest, APictureExactlyAtTheLimitDecodes) {
+  const DecodedPicture picture = PictureDecoder(PictureSettings{5, 3}).Decode(kPng5x3);
+  ASSERT_TRUE(picture.ok) << picture.error;
+  EXPECT_EQ(picture.width, 5);
+  EXPECT_EQ(picture.height, 3);
+}
+
+}  // namespace
+}  // namespace ragdash::platform
