@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ragdash::platform {
+
+// A persistent map from text keys to 32-bit integers or texts. Every read names its default,
+// which it returns when the key was never written or holds a value of the other type.
+// A value written is returned by every later read of the same store object.
+class PreferencesStore {
+ public:
+  virtual ~PreferencesStore() = default;
+
+  virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const = 0;
+  virtual std::string GetText(std::string_view key, std::string_view defaultValue) const = 0;
+  virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+  virtual void SetText(std::string_view key, std::string_view value) = 0;
+};
+
+}  // namespace ragdash::platform
