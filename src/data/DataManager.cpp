@@ -1,0 +1,125 @@
+#include "data/DataManager.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "data/RaceInfoKeys.h"
+#include "platform/storage/MemoryPreferencesStore.h"
+
+namespace ragdash {
+namespace {
+
+static_assert(sizeof(int) == sizeof(std::int32_t), "stored integers are 32-bit");
+
+std::shared_ptr<platform::PreferencesStore>& CurrentStore() {
+  static std::shared_ptr<platform::PreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
+  return store;
+}
+
+int ReadInt(std::string_view key, int defaultValue) { return DataManager::Store().GetInt(key, defaultValue); }
+void WriteInt(std::string_view key, int value) { DataManager::Store().SetInt(key, value); }
+bool ReadBool(std::string_view key, bool defaultValue) { return ReadInt(key, defaultValue ? 1 : 0) != 0; }
+void WriteBool(std::string_view key, bool value) { WriteInt(key, value ? 1 : 0); }
+
+std::string ItemKey(std::string_view prefix, int id) {
+  std::string key(prefix);
+  key += std::to_string(id);
+  return key;
+}
+
+// Held at the 32-bit limits: a wrap would turn a large balance negative.
+int SaturatingAdd(int a, int b) {
+  std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
+
+}  // namespace
+
+DataManager& DataManager::Instance() {
+  static DataManager instance;
+  return instance;
+}
+
+void DataManager::UseStore(std::shared_ptr<platform::PreferencesStore> store) {
+  CurrentStore() = store != nullptr ? std::move(store) : std::make_shared<platform::MemoryPreferencesStore>();
+}
+
+platform::PreferencesStore& DataManager::Store() { return *CurrentStore(); }
+
+int DataManager::UnlockedLevels() const { return ReadInt(unlockedlevelsKey, 0); }
+
+void DataManager::UnlockNewLevel() {
+  WriteInt(unlockedlevelsKey, SaturatingAdd(UnlockedLevels(), 1));
+  SetNewEventUnlocked(true);
+}
+
+void DataManager::SaveUnlockedLevelsData(int value) { WriteInt(unlockedlevelsKey, value); }
+
+bool DataManager::NextLevelLocked() const { return ReadBool(nextLevelLockedKey, false); }
+void DataManager::SetNextLevelLocked(bool value) { WriteBool(nextLevelLockedKey, value); }
+bool DataManager::NewEventUnlocked() const { return ReadBool(newEventUnlockedKey, false); }
+void DataManager::SetNewEventUnlocked(bool value) { WriteBool(newEventUnlockedKey, value); }
+
+int DataManager::Money() const { return ReadInt(moneyKey, 0); }
+void DataManager::AddMoney(int value) { WriteInt(moneyKey, SaturatingAdd(Money(), value)); }
+void DataManager::SaveMoneyData(int value) { WriteInt(moneyKey, value); }
+
+std::string DataManager::PlayerName() const { return Store().GetText(playerNameKey, "Player"); }
+
+int DataManager::CurrentCarIndex() const { return ReadInt(currentCarKey, 0); }
+void DataManager::SetCurrentCarIndex(int value) { WriteInt(currentCarKey, value); }
+int DataManager::CurrentRagdollIndex() const { return ReadInt(currentRagdollKey, 0); }
+void DataManager::SetCurrentRagdollIndex(int value) { WriteInt(currentRagdollKey, value); }
+
+void DataManager::SaveVehicleLockedStatus(bool status, int vehicleId) {
+  WriteBool(ItemKey(vehicleLockedKey, vehicleId), status);
+}
+bool DataManager::VehicleLockedStatus(int vehicleId) const {
+  return ReadBool(ItemKey(vehicleLockedKey, vehicleId), true);
+}
+void DataManager::SaveRagdollLockedStatus(bool status, int ragdollId) {
+  WriteBool(ItemKey(ragdollLockedKey, ragdollId), status);
+}
+bool DataManager::RagdollLockedStatus(int ragdollId) const {
+  return ReadBool(ItemKey(ragdollLockedKey, ragdollId), true);
+}
+
+SelectedGraphics DataManager::Graphics() const {
+  return static_cast<SelectedGraphics>(ReadInt(graphicsKey, static_cast<int>(SelectedGraphics::NotDefined)));
+}
+void DataManager::SetGraphics(SelectedGraphics value) { WriteInt(graphicsKey, static_cast<int>(value)); }
+InputType DataManager::SelectedInputType() const {
+  return static_cast<InputType>(ReadInt(inputTypeKey, static_cast<int>(InputType::Accelerometer)));
+}
+void DataManager::SetSelectedInputType(InputType value) { WriteInt(inputTypeKey, static_cast<int>(value)); }
+
+void DataManager::SetInputTypeSelected(bool value) { WriteBool(inputTypeSelectedKey, value); }
+bool DataManager::InputTypeSelected() const { return ReadBool(inputTypeSelectedKey, false); }
+
+void DataManager::setRated(bool value) { WriteBool(ratedKey, value); }
+bool DataManager::Rated() const { return ReadBool(ratedKey, false); }
+
+void DataManager::SaveCurrentRaceInfo(const RaceInfo& raceInfo) {
+  platform::PreferencesStore& store = Store();
+  store.SetText(RaceInfoKeys::nameKey, raceInfo.name);
+  store.SetInt(RaceInfoKeys::lapsKey, raceInfo.laps);
+  store.SetInt(RaceInfoKeys::oponentsCountKey, raceInfo.opponentsCount);
+  store.SetText(RaceInfoKeys::sceneNameKey, raceInfo.sceneName);
+  store.SetInt(RaceInfoKeys::raceModeKey, static_cast<int>(raceInfo.raceMode));
+  store.SetInt(RaceInfoKeys::rewardMoneyKey, raceInfo.reward.moneyReward);
+  store.SetInt(RaceInfoKeys::rewardDiamondsKey, raceInfo.reward.diamondsReward);
+  store.SetInt(RaceInfoKeys::careerRaceBoolKey, raceInfo.careerRace ? 1 : 0);
+}
+
+RaceInfo DataManager::CurrentRaceInfo() const {
+  const platform::PreferencesStore& store = Store();
+  return RaceInfo(store.GetText(RaceInfoKeys::nameKey, ""), store.GetInt(RaceInfoKeys::lapsKey, 1),
+                  store.GetInt(RaceInfoKeys::oponentsCountKey, 0), store.GetText(RaceInfoKeys::sceneNameKey, ""),
+                  std::nullopt, static_cast<RaceMode>(store.GetInt(RaceInfoKeys::raceModeKey, 0)),
+                  Reward(store.GetInt(RaceInfoKeys::rewardMoneyKey, 0), store.GetInt(RaceInfoKeys::rewardDiamondsKey, 0)),
+                  store.GetInt(RaceInfoKeys::careerRaceBoolKey, 0) != 0);
+}
+
+}  // namespace ragdash

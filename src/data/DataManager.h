@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/InputType.h"
+#include "data/RaceInfo.h"
+#include "data/SelectedGraphics.h"
+#include "platform/storage/PreferencesStore.h"
+
+namespace ragdash {
+
+// The one facade over the preferences store: one operation per stored fact, each reading or
+// writing the store at once. It keeps nothing of its own, so a value written by anyone is seen by
+// the next read. Booleans are stored as 1 or 0 and any non-zero number reads as true.
+class DataManager final {
+ public:
+  static constexpr std::string_view unlockedlevelsKey = "UNLOCKED_LEVELS";
+  static constexpr std::string_view moneyKey = "MONEY";
+  static constexpr std::string_view playerNameKey = "PLAYER_NAME";
+  static constexpr std::string_view nextLevelLockedKey = "NEXT_LEVEL_LOCKED";
+  static constexpr std::string_view graphicsKey = "GRAPHICS_KEY";
+  static constexpr std::string_view newEventUnlockedKey = "NEW_EVENT_UNLOCKED";
+  static constexpr std::string_view currentCarKey = "NEW_VEHICLE_UNLOCKED";
+  static constexpr std::string_view currentRagdollKey = "NEW_RAGDOLL_UNLOCKED";
+  static constexpr std::string_view vehicleLockedKey = "VEHICLE_LOCKED";
+  static constexpr std::string_view ragdollLockedKey = "RAGDOLL_LOCKED";
+  static constexpr std::string_view inputTypeKey = "INPUT_TYPE";
+  static constexpr std::string_view inputTypeSelectedKey = "INPUT_TYPE_SELECTED";
+  static constexpr std::string_view ratedKey = "Rated";
+
+  // Created on first use and kept for the life of the process.
+  static DataManager& Instance();
+
+  // The store every DataManager operation uses. Until one is set (or after setting nullptr) it is
+  // an in-memory store of its own.
+  static void UseStore(std::shared_ptr<platform::PreferencesStore> store);
+  // For the few writers that go to the store directly ("Rated" = 10, "LoadHouseInterstitial").
+  static platform::PreferencesStore& Store();
+
+  int UnlockedLevels() const;
+  void UnlockNewLevel();
+  void SaveUnlockedLevelsData(int value);
+
+  bool NextLevelLocked() const;
+  void SetNextLevelLocked(bool value);
+  bool NewEventUnlocked() const;
+  void SetNewEventUnlocked(bool value);
+
+  int Money() const;
+  // A sum beyond the 32-bit range is held at the nearest limit rather than wrapping.
+  void AddMoney(int value);
+  void SaveMoneyData(int value);
+
+  std::string PlayerName() const;
+
+  int CurrentCarIndex() const;
+  void SetCurrentCarIndex(int value);
+  int CurrentRagdollIndex() const;
+  void SetCurrentRagdollIndex(int value);
+
+  void SaveVehicleLockedStatus(bool status, int vehicleId);
+  bool VehicleLockedStatus(int vehicleId) const;
+  void SaveRagdollLockedStatus(bool status, int ragdollId);
+  bool RagdollLockedStatus(int ragdollId) const;
+
+  // Numbers without an enumerator (a hand-edited store) are passed through as they are.
+  SelectedGraphics Graphics() const;
+  void SetGraphics(SelectedGraphics value);
+  InputType SelectedInputType() const;
+  void SetSelectedInputType(InputType value);
+
+  void SetInputTypeSelected(bool value);
+  bool InputTypeSelected() const;
+
+  void setRated(bool value);
+  bool Rated() const;
+
+  void SaveCurrentRaceInfo(const RaceInfo& raceInfo);
+  // A fresh record on every call, with no picture.
+  RaceInfo CurrentRaceInfo() const;
+
+ private:
+  DataManager() = default;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ragdash {
+
+// Kind of race, stored by its number. Only Circuit starts a lap race.
+enum class RaceMode : std::int32_t {
+  LastManStanding = 0,
+  Circuit = 1,
+  Sprint = 2,
+};
+
+// The enumerator name; a number without a name (read from a hand-edited store) as its decimal.
+std::string ToString(RaceMode mode);
+
+}  // namespace ragdash

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace ragdash {
+
+// Prize of a race. Only the money is paid; the diamonds are carried with the race and nothing more.
+struct Reward {
+  int moneyReward = 0;
+  int diamondsReward = 0;
+
+  Reward() = default;
+  Reward(int moneyReward, int diamondsReward) : moneyReward(moneyReward), diamondsReward(diamondsReward) {}
+
+  friend bool operator==(const Reward&, const Reward&) = default;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,306 @@
+#include "data/DataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/storage/MemoryPreferencesStore.h"
+#include "platform/storage/SqlitePreferencesStore.h"
+#include "support/SqliteConnection.h"
+#include "support/TempDirectory.h"
+
+namespace ragdash {
+namespace {
+
+using platform::MemoryPreferencesStore;
+
+// Points the data manager at a store of the test's own and back at a fresh one afterwards.
+class DataManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DataManager::UseStore(store); }
+  void TearDown() override { DataManager::UseStore(nullptr); }
+
+  DataManager& data = DataManager::Instance();
+  std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
+};
+
+TEST_F(DataManagerTest, FreshStoreGivesTheDefaults) {
+  EXPECT_EQ(data.Money(), 0);
+  EXPECT_EQ(data.UnlockedLevels(), 0);
+  EXPECT_FALSE(data.NextLevelLocked());
+  EXPECT_FALSE(data.NewEventUnlocked());
+  EXPECT_EQ(data.CurrentCarIndex(), 0);
+  EXPECT_EQ(data.CurrentRagdollIndex(), 0);
+  for (int id : {0, 1, 12}) {
+    EXPECT_TRUE(data.VehicleLockedStatus(id)) << id;
+    EXPECT_TRUE(data.RagdollLockedStatus(id)) << id;
+  }
+  EXPECT_EQ(data.Graphics(), SelectedGraphics::NotDefined);
+  EXPECT_EQ(data.SelectedInputType(), InputType::Accelerometer);
+  EXPECT_FALSE(data.InputTypeSelected());
+  EXPECT_FALSE(data.Rated());
+  EXPECT_EQ(data.PlayerName(), "Player");
+}
+
+// Each operation writes one key with its encoding: booleans as 1 or 0, enumerations by number,
+// per-item flags under the prefix followed by the id.
+TEST_F(DataManagerTest, WritesEachFactUnderItsKey) {
+  struct Case {
+    const char* key;
+    std::function<void(DataManager&)> write;
+    int stored;
+  };
+  const Case cases[] = {
+      {"VEHICLE_LOCKED12", [](DataManager& d) { d.SaveVehicleLockedStatus(false, 12); }, 0},
+      {"VEHICLE_LOCKED0", [](DataManager& d) { d.SaveVehicleLockedStatus(true, 0); }, 1},
+      {"RAGDOLL_LOCKED3", [](DataManager& d) { d.SaveRagdollLockedStatus(false, 3); }, 0},
+      {"RAGDOLL_LOCKED10", [](DataManager& d) { d.SaveRagdollLockedStatus(true, 10); }, 1},
+      {"UNLOCKED_LEVELS", [](DataManager& d) { d.SaveUnlockedLevelsData(7); }, 7},
+      {"MONEY", [](DataManager& d) { d.SaveMoneyData(-20); }, -20},
+      {"NEXT_LEVEL_LOCKED", [](DataManager& d) { d.SetNextLevelLocked(true); }, 1},
+      {"NEW_EVENT_UNLOCKED", [](DataManager& d) { d.SetNewEventUnlocked(true); }, 1},
+      {"NEW_VEHICLE_UNLOCKED", [](DataManager& d) { d.SetCurrentCarIndex(4); }, 4},
+      {"NEW_RAGDOLL_UNLOCKED", [](DataManager& d) { d.SetCurrentRagdollIndex(2); }, 2},
+      {"GRAPHICS_KEY", [](DataManager& d) { d.SetGraphics(SelectedGraphics::High); }, 3},
+      {"INPUT_TYPE", [](DataManager& d) { d.SetSelectedInputType(InputType::Buttons); }, 1},
+      {"INPUT_TYPE_SELECTED", [](DataManager& d) { d.SetInputTypeSelected(true); }, 1},
+      {"Rated", [](DataManager& d) { d.setRated(true); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    DataManager::UseStore(store = std::make_shared<MemoryPreferencesStore>());
+    c.write(data);
+    ASSERT_NE(store->Find(c.key), nullptr);
+    EXPECT_EQ(store->GetInt(c.key, -99), c.stored);
+  }
+}
+
+// What others put in the store (another writer, a hand edit) reads back through the facade.
+TEST_F(DataManagerTest, ReadsStoredNumbersWithTheirEncoding) {
+  struct Case {
+    const char* name;
+    const char* key;
+    int stored;
+    std::function<void(const DataManager&)> check;
+  };
+  const Case cases[] = {
+      {"rate link writes 10", "Rated", 10, [](const DataManager& d) { EXPECT_TRUE(d.Rated()); }},
+      {"any non-zero is true", "INPUT_TYPE_SELECTED", -1,
+       [](const DataManager& d) { EXPECT_TRUE(d.InputTypeSelected()); }},
+      {"zero is false", "NEXT_LEVEL_LOCKED", 0, [](const DataManager& d) { EXPECT_FALSE(d.NextLevelLocked()); }},
+      {"car 12 owned, car 1 still locked", "VEHICLE_LOCKED12", 0,
+       [](const DataManager& d) {
+         EXPECT_FALSE(d.VehicleLockedStatus(12));
+         EXPECT_TRUE(d.VehicleLockedStatus(1));
+         EXPECT_TRUE(d.RagdollLockedStatus(12));
+       }},
+      {"ragdoll 3 owned", "RAGDOLL_LOCKED3", 0,
+       [](const DataManager& d) {
+         EXPECT_FALSE(d.RagdollLockedStatus(3));
+         EXPECT_TRUE(d.VehicleLockedStatus(3));
+       }},
+      {"graphics by number", "GRAPHICS_KEY", 2,
+       [](const DataManager& d) { EXPECT_EQ(d.Graphics(), SelectedGraphics::Medium); }},
+      {"unnamed graphics number is kept", "GRAPHICS_KEY", 7,
+       [](const DataManager& d) { EXPECT_EQ(static_cast<int>(d.Graphics()), 7); }},
+      {"unnamed input number is kept", "INPUT_TYPE", 5,
+       [](const DataManager& d) { EXPECT_EQ(static_cast<int>(d.SelectedInputType()), 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataManager::UseStore(store = std::make_shared<MemoryPreferencesStore>());
+    store->SetInt(c.key, c.stored);
+    c.check(data);
+  }
+}
+
+TEST_F(DataManagerTest, ValueOfTheWrongTypeReadsAsTheDefault) {
+  store->SetText("Rated", "1");
+  store->SetText("VEHICLE_LOCKED2", "0");
+  store->SetInt("PLAYER_NAME", 5);
+  EXPECT_FALSE(data.Rated());
+  EXPECT_TRUE(data.VehicleLockedStatus(2));
+  EXPECT_EQ(data.PlayerName(), "Player");
+}
+
+TEST_F(DataManagerTest, PlayerNameIsReadFromTheStore) {
+  store->SetText("PLAYER_NAME", "Max");
+  EXPECT_EQ(data.PlayerName(), "Max");
+}
+
+TEST_F(DataManagerTest, UnlockNewLevelRaisesTheFrontierAndFlagsTheNews) {
+  struct Case {
+    int before;
+    int after;
+  };
+  const Case cases[] = {{0, 1}, {4, 5}, {2147483647, 2147483647}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    DataManager::UseStore(store = std::make_shared<MemoryPreferencesStore>());
+    data.SaveUnlockedLevelsData(c.before);
+    data.SetNextLevelLocked(true);
+    data.UnlockNewLevel();
+    EXPECT_EQ(store->GetInt("UNLOCKED_LEVELS", -1), c.after);
+    EXPECT_TRUE(data.NewEventUnlocked());
+    // Only the next ladder start rewrites it.
+    EXPECT_TRUE(data.NextLevelLocked());
+  }
+}
+
+TEST_F(DataManagerTest, CurrentRaceOnAFreshStore) {
+  RaceInfo race = data.CurrentRaceInfo();
+  EXPECT_EQ(race.name, "");
+  EXPECT_EQ(race.sceneName, "");
+  EXPECT_EQ(race.laps, 1);
+  EXPECT_EQ(race.opponentsCount, 0);
+  EXPECT_EQ(race.raceMode, RaceMode::LastManStanding);
+  EXPECT_EQ(race.reward, Reward(0, 0));
+  EXPECT_FALSE(race.careerRace);
+  EXPECT_FALSE(race.sprite);
+}
+
+void ExpectSameRace(const RaceInfo& actual, const RaceInfo& expected) {
+  EXPECT_EQ(actual.name, expected.name);
+  EXPECT_EQ(actual.laps, expected.laps);
+  EXPECT_EQ(actual.opponentsCount, expected.opponentsCount);
+  EXPECT_EQ(actual.sceneName, expected.sceneName);
+  EXPECT_EQ(actual.raceMode, expected.raceMode);
+  EXPECT_EQ(actual.reward, expected.reward);
+  EXPECT_EQ(actual.careerRace, expected.careerRace);
+}
+
+TEST_F(DataManagerTest, CurrentRaceRoundTripWithoutThePicture) {
+  auto texture = std::make_shared<const platform::Texture>(2, 2);
+  const RaceInfo races[] = {
+      RaceInfo("Harbour", 3, 4, "Harbour", platform::Sprite::Create(texture, {0, 0, 2, 2}, {}), RaceMode::Circuit,
+               Reward(500, 25), true),
+      RaceInfo("Quick", 1, 0, "Desert", std::nullopt, RaceMode::Sprint, Reward(0, 0), false),
+      RaceInfo("", 0, 7, "", std::nullopt, RaceMode::LastManStanding, Reward(-5, -1), false),
+  };
+  // Each save overwrites all eight keys of the one before.
+  for (const RaceInfo& race : races) {
+    SCOPED_TRACE(race.ToString());
+    data.SaveMoneyData(100);
+    data.SaveCurrentRaceInfo(race);
+    RaceInfo read = data.CurrentRaceInfo();
+    ExpectSameRace(read, race);
+    EXPECT_FALSE(read.sprite);
+    EXPECT_EQ(store->GetInt("CARREER_RACE_BOOL", -1), race.careerRace ? 1 : 0);
+    // The diamonds travel with the race and pay nothing.
+    EXPECT_EQ(data.Money(), 100);
+  }
+}
+
+// A store that records the order and type of writes.
+class RecordingStore final : public platform::PreferencesStore {
+ public:
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override {
+    return memory.GetInt(key, defaultValue);
+  }
+  std::string GetText(std::string_view key, std::string_view defaultValue) const override {
+    return memory.GetText(key, defaultValue);
+  }
+  void SetInt(std::string_view key, std::int32_t value) override {
+    writes.push_back("int " + std::string(key));
+    memory.SetInt(key, value);
+  }
+  void SetText(std::string_view key, std::string_view value) override {
+    writes.push_back("text " + std::string(key));
+    memory.SetText(key, value);
+  }
+
+  MemoryPreferencesStore memory;
+  std::vector<std::string> writes;
+};
+
+TEST_F(DataManagerTest, CurrentRaceIsWrittenKeyByKeyInOrder) {
+  auto recording = std::make_shared<RecordingStore>();
+  DataManager::UseStore(recording);
+  data.SaveCurrentRaceInfo(RaceInfo("A", 3, 2, "S", std::nullopt, RaceMode::Circuit, Reward(500, 9), true));
+  EXPECT_EQ(recording->writes,
+            (std::vector<std::string>{"text RACE_NAME", "int LAPS_KEY", "int OPPONENTS_COUNT", "text SCENE_NAME",
+                                      "int RACE_MODE", "int REWARD_MONEY", "int REWARD_DIAMONDS",
+                                      "int CARREER_RACE_BOOL"}));
+}
+
+TEST_F(DataManagerTest, InstanceIsOneObjectAndWorksWithoutAStoreSet) {
+  EXPECT_EQ(&DataManager::Instance(), &data);
+  DataManager::UseStore(nullptr);
+  data.AddMoney(50);
+  EXPECT_EQ(data.Money(), 50);
+  EXPECT_EQ(store->GetInt("MONEY", -1), -1);
+}
+
+// The saved file holds the documented keys and encodings, and the game reads them back after a
+// restart.
+TEST(DataManagerOnSqlite, SavedGameSurvivesARestart) {
+  test::TempDirectory dir;
+  DataManager& data = DataManager::Instance();
+  const RaceInfo race("Harbour", 3, 4, "Harbour", std::nullopt, RaceMode::Circuit, Reward(500, 25), true);
+  {
+    DataManager::UseStore(std::make_shared<platform::SqlitePreferencesStore>(dir.Path()));
+    data.AddMoney(1000);
+    data.AddMoney(-300);
+    data.SaveUnlockedLevelsData(4);
+    data.UnlockNewLevel();
+    data.SetNextLevelLocked(true);
+    data.SetCurrentCarIndex(2);
+    data.SetCurrentRagdollIndex(1);
+    data.SaveVehicleLockedStatus(false, 12);
+    data.SaveRagdollLockedStatus(false, 3);
+    data.SetGraphics(SelectedGraphics::Low);
+    data.SetSelectedInputType(InputType::Buttons);
+    data.SetInputTypeSelected(true);
+    data.setRated(true);
+    data.SaveCurrentRaceInfo(race);
+    DataManager::UseStore(nullptr);
+  }
+  {
+    test::SqliteConnection raw(dir.Path() / "prefs.sqlite3");
+    EXPECT_EQ(raw.Query("SELECT key, type, typeof(value), value FROM prefs ORDER BY key"),
+              (std::vector<std::vector<std::string>>{
+                  {"CARREER_RACE_BOOL", "int", "integer", "1"},
+                  {"GRAPHICS_KEY", "int", "integer", "1"},
+                  {"INPUT_TYPE", "int", "integer", "1"},
+                  {"INPUT_TYPE_SELECTED", "int", "integer", "1"},
+                  {"LAPS_KEY", "int", "integer", "3"},
+                  {"MONEY", "int", "integer", "700"},
+                  {"NEW_EVENT_UNLOCKED", "int", "integer", "1"},
+                  {"NEW_RAGDOLL_UNLOCKED", "int", "integer", "1"},
+                  {"NEW_VEHICLE_UNLOCKED", "int", "integer", "2"},
+                  {"NEXT_LEVEL_LOCKED", "int", "integer", "1"},
+                  {"OPPONENTS_COUNT", "int", "integer", "4"},
+                  {"RACE_MODE", "int", "integer", "1"},
+                  {"RACE_NAME", "text", "text", "Harbour"},
+                  {"RAGDOLL_LOCKED3", "int", "integer", "0"},
+                  {"REWARD_DIAMONDS", "int", "integer", "25"},
+                  {"REWARD_MONEY", "int", "integer", "500"},
+                  {"Rated", "int", "integer", "1"},
+                  {"SCENE_NAME", "text", "text", "Harbour"},
+                  {"UNLOCKED_LEVELS", "int", "integer", "5"},
+                  {"VEHICLE_LOCKED12", "int", "integer", "0"},
+              }));
+  }
+  DataManager::UseStore(std::make_shared<platform::SqlitePreferencesStore>(dir.Path()));
+  EXPECT_EQ(data.Money(), 700);
+  EXPECT_EQ(data.UnlockedLevels(), 5);
+  EXPECT_TRUE(data.NewEventUnlocked());
+  EXPECT_TRUE(data.NextLevelLocked());
+  EXPECT_EQ(data.CurrentCarIndex(), 2);
+  EXPECT_EQ(data.CurrentRagdollIndex(), 1);
+  EXPECT_FALSE(data.VehicleLockedStatus(12));
+  EXPECT_FALSE(data.RagdollLockedStatus(3));
+  EXPECT_EQ(data.Graphics(), SelectedGraphics::Low);
+  EXPECT_EQ(data.SelectedInputType(), InputType::Buttons);
+  EXPECT_TRUE(data.InputTypeSelected());
+  EXPECT_TRUE(data.Rated());
+  ExpectSameRace(data.CurrentRaceInfo(), race);
+  DataManager::UseStore(nullptr);
+}
+
+}  // namespace
+}  // namespace ragdash
