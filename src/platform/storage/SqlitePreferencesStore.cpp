@@ -76,9 +76,9 @@ SqlitePreferencesStore::SqlitePreferencesStore(const std::filesystem::path& data
     result = TryOpen(reason);
   }
   if (result != OpenResult::Ok) {
+    // Whatever was read before the failure stays readable for this run.
     Close();
-    cache_ = MemoryPreferencesStore();
-    Log::ErrorFormat("Cannot open saved data {0} ({1}); progress is kept in memory for this run only",
+    Log::ErrorFormat("Cannot use saved data {0} ({1}); progress is kept in memory for this run only",
                      path_.string(), reason);
   }
 }
