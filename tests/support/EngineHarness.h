@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/FrameDriver.h"
+#include "platform/core/LogSinks.h"
+
+namespace ragdash::test {
+
+// An engine for one test: build a scene in code, step frames with a chosen delta and time scale
+// on the virtual clock, read the log lines written meanwhile.
+class EngineHarness {
+ public:
+  explicit EngineHarness(double frameDelta = 1.0 / 60.0);
+  ~EngineHarness();
+
+  platform::Engine& Engine() { return *engine_; }
+  platform::Scene& Scene() { return engine_->ActiveScene(); }
+  platform::CaptureLogSink& Log() { return *log_; }
+
+  // Replaces the loaded scene with one built by `build` (hooks run after the build).
+  void LoadScene(const std::function<void(platform::Scene&)>& build, const std::string& name = "Test");
+  platform::SceneObject* CreateObject(const std::string& name, platform::SceneObject* parent = nullptr) {
+    return Scene().CreateObject(name, parent);
+  }
+
+  void Step(int frames = 1);
+  void StepWithDelta(double delta, int frames = 1);
+  // Enough frames of the current delta to cover `seconds` of real time.
+  void StepSeconds(double seconds);
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 6000);
+  void SetTimeScale(float scale) { engine_->Time().SetTimeScale(scale); }
+  platform::HeadlessFrameDriver& Driver() { return driver_; }
+
+ private:
+  std::shared_ptr<platform::CaptureLogSink> log_;
+  std::unique_ptr<platform::Engine> engine_;
+  platform::HeadlessFrameDriver driver_;
+};
+
+}  // namespace ragdash::test
