@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace ragdash::platform {
+
+// A clickable control: a press and release over it invokes its click list (the scene-authored
+// calls first, then listeners added in code), when it is interactable.
+class Clickable : public Behaviour, public PointerHandler {
+ public:
+  CallbackList& OnClick() { return onClick_; }
+  bool Interactable() const { return interactable_; }
+  void SetInteractable(bool interactable) { interactable_ = interactable; }
+  // What a tap does; the pointer system and tests call it.
+  void Click() {
+    if (interactable_ && IsActiveAndEnabled()) onClick_.Invoke();
+  }
+
+  void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
+  void OnPointerUp(const PointerEvent&) override {
+    if (!pressed_) return;
+    pressed_ = false;
+    Click();
+  }
+
+  static void Describe(TypeBuilder<Clickable>& t) {
+    t.Field("onClick", &Clickable::onClick_).Field("interactable", &Clickable::interactable_);
+  }
+
+ private:
+  CallbackList onClick_;
+  bool interactable_ = true;
+  bool pressed_ = false;
+};
+
+}  // namespace ragdash::platform

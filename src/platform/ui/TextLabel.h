@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Color.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash::platform {
+
+// A text label of the interface: its text, colour and size (in pixels at the reference
+// resolution). Drawn by the window backend; headless it only holds its state.
+class TextLabel : public Behaviour {
+ public:
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  platform::Color Color() const { return color_; }
+  void SetColor(platform::Color color) { color_ = color; }
+  float FontSize() const { return fontSize_; }
+  void SetFontSize(float size) { fontSize_ = size; }
+
+  static void Describe(TypeBuilder<TextLabel>& t) {
+    t.Field("text", &TextLabel::text_).Field("color", &TextLabel::color_).Field("fontSize", &TextLabel::fontSize_);
+  }
+
+ private:
+  std::string text_;
+  platform::Color color_ = platform::Color::White();
+  float fontSize_ = 36;
+};
+
+}  // namespace ragdash::platform
