@@ -1,7 +1,7 @@
-# ragdash_library(dir deps...): a static library ragdash_<dir> from every source under src/<dir>.
+# ragdash_library(name dir deps...): a static library ragdash_<name> from every source under src/<dir>.
 # A directory without sources yet becomes an interface library, so later layers can already name it.
-function(ragdash_library dir)
-  set(target ragdash_${dir})
+function(ragdash_library name dir)
+  set(target ragdash_${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
