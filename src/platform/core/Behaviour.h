@@ -4,16 +4,16 @@
 #include <string_view>
 
 #include "platform/core/Argument.h"
+#include "platform/core/FrameTime.h"
 #include "platform/core/Lived.h"
 #include "platform/core/Task.h"
+#include "platform/core/Transform.h"
 
 namespace ragdash::platform {
 
 class Collider;
 class Engine;
-class FrameTime;
 class SceneObject;
-class Transform;
 
 // Game code attached to a scene object. The engine calls the hooks at fixed moments:
 // OnCreate when the object is first active (before any first-frame hook of a newly loaded scene),
