@@ -1,0 +1,154 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
+
+namespace ragdash::platform {
+
+namespace {
+
+std::string& AssetsRoot() {
+  static std::string root = "assets";
+  return root;
+}
+
+std::map<std::string, std::shared_ptr<const AudioClipData>>& Cache() {
+  static std::map<std::string, std::shared_ptr<const AudioClipData>> cache;
+  return cache;
+}
+
+std::uint32_t ReadU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t ReadU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+  throw std::runtime_error(Format("{0}: {1}", path, what));
+}
+
+float DecodeSample(const unsigned char* p, int bits, bool isFloat) {
+  if (isFloat) {
+    float v;
+    std::uint32_t raw = ReadU32(p);
+    std::memcpy(&v, &raw, sizeof v);
+    return std::isfinite(v) ? v : 0.0f;
+  }
+  switch (bits) {
+    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
+    case 16: return static_cast<std::int16_t>(ReadU16(p)) / 32768.0f;
+    case 24: {
+      std::int32_t v = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24));
+      return static_cast<float>(v >> 8) / 8388608.0f;
+    }
+    default: return static_cast<float>(static_cast<std::int32_t>(ReadU32(p)) / 2147483648.0);
+  }
+}
+
+}  // namespace
+
+AudioClip AudioClip::FromSamples(std::string name, int sampleRate, int channels, std::vector<float> samples) {
+  auto data = std::make_shared<AudioClipData>();
+  data->name = std::move(name);
+  data->sampleRate = sampleRate > 0 ? sampleRate : 44100;
+  data->channels = channels > 0 ? channels : 1;
+  data->samples = std::move(samples);
+  return AudioClip(std::move(data));
+}
+
+AudioClip AudioClip::LoadWav(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(path, "cannot open the file");
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    Fail(path, "not a RIFF WAVE file");
+
+  int format = 0, channels = 0, bits = 0;
+  std::uint32_t rate = 0;
+  const unsigned char* pcm = nullptr;
+  std::size_t pcmSize = 0;
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const unsigned char* chunk = bytes.data() + at;
+    std::size_t size = ReadU32(chunk + 4);
+    std::size_t body = at + 8;
+    std::size_t available = bytes.size() - body;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (size < 16 || available < 16) Fail(path, "the format chunk is too short");
+      format = ReadU16(chunk + 8);
+      channels = ReadU16(chunk + 10);
+      rate = ReadU32(chunk + 12);
+      bits = ReadU16(chunk + 22);
+      if (format == 0xFFFE && size >= 40 && available >= 40) format = ReadU16(chunk + 32);  // extensible
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      pcm = chunk + 8;
+      pcmSize = std::min(size, available);  // a truncated file keeps what it has
+    }
+    if (size > available) break;
+    at = body + size + (size & 1);
+  }
+  if (format == 0) Fail(path, "no format chunk");
+  if (!pcm) Fail(path, "no data chunk");
+  bool isFloat = format == 3;
+  if (format != 1 && !isFloat) Fail(path, Format("unsupported sample format {0}", format));
+  if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+    Fail(path, Format("unsupported {0}-bit samples", bits));
+  if (channels < 1 || channels > 8) Fail(path, Format("unsupported channel count {0}", channels));
+  if (rate < 1 || rate > 384000) Fail(path, Format("unsupported sample rate {0}", rate));
+
+  std::size_t width = static_cast<std::size_t>(bits / 8);
+  std::size_t frames = pcmSize / (width * static_cast<std::size_t>(channels));
+  std::vector<float> samples(frames * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = DecodeSample(pcm + i * width, bits, isFloat);
+  return FromSamples(std::filesystem::path(path).stem().string(), static_cast<int>(rate), channels, std::move(samples));
+}
+
+AudioClip AudioClip::FromAsset(const std::string& relativePath) {
+  auto& cache = Cache();
+  if (auto it = cache.find(relativePath); it != cache.end()) return AudioClip(it->second);
+  try {
+    AudioClip clip = LoadWav((std::filesystem::path(AssetsRoot()) / relativePath).string());
+    cache[relativePath] = clip.Data();
+    return clip;
+  } catch (const std::exception& error) {
+    Log::Error(Format("Cannot load the sound clip: {0}", error.what()));
+    return {};
+  }
+}
+
+void AudioClip::SetAssetsDirectory(std::string directory) {
+  AssetsRoot() = std::move(directory);
+  Cache().clear();
+}
+
+const std::string& AudioClip::AssetsDirectory() { return AssetsRoot(); }
+
+const std::string& AudioClip::Name() const {
+  static const std::string none;
+  return data_ ? data_->name : none;
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+  static const std::vector<float> none;
+  return data_ ? data_->samples : none;
+}
+
+float AudioClip::Length() const {
+  if (!data_ || data_->sampleRate <= 0 || data_->channels <= 0) return 0;
+  return static_cast<float>(data_->samples.size() / static_cast<std::size_t>(data_->channels)) /
+         static_cast<float>(data_->sampleRate);
+}
+
+}  // namespace ragdash::platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/FieldReader.h"
+#include "platform/core/FieldTraits.h"
+
+namespace ragdash::platform {
+
+// Decoded sound: interleaved samples in [-1, 1].
+struct AudioClipData {
+  std::string name;
+  int sampleRate = 44100;
+  int channels = 1;
+  std::vector<float> samples;
+};
+
+// A sound clip: a shared handle to decoded samples. A default-constructed clip is empty ("no
+// clip"); copying shares the samples.
+class AudioClip {
+ public:
+  AudioClip() = default;
+  explicit AudioClip(std::shared_ptr<const AudioClipData> data) : data_(std::move(data)) {}
+
+  // A clip made in memory (tests, generated tones).
+  static AudioClip FromSamples(std::string name, int sampleRate, int channels, std::vector<float> samples);
+  // Decodes a RIFF WAVE file (PCM 8/16/24/32-bit or 32-bit float). Throws std::runtime_error
+  // naming the file and what is wrong.
+  static AudioClip LoadWav(const std::string& path);
+  // A clip from the assets directory by relative path, decoded once and shared. A file that
+  // cannot be read logs an error and gives an empty clip.
+  static AudioClip FromAsset(const std::string& relativePath);
+  static void SetAssetsDirectory(std::string directory);
+  static const std::string& AssetsDirectory();
+
+  bool Empty() const { return data_ == nullptr; }
+  explicit operator bool() const { return !Empty(); }
+  const std::string& Name() const;
+  int SampleRate() const { return data_ ? data_->sampleRate : 0; }
+  int Channels() const { return data_ ? data_->channels : 0; }
+  const std::vector<float>& Samples() const;
+  // Length in seconds.
+  float Length() const;
+  const std::shared_ptr<const AudioClipData>& Data() const { return data_; }
+
+  friend bool operator==(const AudioClip& a, const AudioClip& b) { return a.data_ == b.data_; }
+
+ private:
+  std::shared_ptr<const AudioClipData> data_;
+};
+
+// Scene files give a sound clip as an asset path; an empty path leaves the clip empty.
+template <>
+struct FieldTraits<AudioClip> {
+  static void Read(FieldReader& reader, AudioClip& value) {
+    std::string path;
+    reader.ReadAssetPath(path);
+    value = path.empty() ? AudioClip() : AudioClip::FromAsset(path);
+  }
+};
+
+}  // namespace ragdash::platform

@@ -1,0 +1,26 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/core/Engine.h"
+
+namespace ragdash::platform {
+
+void AudioDevice::SetMasterVolume(float volume) {
+  masterVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : masterVolume_;
+}
+
+AudioDevice& CurrentAudioDevice() {
+  Engine& engine = Engine::Current();
+  if (auto* device = engine.Service<AudioDevice>()) return *device;
+  auto device = std::make_shared<NullAudioDevice>();
+  engine.SetService<AudioDevice>(device);
+  return *device;
+}
+
+AudioDevice* FindAudioDevice() { return Engine::HasCurrent() ? Engine::Current().Service<AudioDevice>() : nullptr; }
+
+}  // namespace ragdash::platform

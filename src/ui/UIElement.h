@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// A named panel; the UI manager moves its rectangle transform on and off the screen.
+class UIElement : public platform::Behaviour {
+ public:
+  std::string elementName;
+  platform::AudioClip onAppearClip;
+  bool isHidden = true;
+  platform::CallbackList OnShow;
+  platform::CallbackList OnHide;
+
+  bool IsHidden() const { return isHidden; }
+  void SetIsHidden(bool hidden) { isHidden = hidden; }
+
+  static void Describe(platform::TypeBuilder<UIElement>& t) {
+    t.Field("elementName", &UIElement::elementName)
+        .Field("onAppearClip", &UIElement::onAppearClip)
+        .Field("isHidden", &UIElement::isHidden)
+        .Field("OnShow", &UIElement::OnShow)
+        .Field("OnHide", &UIElement::OnHide);
+  }
+};
+
+}  // namespace ragdash
