@@ -1,5 +1,5 @@
 #include "app/AppOptions.h"
-#include "app/DemoScene.h"
+#include "app/GameSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameDriver.h"
 #include "platform/core/Log.h"
@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
 
   platform::Engine engine;
-  engine.Random().Seed(options->seed);
-  engine.Scenes().Add("Demo", app::BuildDemoScene);
+  app::GameSetup setup;
+  if (!setup.Prepare(engine, *options)) return 1;
   if (!engine.LoadSceneNow(options->scene.empty() ? "Demo" : options->scene)) return 1;
   platform::HeadlessFrameDriver driver(engine);
   driver.RunFrames(options->frames > 0 ? options->frames : 8);
