@@ -1,8 +1,12 @@
 #include "platform/RegisterPlatformTypes.h"
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash::platform {
@@ -12,6 +16,10 @@ void RegisterPlatformTypes() {
   registry.Register<TextLabel>("TextLabel");
   registry.Register<Image>("Image");
   registry.Register<Clickable>("Clickable");
+  registry.Register<Slider>("Slider");
+  registry.Register<AudioOutput>("AudioOutput");
+  registry.Register<Camera>("Camera");
+  registry.Register<Animator>("Animator");
 }
 
 }  // namespace ragdash::platform

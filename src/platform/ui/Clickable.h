@@ -20,10 +20,11 @@ class Clickable : public Behaviour, public PointerHandler {
   }
 
   void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
-  void OnPointerUp(const PointerEvent&) override {
+  // A click is a press and a release over the control.
+  void OnPointerUp(const PointerEvent& event) override {
     if (!pressed_) return;
     pressed_ = false;
-    Click();
+    if (event.releasedOver) Click();
   }
 
   static void Describe(TypeBuilder<Clickable>& t) {

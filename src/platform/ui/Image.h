@@ -19,15 +19,19 @@ class Image : public Behaviour {
   void SetSprite(std::optional<platform::Sprite> sprite) { sprite_ = std::move(sprite); }
   // A picture file in the assets, loaded by the window backend when it draws.
   const std::string& PicturePath() const { return picturePath_; }
+  // Whether it catches pointers (and so hides what lies under it from them).
+  bool RaycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool catches) { raycastTarget_ = catches; }
 
   static void Describe(TypeBuilder<Image>& t) {
-    t.Field("color", &Image::color_).Field("picture", &Image::picturePath_);
+    t.Field("color", &Image::color_).Field("picture", &Image::picturePath_).Field("raycastTarget", &Image::raycastTarget_);
   }
 
  private:
   platform::Color color_ = platform::Color::White();
   std::optional<platform::Sprite> sprite_;
   std::string picturePath_;
+  bool raycastTarget_ = true;
 };
 
 }  // namespace ragdash::platform

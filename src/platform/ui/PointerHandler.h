@@ -4,12 +4,17 @@
 
 namespace ragdash::platform {
 
-// One pointer (finger or mouse) event, in screen pixels with the origin bottom-left, y up.
+// One pointer (finger or mouse), in screen pixels with the origin bottom-left, y up. The pointer
+// system keeps one event per pointer id for its whole life and updates it at the start of every
+// frame, so a handler may keep a pointer to it and read the live position later.
 struct PointerEvent {
   int pointerId = 0;
   Vector2 position;
-  Vector2 delta;               // movement since the previous event of this pointer
+  Vector2 pressPosition;       // where the current press began
+  Vector2 delta;               // movement in this frame
   bool movedThisFrame = false;
+  bool dragging = false;
+  bool releasedOver = false;   // pointer up: released over the element that got the press
 };
 
 // Implemented by behaviours (next to Behaviour) that want pointer notifications. The pointer

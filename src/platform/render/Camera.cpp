@@ -1,0 +1,25 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+namespace ragdash::platform {
+
+Camera* Camera::Main() {
+  if (!Engine::HasCurrent()) return nullptr;
+  for (Camera* camera : Engine::Current().FindBehaviours<Camera>())
+    if (camera->IsActiveAndEnabled() && camera->Object().CompareTag(kMainCameraTag)) return camera;
+  return nullptr;
+}
+
+void Camera::SetRect(ViewportRect rect) {
+  auto unit = [](float v, float fallback) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : fallback; };
+  float x0 = unit(rect.x, 0), y0 = unit(rect.y, 0);
+  float x1 = unit(rect.x + rect.width, 1), y1 = unit(rect.y + rect.height, 1);
+  rect_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace ragdash::platform

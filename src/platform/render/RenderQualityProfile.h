@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash::platform {
+
+// A named set of render quality settings; scene data authors them, RenderQuality makes one active.
+struct RenderQualityProfile {
+  std::string name;
+  float renderScale = 1;     // fraction of the screen resolution drawn
+  int antiAliasing = 0;      // samples per pixel beyond one: 0, 2, 4, 8
+  bool shadows = true;
+  float shadowDistance = 50;
+
+  bool operator==(const RenderQualityProfile&) const = default;
+
+  static void Describe(TypeBuilder<RenderQualityProfile>& t) {
+    t.Field("name", &RenderQualityProfile::name)
+        .Field("renderScale", &RenderQualityProfile::renderScale)
+        .Field("antiAliasing", &RenderQualityProfile::antiAliasing)
+        .Field("shadows", &RenderQualityProfile::shadows)
+        .Field("shadowDistance", &RenderQualityProfile::shadowDistance);
+  }
+};
+
+}  // namespace ragdash::platform

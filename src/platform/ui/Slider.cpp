@@ -1,0 +1,51 @@
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/core/RectTransform.h"
+#include "platform/core/SceneObject.h"
+
+namespace ragdash::platform {
+
+void Slider::OnCreate() {
+  // Scene data may give any numbers: keep the range ordered and the value inside it.
+  SetRange(min_, max_);
+}
+
+float Slider::Clamp(float value) const {
+  if (!std::isfinite(value)) return value_;
+  return std::clamp(value, min_, max_);
+}
+
+void Slider::SetValue(float value) {
+  float clamped = Clamp(value);
+  if (clamped == value_) return;
+  value_ = clamped;
+  onValueChanged_.Invoke(value_);
+}
+
+void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
+
+void Slider::SetRange(float min, float max) {
+  if (!std::isfinite(min)) min = 0;
+  if (!std::isfinite(max)) max = 1;
+  if (min > max) std::swap(min, max);
+  min_ = min;
+  max_ = max;
+  value_ = std::isfinite(value_) ? std::clamp(value_, min_, max_) : min_;
+}
+
+void Slider::FollowPointer(const PointerEvent& event) {
+  if (!interactable_) return;
+  const RectTransform* rect = Object().GetRectTransform();
+  if (!rect) return;
+  float width = rect->Size().x * std::abs(GetTransform().LossyScale().x);
+  if (width <= 0) return;
+  float left = rect->WorldPosition().x - width * rect->Pivot().x;
+  float t = std::clamp((event.position.x - left) / width, 0.0f, 1.0f);
+  SetValue(min_ + (max_ - min_) * t);
+}
+
+}  // namespace ragdash::platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace ragdash::platform {
+
+// A horizontal slider: a value between a minimum and a maximum. A change of value invokes the
+// value-changed list with the new value (a float), authored calls first. Pressing or dragging
+// on it sets the value from the pointer's position across its rectangle.
+class Slider : public Behaviour, public PointerHandler {
+ public:
+  float Value() const { return value_; }
+  // Clamped to [min, max]; invokes the list when the value changes.
+  void SetValue(float value);
+  void SetValueWithoutNotify(float value);
+  float MinValue() const { return min_; }
+  float MaxValue() const { return max_; }
+  // A range given upside down is put right; the value is clamped into the new range.
+  void SetRange(float min, float max);
+  bool Interactable() const { return interactable_; }
+  void SetInteractable(bool interactable) { interactable_ = interactable; }
+  CallbackList& OnValueChanged() { return onValueChanged_; }
+
+  void OnPointerDown(const PointerEvent& event) override { FollowPointer(event); }
+  void OnDrag(const PointerEvent& event) override { FollowPointer(event); }
+
+  static void Describe(TypeBuilder<Slider>& t) {
+    t.Field("minValue", &Slider::min_)
+        .Field("maxValue", &Slider::max_)
+        .Field("value", &Slider::value_)
+        .Field("interactable", &Slider::interactable_)
+        .Field("onValueChanged", &Slider::onValueChanged_)
+        .Method("SetValue", &Slider::SetValue);
+  }
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  float Clamp(float value) const;
+  void FollowPointer(const PointerEvent& event);
+
+  float min_ = 0;
+  float max_ = 1;
+  float value_ = 0;
+  bool interactable_ = true;
+  CallbackList onValueChanged_;
+};
+
+}  // namespace ragdash::platform
