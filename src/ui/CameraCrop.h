@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/core/Vector2.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ViewportRect.h"
+
+namespace ragdash {
+
+// Keeps the camera's picture at the target shape: bars left and right on wider screens, top and
+// bottom on taller ones.
+class CameraCrop : public platform::Behaviour {
+ public:
+  platform::Vector2 targetAspect{16, 9};
+  platform::Ref<platform::Camera> _camera;
+
+  // Fits the camera's viewport to the current screen size.
+  void UpdateCrop();
+  // The viewport for a screen of that many pixels.
+  static platform::ViewportRect CropFor(float screenWidth, float screenHeight, platform::Vector2 target);
+
+  static void Describe(platform::TypeBuilder<CameraCrop>& t) {
+    t.Field("targetAspect", &CameraCrop::targetAspect).Method("UpdateCrop", &CameraCrop::UpdateCrop);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+};
+
+}  // namespace ragdash

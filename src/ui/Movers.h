@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// Bobs a row of objects back and forth along their parent's z axis, alternating direction.
+class Movers : public platform::Behaviour {
+ public:
+  std::vector<platform::Ref<platform::SceneObject>> transformsToMove;
+  float loopDuration = 3;
+
+  static void Describe(platform::TypeBuilder<Movers>& t) {
+    t.Field("transformsToMove", &Movers::transformsToMove).Field("loopDuration", &Movers::loopDuration);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+
+ private:
+  static void Bob(platform::SceneObject& object, float distance, float duration);
+};
+
+}  // namespace ragdash

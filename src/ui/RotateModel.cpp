@@ -1,0 +1,14 @@
+#include "ui/RotateModel.h"
+
+#include "platform/core/FrameTime.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Transform.h"
+
+namespace ragdash {
+
+void RotateModel::OnFrame() {
+  auto& transform = GetTransform();
+  transform.SetLocalRotation(transform.LocalRotation() * platform::Quaternion::Euler(0, speed * Time().DeltaTime(), 0));
+}
+
+}  // namespace ragdash

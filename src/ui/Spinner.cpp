@@ -1,0 +1,15 @@
+#include "ui/Spinner.h"
+
+#include "platform/core/FrameTime.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Transform.h"
+
+namespace ragdash {
+
+void Spinner::OnFrame() {
+  auto& transform = GetTransform();
+  float degrees = rotationSpeed * 10 * Time().DeltaTime();
+  transform.SetLocalRotation(transform.LocalRotation() * platform::Quaternion::AngleAxis(degrees, rotationAxis));
+}
+
+}  // namespace ragdash

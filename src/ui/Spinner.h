@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/core/Vector3.h"
+
+namespace ragdash {
+
+// Turns its object about a local axis at rotationSpeed x 10 degrees per second of game time.
+class Spinner : public platform::Behaviour {
+ public:
+  float rotationSpeed = 10;
+  platform::Vector3 rotationAxis{0, 1, 0};
+
+  static void Describe(platform::TypeBuilder<Spinner>& t) {
+    t.Field("rotationSpeed", &Spinner::rotationSpeed).Field("rotationAxis", &Spinner::rotationAxis);
+  }
+
+ protected:
+  void OnFrame() override;
+};
+
+}  // namespace ragdash
