@@ -1,0 +1,20 @@
+#include "data/MoneyDisplayText.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TextFormat.h"
+
+namespace ragdash {
+
+void MoneyDisplayText::SetMoneyText(int moneyAmount) {
+  if (!moneyText) moneyText = Object().GetBehaviour<platform::TextLabel>();
+  platform::TextLabel* label = moneyText.Get();
+  // Logged, not thrown: a spend has already been stored when the label is written.
+  if (!label) {
+    platform::Log::ErrorFormat("MoneyDisplayText on \"{0}\" has no text label to write", Object().Name());
+    return;
+  }
+  label->SetText(platform::Format("Money: {0}$", moneyAmount));
+}
+
+}  // namespace ragdash

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/TextLabel.h"
+
+namespace ragdash {
+
+// The money label of the menu.
+class MoneyDisplayText : public platform::Behaviour {
+ public:
+  // When not authored, the label of this object is taken on first use.
+  platform::Ref<platform::TextLabel> moneyText;
+
+  void SetMoneyText(int moneyAmount);
+
+  static void Describe(platform::TypeBuilder<MoneyDisplayText>& t) {
+    t.Field("moneyText", &MoneyDisplayText::moneyText).Method("SetMoneyText", &MoneyDisplayText::SetMoneyText);
+  }
+};
+
+}  // namespace ragdash

@@ -1,0 +1,37 @@
+#include "data/MoneyManager.h"
+
+#include "data/DataManager.h"
+#include "platform/core/Engine.h"
+
+namespace ragdash {
+
+platform::Ref<MoneyManager> MoneyManager::instance;
+
+void MoneyManager::OnCreate() {
+  if (!instance) instance = this;
+}
+
+void MoneyManager::OnFirstFrame() {
+  money = DataManager::Instance().Money();
+  auto labels = GetEngine().FindBehaviours<MoneyDisplayText>();
+  moneyDisplayText = labels.empty() ? nullptr : labels.front();
+  UpdateMoneyText();
+}
+
+int MoneyManager::Money() {
+  money = DataManager::Instance().Money();
+  return money;
+}
+
+bool MoneyManager::PurchasePossible(int price) { return Money() >= price; }
+
+void MoneyManager::AddMoney(int amount) {
+  DataManager::Instance().AddMoney(amount);
+  UpdateMoneyText();
+}
+
+void MoneyManager::UpdateMoneyText() {
+  if (MoneyDisplayText* label = moneyDisplayText.Get()) label->SetMoneyText(Money());
+}
+
+}  // namespace ragdash

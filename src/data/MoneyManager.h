@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/MoneyDisplayText.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// The menu's place to ask for the balance and to spend; keeps the money label in step.
+class MoneyManager : public platform::Behaviour {
+ public:
+  static platform::Ref<MoneyManager> instance;
+
+  // The balance as last read; every Money() refreshes it.
+  int money = 0;
+  // Found on the first frame; may stay empty.
+  platform::Ref<MoneyDisplayText> moneyDisplayText;
+
+  // Reads the stored balance afresh.
+  int Money();
+  bool PurchasePossible(int price);
+  // Negative to spend; not refused below zero (callers check PurchasePossible first).
+  void AddMoney(int amount);
+  void UpdateMoneyText();
+
+  static void Describe(platform::TypeBuilder<MoneyManager>& t) {
+    t.Method("AddMoney", &MoneyManager::AddMoney).Method("UpdateMoneyText", &MoneyManager::UpdateMoneyText);
+  }
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace ragdash {
+
+// Registers the data layer's behaviour types by name.
+void RegisterDataTypes();
+
+}  // namespace ragdash
