@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "data/RaceInfo.h"
+
+namespace ragdash {
+
+class RaceManager;
+
+// A kind of race the race manager can run.
+class IRace {
+ public:
+  virtual ~IRace() = default;
+  // `raceInfo` is the manager's own record, shared rather than copied.
+  virtual void StartRace(std::shared_ptr<RaceInfo> raceInfo, RaceManager& raceManager) = 0;
+  virtual void RegisterAsCurrentRace() = 0;
+  virtual void LapComplete() = 0;
+  virtual void RaceComplete() = 0;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,25 @@
+#include "race/LapText.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TextFormat.h"
+
+namespace ragdash {
+
+void LapText::OnFirstFrame() { Label(); }
+
+platform::TextLabel* LapText::Label() {
+  if (!lapText) lapText = Object().GetBehaviour<platform::TextLabel>();
+  return lapText.Get();
+}
+
+void LapText::SetLapText(int currentLap, int totalLaps) {
+  platform::TextLabel* label = Label();
+  if (!label) {
+    platform::Log::Error(platform::Format("LapText on \"{0}\" has no text label to write", Object().Name()));
+    return;
+  }
+  label->SetText(platform::Format("Lap {0}/{1}", currentLap, totalLaps));
+}
+
+}  // namespace ragdash

@@ -1,0 +1,12 @@
+#include "race/RaceProxy.h"
+
+#include "race/Globals.h"
+
+namespace ragdash {
+
+void RaceProxy::LapComplete() {
+  // A scene whose stored mode is not a lap race runs without a race: its laps count for nothing.
+  if (IRace* race = Globals::instance->CurrentRace()) race->LapComplete();
+}
+
+}  // namespace ragdash

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// On each car: forwards the player's lap reports to the current race.
+class RaceProxy : public platform::Behaviour {
+ public:
+  void LapComplete();
+
+  static void Describe(platform::TypeBuilder<RaceProxy>& t) { t.Method("LapComplete", &RaceProxy::LapComplete); }
+};
+
+}  // namespace ragdash
