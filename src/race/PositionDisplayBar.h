@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/TextLabel.h"
+
+namespace ragdash {
+
+// One row of a standings list: place and car name, green when it shows the player.
+class PositionDisplayBar : public platform::Behaviour {
+ public:
+  platform::Ref<platform::TextLabel> positionText;
+  platform::Ref<platform::TextLabel> nameText;
+
+  static void Describe(platform::TypeBuilder<PositionDisplayBar>& t) {
+    t.Field("positionText", &PositionDisplayBar::positionText).Field("nameText", &PositionDisplayBar::nameText);
+  }
+
+ protected:
+  void OnFrame() override;
+
+ private:
+  bool reportedMissingLabels_ = false;
+};
+
+}  // namespace ragdash

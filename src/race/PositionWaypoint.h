@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// A checkpoint of the circuit, on its trigger volume. The order that counts is the position
+// system's array; the number is authored for reference only.
+class PositionWaypoint : public platform::Behaviour {
+ public:
+  int waypointNumber = 0;
+
+  static void Describe(platform::TypeBuilder<PositionWaypoint>& t) {
+    t.Field("waypointNumber", &PositionWaypoint::waypointNumber);
+  }
+};
+
+}  // namespace ragdash

@@ -1,0 +1,53 @@
+#include "race/PositionsPanel.h"
+
+#include <stdexcept>
+
+#include "platform/core/Engine.h"
+#include "platform/core/RectTransform.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TextFormat.h"
+
+namespace ragdash {
+
+using platform::Format;
+using platform::Vector2;
+using platform::Vector3;
+
+void PositionsPanel::AddCarPanel(const std::string& /*name*/) {
+  if (!positionDisplayBarTemplate) throw std::logic_error("the standings list has no row template");
+  platform::SceneObject* row = positionDisplayBarTemplate->Instantiate(Object().GetScene(), nullptr);
+  if (!row) throw std::runtime_error(Format("the row template \"{0}\" built nothing", positionDisplayBarTemplate->Name()));
+  auto* bar = row->GetBehaviour<PositionDisplayBar>();
+  platform::RectTransform* rowRect = row->GetRectTransform();
+  if (!bar || !rowRect) {
+    row->Destroy();
+    throw std::logic_error(
+        Format("the row template \"{0}\" lacks a PositionDisplayBar or rectangle transform", positionDisplayBarTemplate->Name()));
+  }
+  row->SetParent(&Object(), true);
+  rowRect->SetAnchorMin({1, 1});
+  rowRect->SetAnchorMax({1, 1});
+  rowRect->SetPivot({1, 1});
+  row->GetTransform().SetLocalScale(Vector3::One());
+
+  const float k = static_cast<float>(bars.size());
+  const Vector3 panel = Object().GetRectTransform() ? Object().GetRectTransform()->WorldPosition()
+                                                    : GetTransform().Position();
+  const float screenHeight = static_cast<float>(GetEngine().ScreenHeight());
+  rowRect->SetWorldPosition({panel.x + 10.0f * k, panel.y + (screenHeight / -19.0f) * k, 0.0f});
+  bars.emplace_back(bar);
+}
+
+void PositionsPanel::ShowResults(const ScoreTable& scores) {
+  const std::vector<Standing> ordered = OrderStandings(scores);
+  if (ordered.empty()) return;
+  if (ordered.size() > bars.size())
+    throw std::logic_error(Format("{0} cars to show but only {1} standings rows", ordered.size(), bars.size()));
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    PositionDisplayBar& bar = *bars[i];
+    bar.positionText->SetText(Format("{0}.", i + 1));
+    bar.nameText->SetText(ordered[i].first);
+  }
+}
+
+}  // namespace ragdash

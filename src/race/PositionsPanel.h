@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "race/PositionDisplayBar.h"
+#include "race/Standings.h"
+
+namespace ragdash {
+
+// The live standings list of the race screen: one row per registered car.
+class PositionsPanel : public platform::Behaviour {
+ public:
+  platform::TemplateRef positionDisplayBarTemplate;
+  // In creation order; row i shows place i + 1.
+  std::vector<platform::Ref<PositionDisplayBar>> bars;
+
+  // The name is not written: the row keeps its template text until the next ShowResults.
+  void AddCarPanel(const std::string& name);
+  // Throws std::logic_error, writing nothing, when the table has more entries than rows.
+  void ShowResults(const ScoreTable& scores);
+
+  static void Describe(platform::TypeBuilder<PositionsPanel>& t) {
+    t.Field("positionDisplayBarTemplate", &PositionsPanel::positionDisplayBarTemplate);
+  }
+};
+
+}  // namespace ragdash

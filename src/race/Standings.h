@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ragdash {
+
+// One car of the standings: its name and ranking value (higher is better).
+using Standing = std::pair<std::string, float>;
+// Car name to ranking value, in registration order.
+using ScoreTable = std::vector<Standing>;
+
+// Best first: a stable ascending sort by value, then reversed, so among equal values the car
+// registered later comes first.
+std::vector<Standing> OrderStandings(const ScoreTable& scores);
+
+}  // namespace ragdash

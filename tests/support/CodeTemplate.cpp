@@ -1,0 +1,14 @@
+#include "support/CodeTemplate.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace ragdash::test {
+
+platform::SceneObject* CodeTemplate::Instantiate(platform::Scene& scene, platform::SceneObject* parent) const {
+  platform::SceneObject* root = nullptr;
+  scene.GetEngine().BuildBatch([&] { root = build_(scene, parent); });
+  return root;
+}
+
+}  // namespace ragdash::test
