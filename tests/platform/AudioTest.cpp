@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/core/SceneObject.h"
+#include "support/EngineHarness.h"
+#include "support/TempDirectory.h"
+
+namespace ragdash::platform {
+namespace {
+
+void Put16(std::string& s, int v) {
+  s += static_cast<char>(v & 0xff);
+  s += static_cast<char>((v >> 8) & 0xff);
+}
+void Put32(std::string& s, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// A WAVE file with the given format fields and raw sample bytes.
+std::string Wave(int format, int channels, std::uint32_t rate, int bits, const std::string& data) {
+  std::string fmt;
+  Put16(fmt, format);
+  Put16(fmt, channels);
+  Put32(fmt, rate);
+  Put32(fmt, rate * static_cast<std::uint32_t>(channels * bits / 8));
+  Put16(fmt, channels * bits / 8);
+  Put16(fmt, bits);
+  std::string body = "WAVEfmt ";
+  Put32(body, static_cast<std::uint32_t>(fmt.size()));
+  body += fmt;
+  body += "LIST";  // an unknown chunk is skipped
+  Put32(body, 4);
+  body += "info";
+  body += "data";
+  Put32(body, static_cast<std::uint32_t>(data.size()));
+  body += data;
+  std::string file = "RIFF";
+  Put32(file, static_cast<std::uint32_t>(body.size()));
+  return file + body;
+}
+
+std::string Samples16(const std::vector<int>& values) {
+  std::string s;
+  for (int v : values) Put16(s, v);
+  return s;
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    auto path = dir.Path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  test::TempDirectory dir;
+};
+
+TEST_F(AudioTest, DecodesPcmAndFloatWaves) {
+  std::string floats;
+  for (float f : {0.5f, -0.25f}) {
+    std::uint32_t raw;
+    std::memcpy(&raw, &f, 4);
+    Put32(floats, raw);
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int channels;
+    std::vector<float> samples;
+  } cases[] = {
+      {"pcm16.wav", Wave(1, 1, 8000, 16, Samples16({16384, -32768})), 1, {0.5f, -1}},
+      {"pcm8.wav", Wave(1, 2, 8000, 8, std::string("\x80\xc0", 2)), 2, {0, 0.5f}},
+      {"float.wav", Wave(3, 1, 8000, 32, floats), 1, {0.5f, -0.25f}},
+  };
+  for (const auto& c : cases) {
+    AudioClip clip = AudioClip::LoadWav(Write(c.name, c.bytes));
+    EXPECT_EQ(clip.Channels(), c.channels) << c.name;
+    EXPECT_EQ(clip.SampleRate(), 8000) << c.name;
+    ASSERT_EQ(clip.Samples().size(), c.samples.size()) << c.name;
+    for (std::size_t i = 0; i < c.samples.size(); ++i) EXPECT_NEAR(clip.Samples()[i], c.samples[i], 1e-4f) << c.name;
+  }
+  AudioClip second = AudioClip::LoadWav(Write("tone.wav", Wave(1, 1, 100, 16, Samples16(std::vector<int>(50, 0)))));
+  EXPECT_EQ(second.Name(), "tone");
+  EXPECT_FLOAT_EQ(second.Length(), 0.5f);
+}
+
+TEST_F(AudioTest, BadFilesGiveAnErrorNamingTheFileAndWhatIsWrong) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"empty.wav", "", "not a RIFF WAVE file"},
+      {"text.wav", "hello there, not a sound", "not a RIFF WAVE file"},
+      {"adpcm.wav", Wave(2, 1, 8000, 4, "xx"), "unsupported sample format 2"},
+      {"bits12.wav", Wave(1, 1, 8000, 12, "xx"), "unsupported 12-bit samples"},
+      {"nochannels.wav", Wave(1, 0, 8000, 16, "xx"), "unsupported channel count 0"},
+      {"norate.wav", Wave(1, 1, 0, 16, "xx"), "unsupported sample rate 0"},
+  };
+  for (const auto& c : cases) {
+    std::string path = Write(c.name, c.bytes);
+    try {
+      AudioClip::LoadWav(path);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(AudioClip::LoadWav((dir.Path() / "missing.wav").string()), std::runtime_error);
+}
+
+TEST_F(AudioTest, AssetClipsAreSharedAndAMissingOneIsEmptyWithAnErrorLine) {
+  test::EngineHarness harness;
+  std::string previous = AudioClip::AssetsDirectory();
+  AudioClip::SetAssetsDirectory(dir.Path().string());
+  Write("click.wav", Wave(1, 1, 8000, 16, Samples16({1, 2, 3})));
+  AudioClip a = AudioClip::FromAsset("click.wav");
+  AudioClip b = AudioClip::FromAsset("click.wav");
+  EXPECT_FALSE(a.Empty());
+  EXPECT_TRUE(a == b);
+  AudioClip missing = AudioClip::FromAsset("sounds/none.wav");
+  EXPECT_TRUE(missing.Empty());
+  ASSERT_EQ(harness.Log().Errors().size(), 1u);
+  EXPECT_NE(harness.Log().Errors()[0].find("none.wav"), std::string::npos);
+  AudioClip::SetAssetsDirectory(previous);
+}
+
+TEST(AudioOutputTest, OneClipAtATimeAndAnEmptyClipSilences) {
+  test::EngineHarness harness;
+  auto device = std::make_shared<NullAudioDevice>();
+  harness.Engine().SetService<AudioDevice>(device);
+  auto* output = harness.CreateObject("Speaker")->AddBehaviour<AudioOutput>();
+  auto clip = [](const char* name) { return AudioClip::FromSamples(name, 10, 1, std::vector<float>(10, 0)); };
+  output->SetClip(clip("first"));
+  output->Play();
+  output->SetClip(clip("second"));
+  EXPECT_EQ(device->PlayingClip(output->Voice()), "first");  // setting a clip alone changes nothing
+  output->Play();
+  EXPECT_EQ(device->PlayingClip(output->Voice()), "second");
+  output->SetClip({});
+  output->Play();
+  EXPECT_FALSE(output->IsPlaying());
+  ASSERT_EQ(device->History().size(), 3u);
+  EXPECT_EQ(device->History()[2].clip, "");
+
+  output->SetClip(clip("short"));  // one second long
+  output->Play();
+  harness.StepSeconds(0.5);
+  EXPECT_TRUE(output->IsPlaying());
+  harness.StepSeconds(0.6);
+  EXPECT_FALSE(output->IsPlaying());
+}
+
+TEST(AudioOutputTest, MasterVolumeIsClampedAndAHeadlessEngineGetsANullDevice) {
+  test::EngineHarness harness;
+  AudioDevice& device = CurrentAudioDevice();
+  EXPECT_NE(dynamic_cast<NullAudioDevice*>(&device), nullptr);
+  EXPECT_FLOAT_EQ(device.MasterVolume(), 1);
+  struct Case {
+    float set, expected;
+  } cases[] = {{0.3f, 0.3f}, {-1, 0}, {4, 1}, {std::nanf(""), 1}};
+  for (const auto& c : cases) {
+    device.SetMasterVolume(c.set);
+    EXPECT_FLOAT_EQ(device.MasterVolume(), c.expected) << c.set;
+  }
+}
+
+}  // namespace
+}  // namespace ragdash::platform
