@@ -1,0 +1,28 @@
+#pragma once
+
+#include "frontend/IPanel.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// The car showroom screen; holds the browsing arrows.
+class CarSelectionPanel : public platform::Behaviour, public IPanel {
+ public:
+  platform::Ref<platform::SceneObject> previousButton;
+  platform::Ref<platform::SceneObject> nextButton;
+
+  void ShowPanel() override;
+  void HidePanel();
+
+  static void Describe(platform::TypeBuilder<CarSelectionPanel>& t) {
+    t.Field("previousButton", &CarSelectionPanel::previousButton)
+        .Field("nextButton", &CarSelectionPanel::nextButton)
+        .Method("ShowPanel", &CarSelectionPanel::ShowPanel)
+        .Method("HidePanel", &CarSelectionPanel::HidePanel);
+  }
+};
+
+}  // namespace ragdash

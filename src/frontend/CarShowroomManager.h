@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "frontend/CarSelectionPanel.h"
+#include "frontend/PurchaseConfirmationPanel.h"
+#include "frontend/ShowroomCarStats.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/TextLabel.h"
+
+namespace ragdash {
+
+// The car showroom: browses the car models, offers locked ones for their price and selects owned
+// ones. The selection is stored as a position in `carModels`.
+class CarShowroomManager : public platform::Behaviour {
+ public:
+  static platform::Ref<CarShowroomManager> instance;
+
+  platform::Ref<platform::SceneObject> showroom;
+  std::vector<platform::Ref<platform::SceneObject>> carModels;
+  platform::Ref<platform::TextLabel> purchaseButtonText;
+  platform::Ref<PurchaseConfirmationPanel> confirmationPanel;
+  platform::Ref<platform::SceneObject> lockedText;
+  platform::Ref<CarSelectionPanel> carSelectionPanel;
+  int currentCar = 0;
+
+  void StartShowroom();
+  void SetShowroomState(bool state);
+  void DisableAllVehicles();
+  void NextCar();
+  void PreviousCar();
+  void BuyClicked();
+  void VehiclePurchaseSuccessful();
+
+  void CheckIfSelected();
+  void CheckIfOwned();
+  void ChangeButtonsState();
+
+  static void Describe(platform::TypeBuilder<CarShowroomManager>& t) {
+    t.Field("showroom", &CarShowroomManager::showroom)
+        .Field("carModels", &CarShowroomManager::carModels)
+        .Field("purchaseButtonText", &CarShowroomManager::purchaseButtonText)
+        .Field("confirmationPanel", &CarShowroomManager::confirmationPanel)
+        .Field("lockedText", &CarShowroomManager::lockedText)
+        .Field("carSelectionPanel", &CarShowroomManager::carSelectionPanel)
+        .Field("currentCar", &CarShowroomManager::currentCar)
+        .Method("StartShowroom", &CarShowroomManager::StartShowroom)
+        .Method("SetShowroomState", &CarShowroomManager::SetShowroomState)
+        .Method("DisableAllVehicles", &CarShowroomManager::DisableAllVehicles)
+        .Method("NextCar", &CarShowroomManager::NextCar)
+        .Method("PreviousCar", &CarShowroomManager::PreviousCar)
+        .Method("BuyClicked", &CarShowroomManager::BuyClicked)
+        .Method("VehiclePurchaseSuccessful", &CarShowroomManager::VehiclePurchaseSuccessful);
+  }
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+
+ private:
+  // The stored selection, or 0 when it lies outside `carModels`.
+  int StoredSelection() const;
+  ShowroomCarStats* DisplayedStats() const;
+  void SetModelActive(int index, bool active);
+};
+
+}  // namespace ragdash

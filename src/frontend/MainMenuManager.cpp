@@ -1,0 +1,61 @@
+#include "frontend/MainMenuManager.h"
+
+#include "data/DataManager.h"
+#include "frontend/Settings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderQuality.h"
+#include "ui/LoopAnimator.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+
+platform::Ref<MainMenuManager> MainMenuManager::instance;
+
+void MainMenuManager::OnCreate() {
+  if (!instance) instance = this;
+}
+
+void MainMenuManager::OnFirstFrame() {
+  GetEngine().Time().SetTimeScale(1);
+  CheckGraphicsSettings();
+  Invoke("CheckForNewEvent", 0.2f);
+  GetEngine().Time().SetTargetFrameRate(60);
+}
+
+void MainMenuManager::CheckGraphicsSettings() {
+  const SelectedGraphics graphics = DataManager::Instance().Graphics();
+  if (graphics == SelectedGraphics::NotDefined) {
+    Settings::instance->selectGraphicsPanel->ShowPanel();
+    return;
+  }
+  // Any other stored number: nothing at all.
+  if (graphics != SelectedGraphics::Low && graphics != SelectedGraphics::Medium && graphics != SelectedGraphics::High)
+    return;
+  Settings& settings = *Settings::instance;
+  const platform::RenderQualityProfile* profile = graphics == SelectedGraphics::Low      ? &settings.lowGraphics
+                                                  : graphics == SelectedGraphics::Medium ? &settings.mediumGraphics
+                                                                                         : &settings.highGraphics;
+  platform::RenderQuality::Of(GetEngine()).SetActive(*profile);
+  ShowMainMenu();
+}
+
+void MainMenuManager::CheckForNewEvent() {
+  DataManager& data = DataManager::Instance();
+  if (!data.NewEventUnlocked()) return;
+  UIManager::instance->ShowUiElement("EventUnlockedPanel");
+  LoopAnimator* animator = Object().GetBehaviour<LoopAnimator>();
+  platform::Clickable* button = careerButton.Get();
+  if (animator && button) {
+    animator->StartTask(animator->LoopAnimate(button->GetTransform(), 1.0f));
+  } else {
+    platform::Log::Error("MainMenuManager needs a LoopAnimator on its object and a careerButton to pulse.");
+  }
+  data.SetNewEventUnlocked(false);
+}
+
+void MainMenuManager::ShowMainMenu() { UIManager::instance->ShowUiElement("MainMenu"); }
+
+void MainMenuManager::MoreGames() {}
+
+}  // namespace ragdash

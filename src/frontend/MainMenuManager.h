@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/Clickable.h"
+
+namespace ragdash {
+
+// The menu scene's opening: time running, the graphics preset applied or asked for, a newly
+// opened career race announced, 60 frames per second.
+class MainMenuManager : public platform::Behaviour {
+ public:
+  static platform::Ref<MainMenuManager> instance;
+
+  // Only its transform is used: the announcement pulses it.
+  platform::Ref<platform::Clickable> careerButton;
+
+  void CheckGraphicsSettings();
+  void CheckForNewEvent();
+  void ShowMainMenu();
+  void MoreGames();
+
+  static void Describe(platform::TypeBuilder<MainMenuManager>& t) {
+    t.Field("careerButton", &MainMenuManager::careerButton)
+        .Method("CheckGraphicsSettings", &MainMenuManager::CheckGraphicsSettings)
+        .Method("CheckForNewEvent", &MainMenuManager::CheckForNewEvent)
+        .Method("ShowMainMenu", &MainMenuManager::ShowMainMenu)
+        .Method("MoreGames", &MainMenuManager::MoreGames);
+  }
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,43 @@
+#include "frontend/PurchaseConfirmationPanel.h"
+
+#include "data/MoneyManager.h"
+#include "frontend/CarShowroomManager.h"
+#include "frontend/RagdollShowroomManager.h"
+#include "platform/core/TextFormat.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+
+void PurchaseConfirmationPanel::ShowPanel() { UIManager::instance->ShowUiElement("PurchaseConfirmationPanel"); }
+
+void PurchaseConfirmationPanel::SetConfirmationText(int itemPrice, CurrentPurchaseItemType type) {
+  currentPurchaseItemType = type;
+  price = itemPrice;
+  switch (type) {
+    case CurrentPurchaseItemType::Car:
+      confirmationText->SetText(platform::Format("Purchase this vehicle\nfor {0}$?", itemPrice));
+      break;
+    case CurrentPurchaseItemType::Ragdoll:
+      confirmationText->SetText(platform::Format("Purchase this ragdoll\nfor {0}$?", itemPrice));
+      break;
+  }
+}
+
+void PurchaseConfirmationPanel::ConfirmClicked() {
+  MoneyManager& money = *MoneyManager::instance;
+  if (money.Money() < price) {
+    UIManager::instance->ShowUiElement("NotEnoughMoneyPanel");
+    return;
+  }
+  money.AddMoney(-price);
+  switch (currentPurchaseItemType) {
+    case CurrentPurchaseItemType::Car:
+      CarShowroomManager::instance->VehiclePurchaseSuccessful();
+      break;
+    case CurrentPurchaseItemType::Ragdoll:
+      RagdollShowroomManager::instance->RagdollPurchaseSuccessful();
+      break;
+  }
+}
+
+}  // namespace ragdash

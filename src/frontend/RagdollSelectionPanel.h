@@ -1,0 +1,28 @@
+#pragma once
+
+#include "frontend/IPanel.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// The driver showroom screen; holds the browsing arrows.
+class RagdollSelectionPanel : public platform::Behaviour, public IPanel {
+ public:
+  platform::Ref<platform::SceneObject> previousButton;
+  platform::Ref<platform::SceneObject> nextButton;
+
+  void ShowPanel() override;
+  void HidePanel();
+
+  static void Describe(platform::TypeBuilder<RagdollSelectionPanel>& t) {
+    t.Field("previousButton", &RagdollSelectionPanel::previousButton)
+        .Field("nextButton", &RagdollSelectionPanel::nextButton)
+        .Method("ShowPanel", &RagdollSelectionPanel::ShowPanel)
+        .Method("HidePanel", &RagdollSelectionPanel::HidePanel);
+  }
+};
+
+}  // namespace ragdash

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vector>
+
+#include "frontend/RagdollSelectionPanel.h"
+#include "frontend/PurchaseConfirmationPanel.h"
+#include "frontend/RagdollStats.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/TextLabel.h"
+
+namespace ragdash {
+
+// The driver showroom: browses the driver models, offers locked ones for their price and selects
+// owned ones. The selection is stored as a position in `ragdollModels`. It has no set of its own.
+class RagdollShowroomManager : public platform::Behaviour {
+ public:
+  static platform::Ref<RagdollShowroomManager> instance;
+
+  std::vector<platform::Ref<platform::SceneObject>> ragdollModels;
+  platform::Ref<platform::TextLabel> purchaseButtonText;
+  platform::Ref<PurchaseConfirmationPanel> confirmationPanel;
+  platform::Ref<platform::SceneObject> lockedText;
+  platform::Ref<RagdollSelectionPanel> ragdollSelectionPanel;
+  int currentRagdoll = 0;
+
+  void StartShowroom();
+  void DisableAllRagdolls();
+  void NextCar();
+  void PreviousCar();
+  void BuyClicked();
+  void RagdollPurchaseSuccessful();
+
+  void CheckIfSelected();
+  void CheckIfOwned();
+  void ChangeButtonsState();
+
+  static void Describe(platform::TypeBuilder<RagdollShowroomManager>& t) {
+    t.Field("ragdollModels", &RagdollShowroomManager::ragdollModels)
+        .Field("purchaseButtonText", &RagdollShowroomManager::purchaseButtonText)
+        .Field("confirmationPanel", &RagdollShowroomManager::confirmationPanel)
+        .Field("lockedText", &RagdollShowroomManager::lockedText)
+        .Field("ragdollSelectionPanel", &RagdollShowroomManager::ragdollSelectionPanel)
+        .Field("currentRagdoll", &RagdollShowroomManager::currentRagdoll)
+        .Method("StartShowroom", &RagdollShowroomManager::StartShowroom)
+        .Method("DisableAllRagdolls", &RagdollShowroomManager::DisableAllRagdolls)
+        .Method("NextCar", &RagdollShowroomManager::NextCar)
+        .Method("PreviousCar", &RagdollShowroomManager::PreviousCar)
+        .Method("BuyClicked", &RagdollShowroomManager::BuyClicked)
+        .Method("RagdollPurchaseSuccessful", &RagdollShowroomManager::RagdollPurchaseSuccessful);
+  }
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+
+ private:
+  // The stored selection, or 0 when it lies outside `ragdollModels`.
+  int StoredSelection() const;
+  RagdollStats* DisplayedStats() const;
+  void SetModelActive(int index, bool active);
+};
+
+}  // namespace ragdash

@@ -1,0 +1,20 @@
+#include "frontend/RagdollStats.h"
+
+#include "data/DataManager.h"
+
+namespace ragdash {
+
+void RagdollStats::LoadData() { locked = DataManager::Instance().RagdollLockedStatus(ragdollId); }
+
+void RagdollStats::SaveData() { DataManager::Instance().SaveRagdollLockedStatus(locked, ragdollId); }
+
+void RagdollStats::OnFirstFrame() {
+  // The id-0 driver is free.
+  if (ragdollId == 0) {
+    locked = false;
+    SaveData();
+  }
+  LoadData();
+}
+
+}  // namespace ragdash

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// One driver model of the driver showroom: its lock record key and price.
+class RagdollStats : public platform::Behaviour {
+ public:
+  int ragdollId = 0;
+  int price = 0;
+  bool locked = true;
+
+  void LoadData();
+  void SaveData();
+
+  static void Describe(platform::TypeBuilder<RagdollStats>& t) {
+    t.Field("ragdollId", &RagdollStats::ragdollId)
+        .Field("price", &RagdollStats::price)
+        .Field("locked", &RagdollStats::locked)
+        .Method("LoadData", &RagdollStats::LoadData)
+        .Method("SaveData", &RagdollStats::SaveData);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+};
+
+}  // namespace ragdash

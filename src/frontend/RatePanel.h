@@ -1,0 +1,22 @@
+#pragma once
+
+#include "frontend/IPanel.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// The rate prompt: offered until the player has rated once.
+class RatePanel : public platform::Behaviour, public IPanel {
+ public:
+  void ShowPanel() override;
+  void HidePanel();
+  // Opens the game's store page and records the rating.
+  void Rate();
+
+  static void Describe(platform::TypeBuilder<RatePanel>& t) {
+    t.Method("ShowPanel", &RatePanel::ShowPanel).Method("HidePanel", &RatePanel::HidePanel).Method("Rate", &RatePanel::Rate);
+  }
+};
+
+}  // namespace ragdash

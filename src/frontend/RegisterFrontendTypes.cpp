@@ -1,0 +1,41 @@
+#include "frontend/RegisterFrontendTypes.h"
+
+#include "frontend/CarSelectionPanel.h"
+#include "frontend/CarShowroomManager.h"
+#include "frontend/MainMenuManager.h"
+#include "frontend/NotEnoughMoneyPanel.h"
+#include "frontend/PausePanel.h"
+#include "frontend/PurchaseConfirmationPanel.h"
+#include "frontend/RagdollSelectionPanel.h"
+#include "frontend/RagdollShowroomManager.h"
+#include "frontend/RagdollStats.h"
+#include "frontend/RatePanel.h"
+#include "frontend/SelectGraphicsPanel.h"
+#include "frontend/Settings.h"
+#include "frontend/SettingsPanel.h"
+#include "frontend/ShowroomCarStats.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace ragdash {
+
+void RegisterFrontendTypes() {
+  auto& registry = platform::TypeRegistry::Global();
+  // Main menu, settings and pause.
+  registry.Register<MainMenuManager>("MainMenuManager");
+  registry.Register<Settings>("Settings");
+  registry.Register<SettingsPanel>("SettingsPanel");
+  registry.Register<SelectGraphicsPanel>("SelectGraphicsPanel");
+  registry.Register<RatePanel>("RatePanel");
+  registry.Register<PausePanel>("PausePanel");
+  // Garage.
+  registry.Register<ShowroomCarStats>("ShowroomCarStats");
+  registry.Register<RagdollStats>("RagdollStats");
+  registry.Register<CarShowroomManager>("CarShowroomManager");
+  registry.Register<RagdollShowroomManager>("RagdollShowroomManager");
+  registry.Register<CarSelectionPanel>("CarSelectionPanel");
+  registry.Register<RagdollSelectionPanel>("RagdollSelectionPanel");
+  registry.Register<PurchaseConfirmationPanel>("PurchaseConfirmationPanel");
+  registry.Register<NotEnoughMoneyPanel>("NotEnoughMoneyPanel");
+}
+
+}  // namespace ragdash

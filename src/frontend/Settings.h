@@ -1,0 +1,43 @@
+#pragma once
+
+#include "frontend/SelectGraphicsPanel.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/render/RenderQualityProfile.h"
+#include "platform/ui/Slider.h"
+
+namespace ragdash {
+
+// The menu's three render quality presets, the first-run quality choice and the volume slider.
+class Settings : public platform::Behaviour {
+ public:
+  static platform::Ref<Settings> instance;
+
+  platform::RenderQualityProfile lowGraphics{"Low"};
+  platform::RenderQualityProfile mediumGraphics{"Medium"};
+  platform::RenderQualityProfile highGraphics{"High"};
+  platform::Ref<platform::Slider> volumeSlider;
+  platform::Ref<SelectGraphicsPanel> selectGraphicsPanel;
+
+  // Quality index 0..2 (low, medium, high): applies and stores it, then closes the choice screen.
+  // Any other index does nothing.
+  void SetGrahics(int graphics);
+  void VolumeSettingChanged(float value);
+
+  static void Describe(platform::TypeBuilder<Settings>& t) {
+    t.Field("lowGraphics", &Settings::lowGraphics)
+        .Field("mediumGraphics", &Settings::mediumGraphics)
+        .Field("highGraphics", &Settings::highGraphics)
+        .Field("volumeSlider", &Settings::volumeSlider)
+        .Field("selectGraphicsPanel", &Settings::selectGraphicsPanel)
+        .Method("SetGrahics", &Settings::SetGrahics)
+        .Method("VolumeSettingChanged", &Settings::VolumeSettingChanged);
+  }
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,80 @@
+#include "frontend/SettingsPanel.h"
+
+#include "data/DataManager.h"
+#include "frontend/Settings.h"
+#include "platform/render/RenderQuality.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+
+namespace {
+
+void SetActiveIfPresent(const platform::Ref<platform::SceneObject>& object, bool active) {
+  if (platform::SceneObject* o = object.Get()) o->SetActive(active);
+}
+
+}  // namespace
+
+void SettingsPanel::ShowPanel() {
+  UIManager::instance->ShowUiElement("SettingsPanel");
+  UIManager::instance->HideUiElement("MainMenu");
+  ShowSelectedImage();
+}
+
+void SettingsPanel::SetGraphics(int graphics) {
+  if (graphics >= 0 && graphics <= 2) {
+    Settings& settings = *Settings::instance;
+    const platform::RenderQualityProfile* profiles[] = {&settings.lowGraphics, &settings.mediumGraphics,
+                                                        &settings.highGraphics};
+    platform::RenderQuality::Of(GetEngine()).SetActive(*profiles[graphics]);
+    DataManager::Instance().SetGraphics(static_cast<SelectedGraphics>(graphics + 1));
+  }
+  ShowSelectedImage();
+}
+
+void SettingsPanel::SetControls(int controls) {
+  DataManager& data = DataManager::Instance();
+  if (controls == 1) {
+    data.SetSelectedInputType(InputType::Accelerometer);
+  } else if (controls == 0) {
+    data.SetSelectedInputType(InputType::Buttons);
+  }
+  data.SetInputTypeSelected(true);
+  ShowSelectedImage();
+}
+
+void SettingsPanel::ShowSelectedImage() {
+  DataManager& data = DataManager::Instance();
+  switch (data.Graphics()) {
+    case SelectedGraphics::High:
+      EnableImage(2);
+      break;
+    case SelectedGraphics::Medium:
+      EnableImage(1);
+      break;
+    case SelectedGraphics::Low:
+      EnableImage(0);
+      break;
+    default:
+      break;
+  }
+  switch (data.SelectedInputType()) {
+    case InputType::Buttons:
+      SetActiveIfPresent(buttonsSelectedImage, true);
+      SetActiveIfPresent(accelelerometerSelectedImage, false);
+      break;
+    case InputType::Accelerometer:
+      SetActiveIfPresent(buttonsSelectedImage, false);
+      SetActiveIfPresent(accelelerometerSelectedImage, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void SettingsPanel::EnableImage(int index) {
+  const platform::Ref<platform::SceneObject>* marks[] = {&lowSelectedImage, &mediumSelectedImage, &HighSelectedImage};
+  for (int i = 0; i < 3; ++i) SetActiveIfPresent(*marks[i], i == index);
+}
+
+}  // namespace ragdash

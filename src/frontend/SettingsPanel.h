@@ -1,0 +1,43 @@
+#pragma once
+
+#include "frontend/IPanel.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// The settings screen: graphics quality and control scheme, with marks on the current choices.
+class SettingsPanel : public platform::Behaviour, public IPanel {
+ public:
+  platform::Ref<platform::SceneObject> lowSelectedImage;
+  platform::Ref<platform::SceneObject> mediumSelectedImage;
+  platform::Ref<platform::SceneObject> HighSelectedImage;
+  platform::Ref<platform::SceneObject> buttonsSelectedImage;
+  platform::Ref<platform::SceneObject> accelelerometerSelectedImage;
+
+  void ShowPanel() override;
+  // Quality index 0..2 (low, medium, high); any other index stores nothing.
+  void SetGraphics(int graphics);
+  // The screen's order: 0 = buttons, 1 = tilt; any other index stores no scheme.
+  void SetControls(int controls);
+  void ShowSelectedImage();
+  // Marks the quality at `index` (0..2) and clears the other two.
+  void EnableImage(int index);
+
+  static void Describe(platform::TypeBuilder<SettingsPanel>& t) {
+    t.Field("lowSelectedImage", &SettingsPanel::lowSelectedImage)
+        .Field("mediumSelectedImage", &SettingsPanel::mediumSelectedImage)
+        .Field("HighSelectedImage", &SettingsPanel::HighSelectedImage)
+        .Field("buttonsSelectedImage", &SettingsPanel::buttonsSelectedImage)
+        .Field("accelelerometerSelectedImage", &SettingsPanel::accelelerometerSelectedImage)
+        .Method("ShowPanel", &SettingsPanel::ShowPanel)
+        .Method("SetGraphics", &SettingsPanel::SetGraphics)
+        .Method("SetControls", &SettingsPanel::SetControls)
+        .Method("ShowSelectedImage", &SettingsPanel::ShowSelectedImage)
+        .Method("EnableImage", &SettingsPanel::EnableImage);
+  }
+};
+
+}  // namespace ragdash

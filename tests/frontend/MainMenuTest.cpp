@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MenuScene.h"
+#include "frontend/PausePanel.h"
+#include "frontend/RatePanel.h"
+#include "frontend/SettingsPanel.h"
+#include "platform/audio/AudioDevice.h"
+
+namespace ragdash {
+namespace {
+
+using Profiles = std::vector<std::string>;
+
+TEST(MainMenuStart, AppliesTheStoredPresetOrAsksForOne) {
+  struct Case {
+    int stored;
+    Profiles applied;
+    bool menuShown;
+    bool choiceShown;
+  } cases[] = {
+      {0, {}, false, true},
+      {1, {"Low"}, true, false},
+      {2, {"Medium"}, true, false},
+      {3, {"High"}, true, false},
+      {7, {}, false, false},
+      {-1, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::MenuScene menu;
+    menu.store->SetInt("GRAPHICS_KEY", c.stored);
+    menu.harness.SetTimeScale(0);  // a race left from the pause screen
+    menu.harness.Step();
+    EXPECT_EQ(menu.Profiles(), c.applied);
+    EXPECT_EQ(menu.Shown("MainMenu"), c.menuShown);
+    EXPECT_EQ(menu.Shown("SelectGraphicsPanel"), c.choiceShown);
+    EXPECT_EQ(menu.harness.Engine().Time().TimeScale(), 1.0f);
+    EXPECT_EQ(menu.harness.Engine().Time().TargetFrameRate(), 60);
+  }
+}
+
+TEST(MainMenuStart, FirstRunChoiceAppliesStoresAndClosesOnlyForAKnownIndex) {
+  struct Case {
+    int index;
+    int stored;  // -1: nothing stored
+    Profiles applied;
+    bool choiceStaysUp;
+  } cases[] = {
+      {0, 1, {"Low"}, false},
+      {1, 2, {"Medium"}, false},
+      {2, 3, {"High"}, false},
+      {3, -1, {}, true},
+      {-1, -1, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    test::MenuScene menu;
+    menu.harness.Step();
+    ASSERT_TRUE(menu.Shown("SelectGraphicsPanel"));
+    menu.settings->SetGrahics(c.index);
+    EXPECT_EQ(menu.store->GetInt("GRAPHICS_KEY", -1), c.stored);
+    EXPECT_EQ(menu.Profiles(), c.applied);
+    EXPECT_EQ(menu.Shown("SelectGraphicsPanel"), c.choiceStaysUp);
+    EXPECT_EQ(menu.Shown("MainMenu"), !c.choiceStaysUp);
+  }
+}
+
+TEST(MainMenuStart, AnnouncesANewlyOpenedRaceOnceAndPulsesTheCareerButton) {
+  auto store = std::make_shared<platform::MemoryPreferencesStore>();
+  store->SetInt("GRAPHICS_KEY", 2);
+  store->SetInt("NEW_EVENT_UNLOCKED", 1);
+  {
+    test::MenuScene menu(store);
+    menu.harness.Step();          // first frame: the announcement is due 0.2 s later
+    menu.harness.StepSeconds(0.15);
+    EXPECT_FALSE(menu.Shown("EventUnlockedPanel"));
+    EXPECT_TRUE(menu.Data().NewEventUnlocked());
+    menu.harness.StepSeconds(0.1);
+    EXPECT_TRUE(menu.Shown("EventUnlockedPanel"));
+    EXPECT_FALSE(menu.Data().NewEventUnlocked());
+    // The pulse waits 1 s of real time, then grows the button towards 1.07 over 0.5 s.
+    menu.harness.StepSeconds(0.95);
+    EXPECT_FLOAT_EQ(menu.CareerButtonScale(), 1.0f);
+    menu.harness.StepSeconds(0.3);
+    EXPECT_GT(menu.CareerButtonScale(), 1.02f);
+  }
+  test::MenuScene again(store);
+  again.harness.Step();
+  again.harness.StepSeconds(1.5);
+  EXPECT_FALSE(again.Shown("EventUnlockedPanel"));
+  EXPECT_FLOAT_EQ(again.CareerButtonScale(), 1.0f);
+}
+
+TEST(MainMenuStart, TheAnnouncementWaitsInGameTime) {
+  test::MenuScene menu;
+  menu.store->SetInt("GRAPHICS_KEY", 1);
+  menu.store->SetInt("NEW_EVENT_UNLOCKED", 1);
+  menu.harness.Step();
+  menu.harness.SetTimeScale(0);
+  menu.harness.StepSeconds(1);
+  EXPECT_FALSE(menu.Shown("EventUnlockedPanel"));
+  menu.harness.SetTimeScale(1);
+  menu.harness.StepSeconds(0.25);
+  EXPECT_TRUE(menu.Shown("EventUnlockedPanel"));
+}
+
+TEST(MainMenuVolume, TheSliderSetsTheMasterVolumeOnlyOnceMoved) {
+  test::MenuScene menu;
+  menu.slider->SetValueWithoutNotify(0.25f);  // authored position, not a move
+  menu.harness.Step();
+  platform::AudioDevice& audio = platform::CurrentAudioDevice();
+  EXPECT_FLOAT_EQ(audio.MasterVolume(), 1.0f);
+  menu.slider->SetValue(0.4f);
+  EXPECT_FLOAT_EQ(audio.MasterVolume(), 0.4f);
+}
+
+class SettingsScreen : public ::testing::Test {
+ protected:
+  SettingsScreen() {
+    panel = menu.Add<SettingsPanel>("SettingsPanelBehaviour");
+    panel->lowSelectedImage = menu.Object("Low");
+    panel->mediumSelectedImage = menu.Object("Medium");
+    panel->HighSelectedImage = menu.Object("High");
+    panel->buttonsSelectedImage = menu.Object("ButtonsMark");
+    panel->accelelerometerSelectedImage = menu.Object("TiltMark");
+    menu.store->SetInt("GRAPHICS_KEY", 2);
+    menu.harness.Step();
+  }
+  // Which of low, medium, high and buttons, tilt are marked, as "LMH/BT" with '-' for unmarked.
+  std::string Marks() const {
+    auto on = [](const platform::Ref<platform::SceneObject>& o, char c) { return o->ActiveSelf() ? c : '-'; };
+    return std::string{on(panel->lowSelectedImage, 'L'), on(panel->mediumSelectedImage, 'M'),
+                       on(panel->HighSelectedImage, 'H'), '/', on(panel->buttonsSelectedImage, 'B'),
+                       on(panel->accelelerometerSelectedImage, 'T')};
+  }
+
+  test::MenuScene menu;
+  SettingsPanel* panel = nullptr;
+};
+
+TEST_F(SettingsScreen, OpeningSwapsWithTheMainMenuAndMarksTheStoredChoices) {
+  menu.store->SetInt("INPUT_TYPE", 1);
+  panel->ShowPanel();
+  EXPECT_TRUE(menu.Shown("SettingsPanel"));
+  EXPECT_FALSE(menu.Shown("MainMenu"));
+  EXPECT_EQ(Marks(), "-M-/B-");
+}
+
+TEST_F(SettingsScreen, QualityButtonsApplyAndStoreAKnownIndexAndAlwaysRefreshTheMarks) {
+  struct Case {
+    int index;
+    int stored;
+    const char* lastProfile;
+    const char* marks;
+  } cases[] = {
+      {0, 1, "Low", "L--"},
+      {2, 3, "High", "--H"},
+      {1, 2, "Medium", "-M-"},
+      {3, 2, "Medium", "-M-"},   // nothing stored or applied; the marks are refreshed
+      {-4, 2, "Medium", "-M-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    // Disturb the marks so that a refresh shows.
+    panel->EnableImage(5);
+    panel->SetGraphics(c.index);
+    EXPECT_EQ(menu.store->GetInt("GRAPHICS_KEY", -1), c.stored);
+    EXPECT_EQ(menu.Profiles().back(), c.lastProfile);
+    EXPECT_EQ(Marks().substr(0, 3), c.marks);
+  }
+}
+
+TEST(SettingsControls, StoreTheSchemeInTheScreensOrderAndMarkTheChoiceAsMade) {
+  struct Case {
+    int controls;
+    int stored;  // -1: no scheme stored
+    const char* marks;
+  } cases[] = {
+      {0, 1, "B-"},   // buttons
+      {1, 0, "-T"},   // tilt
+      {5, -1, "-T"},  // no scheme stored: the default, tilt, is marked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controls);
+    test::MenuScene menu;
+    auto* panel = menu.Add<SettingsPanel>("Panel");
+    panel->buttonsSelectedImage = menu.Object("ButtonsMark");
+    panel->accelelerometerSelectedImage = menu.Object("TiltMark");
+    menu.harness.Step();
+    panel->SetControls(c.controls);
+    EXPECT_EQ(menu.store->GetInt("INPUT_TYPE", -1), c.stored);
+    EXPECT_TRUE(menu.Data().InputTypeSelected());
+    std::string marks{panel->buttonsSelectedImage->ActiveSelf() ? 'B' : '-',
+                      panel->accelelerometerSelectedImage->ActiveSelf() ? 'T' : '-'};
+    EXPECT_EQ(marks, c.marks);
+  }
+}
+
+TEST_F(SettingsScreen, AStoredQualityOutsideThePresetsLeavesTheMarksAlone) {
+  panel->EnableImage(0);
+  menu.store->SetInt("GRAPHICS_KEY", 7);
+  panel->ShowSelectedImage();
+  EXPECT_EQ(Marks().substr(0, 3), "L--");
+  panel->EnableImage(3);
+  EXPECT_EQ(Marks().substr(0, 3), "---");
+}
+
+TEST(RatePrompt, IsOfferedUntilRatedFromEitherLink) {
+  struct Case {
+    int stored;  // -1: never rated
+    bool offered;
+  } cases[] = {{-1, true}, {0, true}, {1, false}, {10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::MenuScene menu;
+    if (c.stored >= 0) menu.store->SetInt("Rated", c.stored);
+    auto* rate = menu.Add<RatePanel>("Rate");
+    menu.harness.Step();
+    rate->ShowPanel();
+    EXPECT_EQ(menu.Shown("RatePanel"), c.offered);
+  }
+}
+
+TEST(RatePrompt, RatingRecordsItAndClosesThePrompt) {
+  test::MenuScene menu;
+  auto* rate = menu.Add<RatePanel>("Rate");
+  menu.harness.Step();
+  rate->ShowPanel();
+  rate->Rate();
+  EXPECT_TRUE(menu.Data().Rated());
+  EXPECT_FALSE(menu.Shown("RatePanel"));
+  rate->ShowPanel();
+  EXPECT_FALSE(menu.Shown("RatePanel"));
+}
+
+TEST(PauseScreen, FreezesGameTimeUntilResumedAndASecondPauseChangesNoScreen) {
+  test::FrontendScene race;
+  race.AddElements({"PausePanel"}, {"GameUI"});
+  auto* pause = race.Add<PausePanel>("Pause");
+  race.harness.Step();
+  const double before = race.harness.Engine().Time().Time();
+
+  pause->ShowPanel();
+  EXPECT_TRUE(race.Shown("PausePanel"));
+  EXPECT_FALSE(race.Shown("GameUI"));
+  const std::size_t tasks = race.ui.TaskCount();
+  pause->ShowPanel();
+  EXPECT_EQ(race.ui.TaskCount(), tasks);
+  EXPECT_EQ(race.harness.Engine().Time().TimeScale(), 0.0f);
+  race.harness.StepSeconds(2);
+  EXPECT_DOUBLE_EQ(race.harness.Engine().Time().Time(), before);
+
+  pause->HidePanel();
+  EXPECT_FALSE(race.Shown("PausePanel"));
+  EXPECT_TRUE(race.Shown("GameUI"));
+  EXPECT_EQ(race.harness.Engine().Time().TimeScale(), 1.0f);
+  race.harness.StepSeconds(0.5);
+  EXPECT_GT(race.harness.Engine().Time().Time(), before + 0.4);
+}
+
+}  // namespace
+}  // namespace ragdash
