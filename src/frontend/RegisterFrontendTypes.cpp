@@ -2,18 +2,25 @@
 
 #include "frontend/CarSelectionPanel.h"
 #include "frontend/CarShowroomManager.h"
+#include "frontend/CareerPanel.h"
+#include "frontend/CareerRaceButton.h"
+#include "frontend/CareerRaceFinishedPanel.h"
+#include "frontend/LoadingPanel.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/NotEnoughMoneyPanel.h"
 #include "frontend/PausePanel.h"
 #include "frontend/PurchaseConfirmationPanel.h"
+#include "frontend/QuickRaceFinishedPanel.h"
 #include "frontend/RagdollSelectionPanel.h"
 #include "frontend/RagdollShowroomManager.h"
 #include "frontend/RagdollStats.h"
 #include "frontend/RatePanel.h"
+#include "frontend/SceneLoader.h"
 #include "frontend/SelectGraphicsPanel.h"
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
 #include "frontend/ShowroomCarStats.h"
+#include "frontend/StartQuickRace.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ragdash {
@@ -36,6 +43,15 @@ void RegisterFrontendTypes() {
   registry.Register<RagdollSelectionPanel>("RagdollSelectionPanel");
   registry.Register<PurchaseConfirmationPanel>("PurchaseConfirmationPanel");
   registry.Register<NotEnoughMoneyPanel>("NotEnoughMoneyPanel");
+  // Race launch and scene loading.
+  registry.Register<CareerPanel>("CareerPanel");
+  registry.Register<CareerRaceButton>("CareerRaceButton");
+  registry.Register<StartQuickRace>("StartQuickRace");
+  registry.Register<SceneLoader>("SceneLoader");
+  registry.Register<LoadingPanel>("LoadingPanel");
+  // Race results and rewards.
+  registry.Register<CareerRaceFinishedPanel>("CareerRaceFinishedPanel");
+  registry.Register<QuickRaceFinishedPanel>("QuickRaceFinishedPanel");
 }
 
 }  // namespace ragdash

@@ -1,0 +1,57 @@
+#include "frontend/CareerRaceButton.h"
+
+#include "data/DataManager.h"
+#include "frontend/MainMenuManager.h"
+#include "platform/core/Color.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Clickable.h"
+#include "platform/ui/Image.h"
+#include "ui/LoopAnimator.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+
+void CareerRaceButton::SetupButton(const RaceInfo& raceInfo, int raceIndex) {
+  const int unlocked = DataManager::Instance().UnlockedLevels();
+  auto* image = Object().GetBehaviour<platform::Image>();
+  auto* clickable = Object().GetBehaviour<platform::Clickable>();
+  // Rebuilt on every ladder set-up, so the button keeps exactly one action (or none).
+  if (clickable) clickable->OnClick().RemoveAllListeners();
+  if (unlocked < raceIndex) {
+    if (image) image->SetColor(platform::Color(0.2f, 0.2f, 0.2f, 1));
+  } else {
+    lockedIcon->SetActive(false);
+    if (clickable) {
+      platform::Ref<CareerRaceButton> self(this);
+      clickable->OnClick().AddListener([self, raceInfo, raceIndex]() {
+        if (self) self->StartRace(raceInfo, raceIndex);
+      });
+    }
+    if (raceIndex == unlocked) {
+      LoopAnimator* animator = MainMenuManager::instance->Object().GetBehaviour<LoopAnimator>();
+      if (animator) animator->StartTask(animator->LoopAnimate(GetTransform(), 0.2f));
+    }
+  }
+  raceNameText->SetText(raceInfo.name);
+  if (image) image->SetSprite(raceInfo.sprite);
+}
+
+void CareerRaceButton::SetLockedState(bool state) {
+  locked = state;
+  lockedIcon->SetActive(state);
+}
+
+void CareerRaceButton::StartRace(const RaceInfo& raceInfo, int raceIndex) {
+  DataManager& data = DataManager::Instance();
+  data.SetNextLevelLocked(raceIndex == data.UnlockedLevels());
+  data.SaveCurrentRaceInfo(raceInfo);
+  StartTask(LoadYourAsyncScene(raceInfo.sceneName));
+}
+
+platform::Task CareerRaceButton::LoadYourAsyncScene(std::string sceneName) {
+  auto load = GetEngine().LoadSceneAsync(std::move(sceneName));
+  UIManager::instance->ShowUiElement("LoadingPanel");
+  co_await platform::WaitFor(load);
+}
+
+}  // namespace ragdash

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "data/RaceInfo.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Task.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/TextLabel.h"
+
+namespace ragdash {
+
+// One button of the career ladder, on an object with a clickable control and an image.
+class CareerRaceButton : public platform::Behaviour {
+ public:
+  bool locked = false;
+  platform::Ref<platform::SceneObject> lockedIcon;
+  platform::Ref<platform::TextLabel> raceNameText;
+
+  // Shows race `raceIndex` as open (clickable, the frontier one pulsing) or locked (grey).
+  void SetupButton(const RaceInfo& raceInfo, int raceIndex);
+  void SetLockedState(bool state);
+  void StartRace(const RaceInfo& raceInfo, int raceIndex);
+  platform::Task LoadYourAsyncScene(std::string sceneName);
+
+  static void Describe(platform::TypeBuilder<CareerRaceButton>& t) {
+    t.Field("locked", &CareerRaceButton::locked)
+        .Field("lockedIcon", &CareerRaceButton::lockedIcon)
+        .Field("raceNameText", &CareerRaceButton::raceNameText)
+        .Method("SetLockedState", &CareerRaceButton::SetLockedState);
+  }
+};
+
+}  // namespace ragdash

@@ -1,0 +1,109 @@
+#include "frontend/CareerRaceFinishedPanel.h"
+
+#include <cstdint>
+#include <string>
+
+#include "data/DataManager.h"
+#include "frontend/DoubleRewardPanel.h"
+#include "frontend/RaceTimeText.h"
+#include "frontend/ResultMotions.h"
+#include "platform/core/Color.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
+#include "race/PositionSystem.h"
+#include "race/RaceManager.h"
+#include "ui/LoopAnimator.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+
+void CareerRaceFinishedPanel::Describe(platform::TypeBuilder<CareerRaceFinishedPanel>& t) {
+  t.Field("positionBarsContainer", &CareerRaceFinishedPanel::positionBarsContainer)
+      .Field("positionText", &CareerRaceFinishedPanel::positionText)
+      .Field("timeText", &CareerRaceFinishedPanel::timeText)
+      .Field("rewardText", &CareerRaceFinishedPanel::rewardText)
+      .Field("mainMenuButton", &CareerRaceFinishedPanel::mainMenuButton)
+      .Field("retryButton", &CareerRaceFinishedPanel::retryButton)
+      .Field("continueButton", &CareerRaceFinishedPanel::continueButton)
+      .Field("doubleRewardPanel", &CareerRaceFinishedPanel::doubleRewardPanel)
+      .Method("ShowPanel", &CareerRaceFinishedPanel::ShowPanel)
+      .Method("SetReward", &CareerRaceFinishedPanel::SetReward);
+}
+
+void CareerRaceFinishedPanel::ShowPanel() {
+  UIManager::instance->ShowUiElement("CareerRaceFinishedPanel");
+  UIManager::instance->HideUiElement("GameUI");
+  StartTask(ShowPositions());
+}
+
+platform::Task CareerRaceFinishedPanel::ShowPositions() {
+  const StandingsView standings = PositionSystem::instance ? PositionSystem::instance->Results() : StandingsView{};
+  const std::string player = DataManager::Instance().PlayerName();
+  // Before the first wait, so the race reads the position right after ShowPanel.
+  for (std::size_t k = 0; k < standings.size(); ++k)
+    if (standings[k].first == player) position = static_cast<int>(k) + 1;
+  if (!standings.empty()) {
+    co_await platform::WaitSeconds(0.25f);
+    for (std::size_t i = 0;; ++i) {
+      const bool isPlayer = AddStandingsRow(positionBarsContainer, standings, i, player);
+      if (isPlayer) position = static_cast<int>(i) + 1;
+      if (i + 1 >= standings.size()) break;
+      co_await platform::WaitSeconds(0.25f);
+    }
+  }
+  if (LeaderIs(standings, player)) {
+    levelComplete = true;
+    positionText->SetColor(platform::Color(0, 1, 0, 1));
+  } else {
+    positionText->SetColor(platform::Color(1, 0, 0, 1));
+  }
+  StartTask(EnableObjects());
+}
+
+platform::Task CareerRaceFinishedPanel::EnableObjects() {
+  co_await platform::WaitSeconds(0.75f);
+  positionText->SetText(platform::Format("Position: {0}", position));
+  positionText->Object().SetActive(true);
+  Pop(positionText->Object());
+  co_await platform::WaitSeconds(0.75f);
+
+  timeText->Object().SetActive(true);
+  timeText->SetText(RaceTimeText(RaceManager::instance ? RaceManager::instance->RaceTime() : 0.0f));
+  Pop(timeText->Object());
+  co_await platform::WaitSeconds(0.75f);
+
+  rewardText->Object().SetActive(true);
+  SetReward(false);
+  Pop(rewardText->Object());
+  co_await platform::WaitSeconds(1.0f);
+
+  mainMenuButton->Object().SetActive(true);
+  co_await platform::WaitSeconds(0.5f);
+  retryButton->Object().SetActive(true);
+  co_await platform::WaitSeconds(0.5f);
+
+  doubleRewardPanel->ShowPanel(this);
+
+  if (levelComplete && DataManager::Instance().CurrentRaceInfo().careerRace && position == 1) {
+    continueButton->Object().SetActive(true);
+    if (auto* animator = Object().GetBehaviour<LoopAnimator>())
+      animator->StartTask(animator->LoopAnimate(continueButton->GetTransform(), 0.1f));
+  }
+}
+
+void CareerRaceFinishedPanel::SetReward(bool doubleReward) {
+  const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
+  int prize = 0;
+  if (position > 0) {
+    prize = race.reward.moneyReward / position;
+  } else {
+    // The prize is divided by the position; without the player in the standings there is none.
+    platform::Log::ErrorFormat("The player \"{0}\" is not in the final standings; no prize is paid.",
+                               DataManager::Instance().PlayerName());
+  }
+  const std::int64_t shown = doubleReward ? 2 * static_cast<std::int64_t>(prize) : prize;
+  rewardText->SetText(platform::Format("Reward {0}$", shown));
+  if (prize != 0) DataManager::Instance().AddMoney(prize);
+}
+
+}  // namespace ragdash

@@ -1,0 +1,12 @@
+#include "frontend/LoadingPanel.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Animator.h"
+
+namespace ragdash {
+
+void LoadingPanel::ShowPanel() {
+  if (auto* animator = Object().GetBehaviour<platform::Animator>()) animator->SetTrigger("Animate");
+}
+
+}  // namespace ragdash

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "frontend/IPanel.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Task.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/Clickable.h"
+#include "platform/ui/TextLabel.h"
+
+namespace ragdash {
+
+// The quick-race result screen: the standings, the authored position line, the time and the
+// race's full prize, which it shows but does not pay.
+class QuickRaceFinishedPanel : public platform::Behaviour, public IPanel {
+ public:
+  platform::Ref<platform::SceneObject> positionBarsContainer;
+  platform::Ref<platform::TextLabel> positionText;
+  platform::Ref<platform::TextLabel> timeText;
+  platform::Ref<platform::TextLabel> rewardText;
+  platform::Ref<platform::Clickable> mainMenuButton;
+  platform::Ref<platform::Clickable> retryButton;
+
+  void ShowPanel() override;
+  platform::Task ShowPositions();
+  platform::Task EnableObjects();
+
+  static void Describe(platform::TypeBuilder<QuickRaceFinishedPanel>& t) {
+    t.Field("positionBarsContainer", &QuickRaceFinishedPanel::positionBarsContainer)
+        .Field("positionText", &QuickRaceFinishedPanel::positionText)
+        .Field("timeText", &QuickRaceFinishedPanel::timeText)
+        .Field("rewardText", &QuickRaceFinishedPanel::rewardText)
+        .Field("mainMenuButton", &QuickRaceFinishedPanel::mainMenuButton)
+        .Field("retryButton", &QuickRaceFinishedPanel::retryButton)
+        .Method("ShowPanel", &QuickRaceFinishedPanel::ShowPanel);
+  }
+};
+
+}  // namespace ragdash

@@ -1,0 +1,44 @@
+#include "frontend/ResultMotions.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
+#include "platform/core/Tweens.h"
+#include "race/Globals.h"
+#include "race/PositionDisplayBar.h"
+
+namespace ragdash {
+
+void Pop(platform::SceneObject& object) {
+  object.GetTransform().SetLocalScale(platform::Vector3(3, 3, 3));
+  platform::Tweens::Scale(object, 1.0f, 0.15f);
+}
+
+bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, const StandingsView& standings,
+                     std::size_t index, const std::string& playerName) {
+  const bool present = index < standings.size();
+  const std::string name = present ? standings[index].first : std::string();
+  platform::TemplateRef rowTemplate = Globals::instance ? Globals::instance->PositionBarTemplate : nullptr;
+  if (!rowTemplate) {
+    platform::Log::Error("The race scene has no PositionBarTemplate; the final standings show no rows.");
+    return present && name == playerName;
+  }
+  platform::SceneObject* parent = container.Get();
+  platform::Scene& scene = parent ? parent->GetScene() : platform::Engine::Current().ActiveScene();
+  platform::SceneObject* row = rowTemplate->Instantiate(scene, nullptr);
+  if (!row) return present && name == playerName;
+  if (auto* bar = row->GetBehaviourInChildren<PositionDisplayBar>(true)) {
+    if (auto* label = bar->positionText.Get()) label->SetText(platform::Format("{0}.", index + 1));
+    if (auto* label = bar->nameText.Get()) label->SetText(name);
+  }
+  if (parent) row->SetParent(parent, true);
+  row->GetTransform().SetLocalScale(platform::Vector3(6, 6, 6));
+  platform::Tweens::Scale(*row, 1.0f, 0.3f);
+  return present && name == playerName;
+}
+
+bool LeaderIs(const StandingsView& standings, const std::string& playerName) {
+  return !standings.empty() && standings[0].first == playerName;
+}
+
+}  // namespace ragdash

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "race/StandingsView.h"
+
+namespace ragdash {
+
+// Shared steps of the two result screens.
+
+// Sets the object's scale to 3 and shrinks it back to 1 over 0.15 s.
+void Pop(platform::SceneObject& object);
+
+// Builds row `index` of the final standings from the race's row template under `container`
+// (keeping its world placement) and grows it in from 6 times its size. True when that row is the
+// player's.
+bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, const StandingsView& standings,
+                     std::size_t index, const std::string& playerName);
+
+// Whether the player leads the standings; false when they are empty.
+bool LeaderIs(const StandingsView& standings, const std::string& playerName);
+
+}  // namespace ragdash

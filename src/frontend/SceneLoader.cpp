@@ -1,0 +1,30 @@
+#include "frontend/SceneLoader.h"
+
+#include "platform/core/Engine.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+
+void SceneLoader::LoadScene(const std::string& sceneName) {
+  UIManager::instance->ShowUiElement("LoadingPanel");
+  GetEngine().Time().SetTimeScale(1);
+  StartTask(LoadYourAsyncScene(sceneName));
+}
+
+void SceneLoader::ReloadScene() {
+  UIManager::instance->ShowUiElement("LoadingPanel");
+  GetEngine().Time().SetTimeScale(1);
+  StartTask(ReloadYourAsyncScene());
+}
+
+platform::Task SceneLoader::LoadYourAsyncScene(std::string sceneName) {
+  auto load = GetEngine().LoadSceneAsync(std::move(sceneName));
+  co_await platform::WaitFor(load);
+}
+
+platform::Task SceneLoader::ReloadYourAsyncScene() {
+  auto load = GetEngine().LoadSceneAsync(GetEngine().ActiveSceneName());
+  co_await platform::WaitFor(load);
+}
+
+}  // namespace ragdash

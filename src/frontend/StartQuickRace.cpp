@@ -1,0 +1,20 @@
+#include "frontend/StartQuickRace.h"
+
+#include "data/DataManager.h"
+#include "platform/core/Engine.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+
+void StartQuickRace::StartRace() {
+  DataManager::Instance().SaveCurrentRaceInfo(raceInfo);
+  StartTask(LoadYourAsyncScene(raceInfo.sceneName));
+}
+
+platform::Task StartQuickRace::LoadYourAsyncScene(std::string sceneName) {
+  auto load = GetEngine().LoadSceneAsync(std::move(sceneName));
+  UIManager::instance->ShowUiElement("LoadingPanel");
+  co_await platform::WaitFor(load);
+}
+
+}  // namespace ragdash
