@@ -22,7 +22,8 @@ class CareerPanel : public platform::Behaviour, public IPanel {
   void ShowPanel() override;
 
   static void Describe(platform::TypeBuilder<CareerPanel>& t) {
-    t.Field("raceButtons", &CareerPanel::raceButtons)
+    t.Field("races", &CareerPanel::races)
+        .Field("raceButtons", &CareerPanel::raceButtons)
         .Method("ShowPanel", &CareerPanel::ShowPanel);
   }
 

@@ -5,6 +5,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/system/Settings.h"
+#include "platform/system/SystemServices.h"
 #include "ui/LoopAnimator.h"
 #include "ui/UIManager.h"
 
@@ -56,6 +58,8 @@ void MainMenuManager::CheckForNewEvent() {
 
 void MainMenuManager::ShowMainMenu() { UIManager::instance->ShowUiElement("MainMenu"); }
 
-void MainMenuManager::MoreGames() {}
+void MainMenuManager::MoreGames() {
+  platform::SystemServices::Of(GetEngine()).OpenUrl(platform::Settings::Of(GetEngine()).StoreDeveloperUrl);
+}
 
 }  // namespace ragdash

@@ -1,6 +1,8 @@
 #include "frontend/RatePanel.h"
 
 #include "data/DataManager.h"
+#include "platform/system/Settings.h"
+#include "platform/system/SystemServices.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
@@ -12,6 +14,8 @@ void RatePanel::ShowPanel() {
 void RatePanel::HidePanel() { UIManager::instance->HideUiElement("RatePanel"); }
 
 void RatePanel::Rate() {
+  platform::SystemServices& system = platform::SystemServices::Of(GetEngine());
+  system.OpenUrl(platform::Settings::Of(GetEngine()).StoreDetailsUrl + system.ApplicationIdentifier());
   DataManager::Instance().setRated(true);
   HidePanel();
 }

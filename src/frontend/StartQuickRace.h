@@ -18,7 +18,7 @@ class StartQuickRace : public platform::Behaviour {
   platform::Task LoadYourAsyncScene(std::string sceneName);
 
   static void Describe(platform::TypeBuilder<StartQuickRace>& t) {
-    t.Method("StartRace", &StartQuickRace::StartRace);
+    t.Field("raceInfo", &StartQuickRace::raceInfo).Method("StartRace", &StartQuickRace::StartRace);
   }
 };
 

@@ -8,6 +8,8 @@
 #include "frontend/RatePanel.h"
 #include "frontend/SettingsPanel.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/system/HeadlessSystemServices.h"
+#include "platform/system/Settings.h"
 
 namespace ragdash {
 namespace {
@@ -234,6 +236,29 @@ TEST(RatePrompt, RatingRecordsItAndClosesThePrompt) {
   EXPECT_FALSE(menu.Shown("RatePanel"));
   rate->ShowPanel();
   EXPECT_FALSE(menu.Shown("RatePanel"));
+}
+
+// The store addresses as settings, and a device that records what it was asked to open.
+std::shared_ptr<platform::HeadlessSystemServices> StoreLinks(test::MenuScene& menu) {
+  auto settings = std::make_shared<platform::Settings>();
+  settings->StoreDetailsUrl = "https://store.example/store/apps/details?id=";
+  settings->StoreDeveloperUrl = "https://store.example/store/apps/developer?id=Maker";
+  menu.harness.Engine().SetService<platform::Settings>(settings);
+  auto device = std::make_shared<platform::HeadlessSystemServices>("com.example.ragdash");
+  menu.harness.Engine().SetService<platform::SystemServices>(device);
+  return device;
+}
+
+TEST(StoreLinks, RatingOpensTheGamesOwnPageAndMoreGamesTheMakersPage) {
+  test::MenuScene menu;
+  auto device = StoreLinks(menu);
+  auto* rate = menu.Add<RatePanel>("Rate");
+  menu.harness.Step();
+  rate->Rate();
+  menu.manager->MoreGames();
+  EXPECT_EQ(device->OpenedUrls(), (std::vector<std::string>{
+                                      "https://store.example/store/apps/details?id=com.example.ragdash",
+                                      "https://store.example/store/apps/developer?id=Maker"}));
 }
 
 TEST(PauseScreen, FreezesGameTimeUntilResumedAndASecondPauseChangesNoScreen) {
