@@ -11,9 +11,11 @@
 #include "frontend/RaceTimeText.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Color.h"
+#include "race/CircuitRace.h"
 #include "race/Globals.h"
 #include "race/PositionDisplayBar.h"
 #include "race/PositionSystem.h"
+#include "race/RaceProxy.h"
 #include "race/RaceManager.h"
 #include "support/CodeTemplate.h"
 #include "ui/LoopAnimator.h"
@@ -28,10 +30,14 @@ const platform::Color kRed(1, 0, 0, 1);
 // stored race, and both result screens with the double-prize offer.
 class FinishedRace {
  public:
-  FinishedRace(std::vector<std::string> standings, int moneyReward, bool careerRace = true, float raceTime = 0) {
+  // `lapRace`: the stored race is a one-lap circuit race run by the scene, whose career completion
+  // shows the career screen; otherwise no race runs and the screens are shown by hand.
+  FinishedRace(std::vector<std::string> standings, int moneyReward, bool careerRace = true, float raceTime = 0,
+               bool lapRace = false) {
     scene.AddElements({"CareerRaceFinishedPanel", "QuickRaceFinishedPanel", "DoubleRewardPanel"}, {"GameUI"});
     scene.Data().SaveCurrentRaceInfo(
-        RaceInfo("Harbour", 3, 3, "Track1", std::nullopt, RaceMode::Sprint, Reward(moneyReward, 5), careerRace));
+        RaceInfo("Harbour", lapRace ? 1 : 3, 0, "Track1", std::nullopt, lapRace ? RaceMode::Circuit : RaceMode::Sprint,
+                 Reward(moneyReward, 5), careerRace));
 
     auto* globals = scene.Add<Globals>("Globals");
     globals->PositionBarTemplate = std::make_shared<test::CodeTemplate>(
@@ -73,6 +79,14 @@ class FinishedRace {
     quick->mainMenuButton = Button("MainMenuButton", quickObject);
     quick->retryButton = Button("RetryButton", quickObject);
 
+    if (lapRace) {
+      auto* circuit = raceManager->Object().AddBehaviour<CircuitRace>();
+      raceManager->lapText = scene.Object("LapLabel")->AddBehaviour<LapText>();
+      raceManager->raceFinishedPanel = career;
+      circuit->careerRaceFinished.AddCall(career, "ShowPanel");
+      circuit->raceFinished.AddCall(quick, "ShowPanel");
+      playerCar = scene.Add<RaceProxy>("PlayerCar");
+    }
     scene.harness.Step();  // first frame: the stored race is not a lap race, so no race runs
     raceManager->SetCountTime(true);
     if (raceTime > 0) scene.harness.StepWithDelta(raceTime, 1);
@@ -111,6 +125,7 @@ class FinishedRace {
   CareerRaceFinishedPanel* career = nullptr;
   DoubleRewardPanel* offer = nullptr;
   QuickRaceFinishedPanel* quick = nullptr;
+  RaceProxy* playerCar = nullptr;
 };
 
 TEST(RaceTimeText, ShowsWholeMinutesAndTwoDigitSeconds) {
@@ -259,6 +274,30 @@ TEST(CareerResults, AWinOutsideTheCareerShowsNoContinueButton) {
   race.Wait(5);
   EXPECT_TRUE(race.career->levelComplete);
   EXPECT_FALSE(FinishedRace::On(race.career->continueButton));
+}
+
+TEST(CareerResults, TheFinishingPositionDecidesWhetherWinningTheFrontierRaceOpensTheNext) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> standings;
+    bool frontier;
+    int unlocked;
+  } cases[] = {
+      {"won the frontier race", {"Player", "Bot1", "Bot2"}, true, 3},
+      {"won an earlier race", {"Player", "Bot1", "Bot2"}, false, 2},
+      {"second in the frontier race", {"Bot1", "Player", "Bot2"}, true, 2},
+      {"not in the standings", {"Bot1", "Bot2"}, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FinishedRace race(c.standings, 1000, true, 0, /*lapRace=*/true);
+    race.scene.Data().SaveUnlockedLevelsData(2);
+    race.scene.Data().SetNextLevelLocked(c.frontier);
+    race.playerCar->LapComplete();  // the last lap
+    EXPECT_TRUE(race.scene.Shown("CareerRaceFinishedPanel"));
+    EXPECT_EQ(race.scene.Data().UnlockedLevels(), c.unlocked);
+    EXPECT_EQ(race.scene.Data().NewEventUnlocked(), c.unlocked == 3);
+  }
 }
 
 TEST(DoubleReward, TheAdvertsResultDecidesWhetherThePrizeIsPaidAgain) {
