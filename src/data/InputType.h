@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/core/FieldReader.h"
+#include "platform/core/FieldTraits.h"
+
 namespace ragdash {
 
 // Control scheme, stored by its number. Kept with the saved data, which the input layer reads.
@@ -11,3 +14,8 @@ enum class InputType : std::int32_t {
 };
 
 }  // namespace ragdash
+
+template <>
+struct ragdash::platform::EnumNames<ragdash::InputType> {
+  static EnumNameTable Table() { return {{"Accelerometer", 0}, {"Buttons", 1}}; }
+};

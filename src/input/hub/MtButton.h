@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/ui/Clickable.h"
+
+namespace ragdash {
+
+// An on-screen button that presses a key in the input hub on every click of the clickable
+// control on its object, then runs its own callbacks.
+class MtButton : public platform::Behaviour {
+ public:
+  int keyCode = 0;
+  platform::Ref<platform::Clickable> button;
+  platform::CallbackList onClickEvent;
+
+  void OnClick();
+
+  static void Describe(platform::TypeBuilder<MtButton>& t) {
+    t.Field("keyCode", &MtButton::keyCode).Field("onClickEvent", &MtButton::onClickEvent).Method("OnClick", &MtButton::OnClick);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,54 @@
+#include "input/hub/MtInput.h"
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputDevice.h"
+#include "platform/input/KeyCode.h"
+
+namespace ragdash {
+
+using platform::InputDevice;
+using platform::KeyCode;
+
+platform::Ref<MtInput> MtInput::instance;
+
+void MtInput::OnCreate() {
+  if (instance) return;  // a second hub stays unregistered and is never consulted
+  instance = this;
+  InitializeInputDictionary();
+}
+
+void MtInput::InitializeInputDictionary() {
+  for (int code : KeyCode::All()) inputs.try_emplace(code, false);
+}
+
+float MtInput::GetAxis(const std::string& axisName) {
+  const InputDevice* device = GetEngine().Service<InputDevice>();
+  if (!enabled) return device ? device->GetAxis(axisName) : 0.0f;
+  if (axisName == "Horizontal") {
+    if (inputType != InputType::Accelerometer) return horizontal;
+    return device ? device->Acceleration().x * accelerometerSensitivity : 0.0f;
+  }
+  if (axisName == "Vertical") return vertical;
+  if (axisName == "Mouse X") return mouseX;
+  if (axisName == "Mouse Y") return mouseY;
+  return 0;
+}
+
+void MtInput::SetKeyDown(int keyCode) { inputs[keyCode] = true; }
+
+bool MtInput::GetKeyDown(int keyCode) {
+  StartTask(ResetAfterOneFrame(keyCode));
+  return inputs[keyCode];
+}
+
+platform::Task MtInput::ResetAfterOneFrame(int keyCode) {
+  co_await platform::NextFrame();
+  inputs[keyCode] = false;
+}
+
+void MtInput::OnPhysicsStep() {
+  const InputDevice* device = GetEngine().Service<InputDevice>();
+  if (device && device->GetKeyDown(KeyCode::Space)) SetKeyDown(KeyCode::Space);
+}
+
+}  // namespace ragdash
