@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/InputType.h"
+#include "frontend/IPanel.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// The race scene's control-scheme choice: the panel "SelectControlsPanel", the two choices that
+// store the scheme and unfreeze the race, and the switch between the two control panels.
+class SelectControlsPanel : public platform::Behaviour, public IPanel {
+ public:
+  static constexpr const char* kElementName = "SelectControlsPanel";
+
+  platform::Ref<platform::SceneObject> accelerometerControlsPanel;
+  platform::Ref<platform::SceneObject> buttonControlsPanel;
+  InputType inputType = InputType::Accelerometer;
+
+  void ShowPanel() override;
+  void HidePanel();
+  void AccelerometerInputSelected();
+  void ButtonsInputSelected();
+  // Activates the panel of the stored scheme and deactivates the other; a stored number that is
+  // neither scheme leaves both as they are.
+  void ActivatePanels();
+
+  static void Describe(platform::TypeBuilder<SelectControlsPanel>& t) {
+    t.Field("accelerometerControlsPanel", &SelectControlsPanel::accelerometerControlsPanel)
+        .Field("buttonControlsPanel", &SelectControlsPanel::buttonControlsPanel)
+        .Method("ShowPanel", &SelectControlsPanel::ShowPanel)
+        .Method("HidePanel", &SelectControlsPanel::HidePanel)
+        .Method("AccelerometerInputSelected", &SelectControlsPanel::AccelerometerInputSelected)
+        .Method("ButtonsInputSelected", &SelectControlsPanel::ButtonsInputSelected)
+        .Method("ActivatePanels", &SelectControlsPanel::ActivatePanels);
+  }
+
+ private:
+  void Select(InputType choice);
+};
+
+}  // namespace ragdash
