@@ -1,0 +1,40 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace ragdash::platform {
+
+Collider::~Collider() {
+  if (world_) world_->Remove(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+  if (isTrigger_ == trigger) return;
+  isTrigger_ = trigger;
+  ShapeChanged();
+}
+
+void Collider::SetCenter(Vector3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+RigidBody* Collider::AttachedBody() const { return world_ ? attachedBody_ : nullptr; }
+
+void Collider::OnEnabled() {
+  if (PhysicsWorld* world = PhysicsWorld::Of(GetEngine())) world->Add(*this);
+}
+
+void Collider::OnDisabled() {
+  if (world_) world_->Remove(*this);
+}
+
+void Collider::ShapeChanged() {
+  if (!world_) return;
+  // Re-entering the world rebuilds the shape and whatever body it belongs to.
+  PhysicsWorld* world = world_;
+  world->Remove(*this);
+  world->Add(*this);
+}
+
+}  // namespace ragdash::platform

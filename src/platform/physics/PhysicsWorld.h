@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Vector3.h"
+#include "platform/physics/RaycastHit.h"
+
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
+namespace ragdash::platform {
+
+class Collider;
+class Engine;
+class Joint;
+class RigidBody;
+class SceneObject;
+
+// The physics simulation of an engine (on Bullet): one fixed step per engine physics step, in
+// two sub-steps. Before a step, placements set from code are taken over and registered step
+// actions run (vehicles); after it, body placements are written back to their objects, parents
+// before children, and trigger contacts that began during the step are delivered.
+class PhysicsWorld : public EngineSystem {
+ public:
+  static constexpr int kLayerCount = 32;
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // The world of `engine`, added when missing; colliders and bodies already enabled join it.
+  static PhysicsWorld& Install(Engine& engine);
+  // Null when none is installed: colliders and bodies are then inert.
+  static PhysicsWorld* Of(Engine& engine);
+
+  Vector3 Gravity() const { return gravity_; }
+  void SetGravity(Vector3 gravity);
+
+  // The collision matrix of physics layers (0..31); every pair collides by default. Layers
+  // outside the range collide with nothing.
+  void SetLayersCollide(int layerA, int layerB, bool collide);
+  bool LayersCollide(int layerA, int layerB) const;
+
+  // The nearest solid collider along the ray, ignoring triggers, layers masked out of
+  // `layerMask`, and the colliders of `ignore` (a body). Outside a step it first takes over
+  // the scene's latest changes.
+  std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                    std::uint32_t layerMask = 0xffffffffu, const RigidBody* ignore = nullptr);
+
+  // Runs `action` before every simulation step while `owner` lives (vehicle controllers).
+  void AddStepAction(const void* owner, std::function<void(float)> action);
+  void RemoveStepActions(const void* owner);
+
+  // Brings the simulation up to date with the scene (structure and placements) without stepping.
+  void Synchronise();
+
+  void OnPhysicsSimulate(Engine& engine, float stepSeconds) override;
+
+  // Used by colliders, bodies and joints.
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Add(RigidBody& body);
+  void Remove(RigidBody& body);
+  void Add(Joint& joint);
+  void Remove(Joint& joint);
+  void MarkDirty() { dirty_ = true; }
+  void MarkBodyDirty(RigidBody& body);
+  void ReattachJoint(Joint& joint);
+
+  // The backend, for the engine layer's own physics classes (bodies, vehicles).
+  btDiscreteDynamicsWorld& BulletWorld();
+  // Null while the body takes no part.
+  btRigidBody* BulletBody(const RigidBody& body) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Vector3 gravity_{0, -9.81f, 0};
+  std::array<std::uint32_t, kLayerCount> matrix_;
+  bool dirty_ = true;
+  bool stepping_ = false;
+};
+
+}  // namespace ragdash::platform

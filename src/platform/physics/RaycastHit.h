@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/core/Vector3.h"
+
+namespace ragdash::platform {
+
+class Collider;
+
+struct RaycastHit {
+  Vector3 point;
+  Vector3 normal;
+  float distance = 0;
+  Collider* collider = nullptr;
+};
+
+}  // namespace ragdash::platform

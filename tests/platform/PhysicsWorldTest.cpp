@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ConvexHullCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "support/EngineHarness.h"
+
+namespace ragdash::platform {
+namespace {
+
+// What a trigger's object heard, as the game reads it.
+struct TriggerRecorder : Behaviour {
+  struct Contact {
+    std::string tag;
+    int layer;
+    std::string root;
+    bool active;
+  };
+  std::vector<Contact> contacts;
+  void OnTriggerBegin(Collider& other) override {
+    SceneObject& o = other.Object();
+    contacts.push_back({o.Tag(), o.Layer(), o.Root()->Name(), o.ActiveSelf()});
+  }
+};
+
+class PhysicsWorldTest : public ::testing::Test {
+ protected:
+  PhysicsWorldTest() { world = &PhysicsWorld::Install(harness.Engine()); }
+
+  SceneObject* Ground(float top = 0, int layer = 0) {
+    SceneObject* ground = harness.CreateObject("Ground");
+    ground->SetLayer(layer);
+    ground->GetTransform().SetPosition({0, top - 0.5f, 0});
+    ground->AddBehaviour<BoxCollider>()->SetSize({40, 1, 40});
+    return ground;
+  }
+  SceneObject* Crate(Vector3 at, int layer = 0, SceneObject* parent = nullptr) {
+    SceneObject* crate = harness.CreateObject("Crate", parent);
+    crate->SetLayer(layer);
+    crate->GetTransform().SetPosition(at);
+    crate->AddBehaviour<RigidBody>()->SetMass(2);
+    crate->AddBehaviour<BoxCollider>();
+    return crate;
+  }
+  float Height(SceneObject* o) const { return o->GetTransform().Position().y; }
+
+  test::EngineHarness harness;
+  PhysicsWorld* world = nullptr;
+};
+
+TEST_F(PhysicsWorldTest, AFallingBodyLandsAndRestsOnTheGround) {
+  Ground();
+  SceneObject* crate = Crate({0, 5, 0});
+  harness.StepSeconds(0.5);
+  EXPECT_LT(Height(crate), 4.0f);  // falling
+  harness.StepSeconds(2.5);
+  EXPECT_NEAR(Height(crate), 0.5f, 0.05f);
+  EXPECT_NEAR(crate->GetBehaviour<RigidBody>()->Velocity().Length(), 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, ShapesRestAtTheirOwnHeight) {
+  struct Case {
+    const char* name;
+    float expected;  // resting height of the object's origin
+  } cases[] = {{"sphere", 0.5f}, {"capsule", 1.0f}, {"hull", 0.0f}};
+  for (const auto& c : cases) {
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    SceneObject* ground = h.CreateObject("Ground");
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->AddBehaviour<BoxCollider>()->SetSize({20, 1, 20});
+    SceneObject* o = h.CreateObject(c.name);
+    o->GetTransform().SetPosition({0, 3, 0});
+    o->AddBehaviour<RigidBody>()->SetAngularVelocity({});
+    std::string name = c.name;
+    if (name == "sphere") o->AddBehaviour<SphereCollider>();
+    if (name == "capsule") o->AddBehaviour<CapsuleCollider>();
+    if (name == "hull")  // a flat-bottomed block from y 0 to 1
+      o->AddBehaviour<ConvexHullCollider>()->SetPoints(
+          {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}});
+    h.StepSeconds(3);
+    EXPECT_NEAR(o->GetTransform().Position().y, c.expected, 0.08f) << c.name;
+  }
+}
+
+TEST_F(PhysicsWorldTest, AStaticTriangleMeshCarriesBodies) {
+  SceneObject* road = harness.CreateObject("Road");
+  road->AddBehaviour<MeshCollider>()->SetMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
+                                              {0, 2, 1, 0, 3, 2});
+  SceneObject* crate = Crate({0, 2, 0});
+  harness.StepSeconds(2);
+  EXPECT_NEAR(Height(crate), 0.5f, 0.06f);
+}
+
+TEST_F(PhysicsWorldTest, BadShapesAreReportedAndTakeNoPart) {
+  SceneObject* hull = harness.CreateObject("Hull");
+  hull->AddBehaviour<ConvexHullCollider>()->SetPoints({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  SceneObject* mesh = harness.CreateObject("Mesh");
+  mesh->AddBehaviour<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7});
+  SceneObject* crate = Crate({0, 1, 0});
+  harness.StepSeconds(1);
+  EXPECT_LT(Height(crate), -2.0f);  // nothing held it
+  EXPECT_TRUE(harness.Log().Contains("Hull"));
+  EXPECT_TRUE(harness.Log().Contains("Mesh"));
+  EXPECT_TRUE(harness.Log().Contains("at least 4 points"));
+  EXPECT_TRUE(harness.Log().Contains("triangle index 7"));
+}
+
+TEST_F(PhysicsWorldTest, ATriggerHearsTheOtherCollidersTagLayerAndRootOnce) {
+  SceneObject* zone = harness.CreateObject("Zone");
+  zone->GetTransform().SetPosition({0, 2, 0});
+  auto* box = zone->AddBehaviour<BoxCollider>();
+  box->SetSize({4, 1, 4});
+  box->SetTrigger(true);
+  auto* recorder = zone->AddBehaviour<TriggerRecorder>();
+  SceneObject* car = harness.CreateObject("Car");
+  car->GetTransform().SetPosition({0, 5, 0});
+  car->AddBehaviour<RigidBody>();
+  SceneObject* body = harness.CreateObject("Body", car);
+  body->SetTag("Vehicle");
+  body->SetLayer(8);
+  body->AddBehaviour<BoxCollider>();
+  harness.StepSeconds(2);
+  ASSERT_EQ(recorder->contacts.size(), 1u);
+  EXPECT_EQ(recorder->contacts[0].tag, "Vehicle");
+  EXPECT_EQ(recorder->contacts[0].layer, 8);
+  EXPECT_EQ(recorder->contacts[0].root, "Car");
+  EXPECT_TRUE(recorder->contacts[0].active);
+  EXPECT_LT(Height(car), 0.0f);  // a trigger holds nothing up
+}
+
+TEST_F(PhysicsWorldTest, TheLayerMatrixDecidesWhatCollidesAndWhatTriggers) {
+  struct Case {
+    bool collide;
+    float expectedHeight;
+    std::size_t expectedTriggers;
+  } cases[] = {{true, 0.5f, 1}, {false, -20.0f, 0}};
+  for (const auto& c : cases) {
+    test::EngineHarness h;
+    PhysicsWorld& w = PhysicsWorld::Install(h.Engine());
+    w.SetLayersCollide(8, 9, c.collide);
+    SceneObject* ground = h.CreateObject("Ground");
+    ground->SetLayer(9);
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->AddBehaviour<BoxCollider>()->SetSize({20, 1, 20});
+    SceneObject* zone = h.CreateObject("Zone");
+    zone->SetLayer(9);
+    zone->GetTransform().SetPosition({0, 3, 0});
+    zone->AddBehaviour<BoxCollider>()->SetTrigger(true);
+    auto* recorder = zone->AddBehaviour<TriggerRecorder>();
+    SceneObject* crate = h.CreateObject("Crate");
+    crate->SetLayer(8);
+    crate->GetTransform().SetPosition({0, 6, 0});
+    crate->AddBehaviour<RigidBody>();
+    crate->AddBehaviour<BoxCollider>();
+    h.StepSeconds(2.5);
+    float y = crate->GetTransform().Position().y;
+    if (c.collide) EXPECT_NEAR(y, c.expectedHeight, 0.05f);
+    else EXPECT_LT(y, c.expectedHeight);
+    EXPECT_EQ(recorder->contacts.size(), c.expectedTriggers) << "collide " << c.collide;
+    EXPECT_EQ(w.LayersCollide(9, 8), c.collide);
+  }
+}
+
+TEST_F(PhysicsWorldTest, AColliderSwitchedToTriggerLetsBodiesThroughAndBackToSolidHoldsThem) {
+  SceneObject* floor = Ground();
+  auto* recorder = floor->AddBehaviour<TriggerRecorder>();
+  SceneObject* first = Crate({0, 1, 0});
+  harness.StepSeconds(1);
+  EXPECT_NEAR(Height(first), 0.5f, 0.05f);
+  EXPECT_TRUE(recorder->contacts.empty());  // solid: no trigger contacts
+
+  floor->GetBehaviour<BoxCollider>()->SetTrigger(true);
+  harness.StepSeconds(1.5);
+  EXPECT_LT(Height(first), -2.0f);
+  EXPECT_EQ(recorder->contacts.size(), 1u);
+
+  floor->GetBehaviour<BoxCollider>()->SetTrigger(false);
+  SceneObject* second = Crate({5, 1, 0});
+  harness.StepSeconds(1);
+  EXPECT_NEAR(Height(second), 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, AnInactiveObjectsBodyTakesNoPartAndTravelsWithItsParent) {
+  Ground();
+  SceneObject* carrier = harness.CreateObject("Carrier");
+  carrier->GetTransform().SetPosition({0, 6, 0});
+  SceneObject* crate = Crate({0, 6, 0}, 0, carrier);
+  crate->SetActive(false);
+  harness.StepSeconds(1);
+  EXPECT_FLOAT_EQ(Height(crate), 6.0f);  // not simulated
+  EXPECT_FALSE(crate->GetBehaviour<RigidBody>()->IsSimulated());
+
+  carrier->GetTransform().SetPosition({10, 4, 0});
+  harness.Step();
+  EXPECT_FLOAT_EQ(crate->GetTransform().Position().x, 10.0f);
+
+  crate->SetActive(true);
+  harness.StepSeconds(2);
+  EXPECT_NEAR(crate->GetTransform().Position().x, 10.0f, 0.01f);
+  EXPECT_NEAR(Height(crate), 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, AnInactiveCollidersObjectIsNotAContact) {
+  SceneObject* zone = harness.CreateObject("Zone");
+  zone->AddBehaviour<BoxCollider>()->SetSize({4, 1, 4});
+  zone->GetBehaviour<BoxCollider>()->SetTrigger(true);
+  auto* recorder = zone->AddBehaviour<TriggerRecorder>();
+  SceneObject* car = Crate({0, 3, 0});
+  SceneObject* part = harness.CreateObject("Part", car);
+  part->SetLayer(10);
+  part->AddBehaviour<SphereCollider>()->SetTrigger(true);
+  part->SetActive(false);
+  harness.StepSeconds(1.5);
+  ASSERT_EQ(recorder->contacts.size(), 1u);  // the crate only
+  EXPECT_EQ(recorder->contacts[0].layer, 0);
+}
+
+TEST_F(PhysicsWorldTest, PlacingABodyFromCodeMovesItAndKeepsItsMotion) {
+  SceneObject* crate = Crate({0, 50, 0});
+  auto* body = crate->GetBehaviour<RigidBody>();
+  body->SetUseGravity(false);
+  body->SetVelocity({1, 0, 0});
+  harness.StepSeconds(1);
+  EXPECT_NEAR(crate->GetTransform().Position().x, 1.0f, 0.03f);
+  crate->GetTransform().SetPosition({-5, 50, 0});
+  harness.StepSeconds(1);
+  EXPECT_NEAR(crate->GetTransform().Position().x, -4.0f, 0.03f);
+  EXPECT_NEAR(body->Velocity().x, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, ABodyUnderAMovingBodyKeepsItsOwnMotion) {
+  SceneObject* sled = Crate({0, 50, 0});
+  sled->GetBehaviour<RigidBody>()->SetUseGravity(false);
+  sled->GetBehaviour<RigidBody>()->SetVelocity({4, 0, 0});
+  SceneObject* rider = Crate({0, 52, 0}, 0, sled);
+  rider->GetBehaviour<RigidBody>()->SetUseGravity(false);
+  harness.StepSeconds(1);
+  EXPECT_NEAR(sled->GetTransform().Position().x, 4.0f, 0.05f);
+  EXPECT_NEAR(rider->GetTransform().Position().x, 0.0f, 0.01f);  // not dragged by its parent
+}
+
+TEST_F(PhysicsWorldTest, RaycastsFindSolidCollidersAndPassThroughTriggers) {
+  Ground(0, 3);
+  SceneObject* zone = harness.CreateObject("Zone");
+  zone->GetTransform().SetPosition({0, 3, 0});
+  zone->AddBehaviour<BoxCollider>()->SetTrigger(true);
+  harness.Step();
+  auto hit = world->Raycast({0, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->distance, 10.0f, 1e-3f);
+  EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f);
+  ASSERT_NE(hit->collider, nullptr);
+  EXPECT_EQ(hit->collider->Object().Name(), "Ground");
+  EXPECT_FALSE(world->Raycast({0, 10, 0}, {0, -1, 0}, 20, ~(1u << 3)).has_value());
+  EXPECT_FALSE(world->Raycast({0, 10, 0}, {0, -1, 0}, 5).has_value());
+}
+
+TEST_F(PhysicsWorldTest, TheSameRunGivesTheSameResult) {
+  auto run = [] {
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    SceneObject* ground = h.CreateObject("Ground");
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->AddBehaviour<BoxCollider>()->SetSize({40, 1, 40});
+    std::vector<SceneObject*> crates;
+    for (int i = 0; i < 6; ++i) {
+      SceneObject* c = h.CreateObject("Crate");
+      c->GetTransform().SetPosition({0.3f * i, 1.0f + 1.1f * i, 0.2f * i});
+      c->GetTransform().SetEulerAngles({10.0f * i, 20.0f * i, 0});
+      c->AddBehaviour<RigidBody>();
+      c->AddBehaviour<BoxCollider>();
+      crates.push_back(c);
+    }
+    h.StepSeconds(3);
+    std::vector<float> out;
+    for (auto* c : crates) {
+      Vector3 p = c->GetTransform().Position();
+      out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    return out;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+}  // namespace ragdash::platform
