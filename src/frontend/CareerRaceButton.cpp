@@ -4,6 +4,7 @@
 #include "frontend/MainMenuManager.h"
 #include "platform/core/Color.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Image.h"
 #include "ui/LoopAnimator.h"
@@ -28,8 +29,14 @@ void CareerRaceButton::SetupButton(const RaceInfo& raceInfo, int raceIndex) {
       });
     }
     if (raceIndex == unlocked) {
-      LoopAnimator* animator = MainMenuManager::instance->Object().GetBehaviour<LoopAnimator>();
-      if (animator) animator->StartTask(animator->LoopAnimate(GetTransform(), 0.2f));
+      MainMenuManager* menu = MainMenuManager::instance.Get();
+      LoopAnimator* animator = menu ? menu->Object().GetBehaviour<LoopAnimator>() : nullptr;
+      if (animator) {
+        animator->StartTask(animator->LoopAnimate(GetTransform(), 0.2f));
+      } else {
+        // Only the pulse is lost; the ladder is still built.
+        platform::Log::Error("The frontier race cannot pulse: no MainMenuManager with a LoopAnimator.");
+      }
     }
   }
   raceNameText->SetText(raceInfo.name);

@@ -5,6 +5,7 @@
 #include "frontend/CareerPanel.h"
 #include "frontend/CareerRaceButton.h"
 #include "frontend/CareerRaceFinishedPanel.h"
+#include "frontend/DoubleRewardPanel.h"
 #include "frontend/LoadingPanel.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/NotEnoughMoneyPanel.h"
@@ -52,6 +53,7 @@ void RegisterFrontendTypes() {
   // Race results and rewards.
   registry.Register<CareerRaceFinishedPanel>("CareerRaceFinishedPanel");
   registry.Register<QuickRaceFinishedPanel>("QuickRaceFinishedPanel");
+  registry.Register<DoubleRewardPanel>("DoubleRewardPanel");
 }
 
 }  // namespace ragdash
