@@ -5,7 +5,9 @@
 
 #include "data/RaceMode.h"
 #include "data/Reward.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/media/Sprite.h"
+#include "platform/media/SpriteAsset.h"
 
 namespace ragdash {
 
@@ -27,6 +29,18 @@ struct RaceInfo {
 
   // "name, laps, sceneName, moneyReward, mode": a diagnostic text.
   std::string ToString() const;
+
+  // Scene files author races with these field names; the sprite is a picture's asset path.
+  static void Describe(platform::TypeBuilder<RaceInfo>& t) {
+    t.Field("name", &RaceInfo::name)
+        .Field("laps", &RaceInfo::laps)
+        .Field("opponentsCount", &RaceInfo::opponentsCount)
+        .Field("sceneName", &RaceInfo::sceneName)
+        .Field("sprite", &RaceInfo::sprite)
+        .Field("raceMode", &RaceInfo::raceMode)
+        .Field("reward", &RaceInfo::reward)
+        .Field("careerRace", &RaceInfo::careerRace);
+  }
 };
 
 }  // namespace ragdash

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/FieldTraits.h"
+
 namespace ragdash {
 
 // Kind of race, stored by its number. Only Circuit starts a lap race.
@@ -16,3 +18,9 @@ enum class RaceMode : std::int32_t {
 std::string ToString(RaceMode mode);
 
 }  // namespace ragdash
+
+// Scene files name a race mode by its enumerator name or its number.
+template <>
+struct ragdash::platform::EnumNames<ragdash::RaceMode> {
+  static EnumNameTable Table() { return {{"LastManStanding", 0}, {"Circuit", 1}, {"Sprint", 2}}; }
+};

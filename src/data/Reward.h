@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/TypeBuilder.h"
+
 namespace ragdash {
 
 // Prize of a race. Only the money is paid; the diamonds are carried with the race and nothing more.
@@ -9,6 +11,10 @@ struct Reward {
 
   Reward() = default;
   Reward(int moneyReward, int diamondsReward) : moneyReward(moneyReward), diamondsReward(diamondsReward) {}
+
+  static void Describe(platform::TypeBuilder<Reward>& t) {
+    t.Field("moneyReward", &Reward::moneyReward).Field("diamondsReward", &Reward::diamondsReward);
+  }
 
   friend bool operator==(const Reward&, const Reward&) = default;
 };

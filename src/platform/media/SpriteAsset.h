@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/core/FieldReader.h"
+#include "platform/core/FieldTraits.h"
+#include "platform/media/Sprite.h"
+
+namespace ragdash::platform {
+
+// Pictures in the assets directory as sprites over the whole picture, pivot in the middle.
+class SpriteAsset {
+ public:
+  // Decoded once per path and shared. A file that cannot be read or decoded logs an error and
+  // gives no sprite.
+  static std::optional<Sprite> FromAsset(const std::string& relativePath);
+  static void SetAssetsDirectory(std::string directory);
+  static const std::string& AssetsDirectory();
+};
+
+// Scene files give a sprite as an asset path; an empty path (or null) means no picture.
+template <>
+struct FieldTraits<std::optional<Sprite>> {
+  static void Read(FieldReader& reader, std::optional<Sprite>& value) {
+    std::string path;
+    reader.ReadAssetPath(path);
+    value = path.empty() ? std::nullopt : SpriteAsset::FromAsset(path);
+  }
+};
+
+}  // namespace ragdash::platform

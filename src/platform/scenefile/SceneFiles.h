@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ragdash::platform {
+
+class Engine;
+
+// Scene files on disk: <assetsDir>/scenes/<name>.json, templates in <assetsDir>/templates/.
+class SceneFiles {
+ public:
+  // Scenes not added to the engine's registry by name load from their file, read afresh on
+  // every load; a name without a file stays unknown.
+  static void Install(Engine& engine, const std::string& assetsDir);
+  // Where the scene of that name lives; empty for a name that cannot be a file name.
+  static std::string ScenePath(const std::string& assetsDir, std::string_view name);
+  // Builds every *.json in `directory` (in name order) in a scratch engine, templates they use
+  // included, without running any hook. One message per file that fails; empty when all load.
+  static std::vector<std::string> CheckDirectory(const std::string& directory, const std::string& assetsDir);
+};
+
+}  // namespace ragdash::platform
