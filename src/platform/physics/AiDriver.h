@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/core/Vector3.h"
+#include "platform/physics/WaypointContainer.h"
+
+namespace ragdash::platform {
+
+class VehicleController;
+
+// Drives the vehicle controller of its object round a waypoint container: steers towards a point
+// a speed-dependent distance ahead on the path, drives towards its maximum speed (km/h), slower
+// where the path bends, and backs out when stuck. With the speed limit switched on it also
+// brakes down to its maximum speed when faster (entering a slow zone, say); off, it only
+// stops accelerating there.
+class AiDriver : public Behaviour {
+ public:
+  WaypointContainer* Waypoints() const { return waypoints_.Get(); }
+  void SetWaypoints(WaypointContainer* container);
+  float MaxSpeed() const { return maxSpeed_; }
+  void SetMaxSpeed(float kmh) { maxSpeed_ = kmh; }
+  bool LimitSpeed() const { return limitSpeed_; }
+  void SetLimitSpeed(bool limit) { limitSpeed_ = limit; }
+  // The controller it drives (on its own object).
+  VehicleController* Controller() const;
+
+  // Index of the waypoint it is heading for, and the point it steers at (after a step).
+  int TargetIndex() const { return target_; }
+  Vector3 SteerPoint() const { return steerPoint_; }
+
+  static void Describe(TypeBuilder<AiDriver>& t) {
+    t.Field("waypoints", &AiDriver::waypoints_)
+        .Field("maxSpeed", &AiDriver::maxSpeed_)
+        .Field("limitSpeed", &AiDriver::limitSpeed_)
+        .Field("lookAhead", &AiDriver::lookAhead_)
+        .Field("cornerSlowdown", &AiDriver::cornerSlowdown_);
+  }
+
+ protected:
+  void OnPhysicsStep() override;
+
+ private:
+  void FindStart(const std::vector<Vector3>& points, Vector3 at);
+  Vector3 AlongPath(const std::vector<Vector3>& points, Vector3 from, int target, float distance) const;
+
+  Ref<WaypointContainer> waypoints_;
+  float maxSpeed_ = 100;
+  bool limitSpeed_ = false;
+  float lookAhead_ = 7;          // metres, plus half a second of travel
+  float cornerSlowdown_ = 0.6f;  // share of speed given up for a right-angle bend ahead
+  int target_ = -1;
+  Vector3 steerPoint_;
+  float stuckSeconds_ = 0;
+  float reverseSeconds_ = 0;
+};
+
+}  // namespace ragdash::platform

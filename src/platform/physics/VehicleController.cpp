@@ -1,0 +1,203 @@
+#include "platform/physics/VehicleController.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/AiDriver.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace ragdash::platform {
+namespace {
+
+btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+constexpr float kKmh = 3.6f;
+constexpr float kCoastForce = 250;       // newtons of rolling resistance with no pedal pressed
+constexpr float kReverseShare = 0.5f;    // reverse drives with half the torque
+constexpr float kMaxReverseKmh = 30;
+constexpr float kDegrees = 3.14159265f / 180.0f;
+
+// Wheel rays see what the chassis collides with, never the chassis itself or triggers.
+class WheelRaycaster : public btVehicleRaycaster {
+ public:
+  WheelRaycaster(PhysicsWorld& world, const RigidBody& chassis) : world_(world), chassis_(chassis) {}
+  void SetMask(std::uint32_t mask) { mask_ = mask; }
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    Vector3 start = FromBt(from);
+    Vector3 along = FromBt(to) - start;
+    float length = along.Length();
+    auto hit = world_.Raycast(start, along, length, mask_, &chassis_);
+    if (!hit) return nullptr;
+    result.m_hitPointInWorld = ToBt(hit->point);
+    result.m_hitNormalInWorld = ToBt(hit->normal);
+    result.m_distFraction = hit->distance / length;
+    return &world_;  // the vehicle only asks whether something was hit
+  }
+
+ private:
+  PhysicsWorld& world_;
+  const RigidBody& chassis_;
+  std::uint32_t mask_ = 0xffffffffu;
+};
+
+}  // namespace
+
+struct VehicleController::Backend {
+  PhysicsWorld* world = nullptr;
+  btRigidBody* chassis = nullptr;
+  std::unique_ptr<WheelRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+};
+
+VehicleController::VehicleController() = default;
+VehicleController::~VehicleController() { Release(); }
+
+void VehicleController::SetThrottle(float throttle) { throttle_ = std::isfinite(throttle) ? std::clamp(throttle, -1.0f, 1.0f) : 0; }
+void VehicleController::SetBrake(float brake) { brake_ = std::isfinite(brake) ? std::clamp(brake, 0.0f, 1.0f) : 0; }
+void VehicleController::SetSteering(float steering) {
+  steering_ = std::isfinite(steering) ? std::clamp(steering, -1.0f, 1.0f) : 0;
+}
+
+float VehicleController::CurrentSpeed() const {
+  const RigidBody* body = Object().GetBehaviour<RigidBody>();
+  if (!body) return 0;
+  return Vector3::Dot(body->Velocity(), GetTransform().Forward()) * kKmh;
+}
+
+bool VehicleController::DrivenByAi() const {
+  const AiDriver* ai = Object().GetBehaviour<AiDriver>();
+  return ai && ai->IsActiveAndEnabled();
+}
+
+void VehicleController::OnEnabled() {
+  PhysicsWorld* world = PhysicsWorld::Of(GetEngine());
+  if (!world) return;
+  backend_ = std::make_unique<Backend>();
+  backend_->world = world;
+  world->AddStepAction(this, [this](float step) { BeforeStep(step); });
+}
+
+void VehicleController::OnDisabled() { Release(); }
+
+void VehicleController::Release() {
+  if (!backend_) return;
+  if (backend_->vehicle) backend_->world->BulletWorld().removeAction(backend_->vehicle.get());
+  backend_->world->RemoveStepActions(this);
+  backend_.reset();
+}
+
+void VehicleController::BeforeStep(float step) {
+  Backend& b = *backend_;
+  RigidBody* body = Object().GetBehaviour<RigidBody>();
+  btRigidBody* chassis = body ? b.world->BulletBody(*body) : nullptr;
+  if (chassis != b.chassis) {
+    // The body was rebuilt or left the world: the vehicle forms again on whatever is there now.
+    if (b.vehicle) b.world->BulletWorld().removeAction(b.vehicle.get());
+    b.vehicle.reset();
+    b.raycaster.reset();
+    b.chassis = chassis;
+    if (chassis) {
+      b.raycaster = std::make_unique<WheelRaycaster>(*b.world, *body);
+      btRaycastVehicle::btVehicleTuning tuning;
+      b.vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, b.raycaster.get());
+      b.vehicle->setCoordinateSystem(0, 1, 2);
+      chassis->setActivationState(DISABLE_DEACTIVATION);
+      Vector3 com = body->CenterOfMass();
+      const Vector3 corners[4] = {{-halfTrack_, wheelHeight_, frontAxle_},
+                                  {halfTrack_, wheelHeight_, frontAxle_},
+                                  {-halfTrack_, wheelHeight_, rearAxle_},
+                                  {halfTrack_, wheelHeight_, rearAxle_}};
+      float mass = std::max(body->Mass(), 1.0f);
+      for (int i = 0; i < 4; ++i) {
+        btWheelInfo& wheel = b.vehicle->addWheel(ToBt(corners[i] - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                 suspensionRestLength_, wheelRadius_, tuning, i < 2);
+        wheel.m_suspensionStiffness = suspensionStiffness_;
+        wheel.m_wheelsDampingRelaxation = suspensionDamping_;
+        wheel.m_wheelsDampingCompression = suspensionDamping_ * 0.7f;
+        wheel.m_frictionSlip = tyreGrip_;
+        wheel.m_rollInfluence = rollInfluence_;
+        wheel.m_maxSuspensionForce = mass * 9.81f * 4;
+        wheel.m_maxSuspensionTravelCm = suspensionRestLength_ * 100;
+      }
+      b.world->BulletWorld().addAction(b.vehicle.get());
+    }
+  }
+  if (!b.vehicle) return;
+
+  std::uint32_t mask = 0;
+  for (int layer = 0; layer < PhysicsWorld::kLayerCount; ++layer)
+    if (b.world->LayersCollide(Object().Layer(), layer)) mask |= 1u << layer;
+  b.raycaster->SetMask(mask);
+
+  if (!DrivenByAi() && playerControlled_) {
+    const VehicleInputSource* source = GetEngine().Service<VehicleInputSource>();
+    VehicleInput input = source ? source->Read() : VehicleInput{};
+    SetThrottle(input.throttle);
+    SetBrake(input.brake);
+    SetSteering(input.steering);
+  }
+
+  float speed = CurrentSpeed();
+  float drive = std::max(throttle_, 0.0f);
+  float braking = brake_;
+  if (braking > 0 && speed < 1) {  // stopped: the brake pedal drives backwards
+    drive = -braking * kReverseShare;
+    braking = 0;
+  }
+  float force = engineTorque_ / std::max(wheelRadius_, 0.05f) * drive;
+  if ((force > 0 && speed >= maxSpeed_) || (force < 0 && speed <= -kMaxReverseKmh)) force = 0;
+  float subStep = step / 2;
+  float brakeImpulse = (braking * brakeForce_ + (drive == 0 ? kCoastForce : 0)) / 4 * subStep;
+  float speedFactor = 1 / (1 + std::fabs(speed) / 120);
+  float steer = steering_ * maxSteerAngle_ * kDegrees * speedFactor;
+  for (int i = 0; i < 4; ++i) {
+    bool front = i < 2;
+    b.vehicle->getWheelInfo(i).m_frictionSlip = tyreGrip_;
+    b.vehicle->applyEngineForce(front ? 0 : force / 2, i);
+    b.vehicle->setBrake(brakeImpulse, i);
+    b.vehicle->setSteeringValue(front ? steer : 0, i);
+  }
+
+  wheelsOnGround_ = 0;
+  for (int i = 0; i < b.vehicle->getNumWheels(); ++i)
+    if (b.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++wheelsOnGround_;
+
+  if (steeringAssist_ && wheelsOnGround_ >= 2) {
+    const btMatrix3x3& basis = b.chassis->getWorldTransform().getBasis();
+    btVector3 right = basis.getColumn(0), up = basis.getColumn(1), forward = basis.getColumn(2);
+    btVector3 v = b.chassis->getLinearVelocity();
+    float keepSlide = std::pow(std::clamp(1 - assistLinear_, 0.0f, 1.0f), step);
+    v -= right * (v.dot(right) * (1 - keepSlide));
+    b.chassis->setLinearVelocity(v);
+    btVector3 w = b.chassis->getAngularVelocity();
+    float wheelbase = std::max(Wheelbase(), 0.5f);
+    // Positive steering turns right: a positive turn about up carries forward (+z) towards +x.
+    float wanted = v.dot(forward) * std::tan(steering_ * maxSteerAngle_ * kDegrees * speedFactor) / wheelbase;
+    float yaw = w.dot(up);
+    float keepYaw = std::pow(std::clamp(1 - assistAngular_, 0.0f, 1.0f), step);
+    float newYaw = wanted + (yaw - wanted) * keepYaw;
+    b.chassis->setAngularVelocity(w + up * (newYaw - yaw));
+  }
+}
+
+void VehicleController::OnLateFrame() {
+  if (!backend_ || !backend_->vehicle) return;
+  int count = std::min<int>(static_cast<int>(wheelObjects_.size()), backend_->vehicle->getNumWheels());
+  for (int i = 0; i < count; ++i) {
+    SceneObject* wheel = wheelObjects_[i].Get();
+    if (!wheel) continue;
+    backend_->vehicle->updateWheelTransform(i, true);
+    const btTransform& t = backend_->vehicle->getWheelTransformWS(i);
+    btQuaternion q = t.getRotation();
+    wheel->GetTransform().SetPosition(FromBt(t.getOrigin()));
+    wheel->GetTransform().SetRotation(Quaternion(q.x(), q.y(), q.z(), q.w()));
+  }
+}
+
+}  // namespace ragdash::platform

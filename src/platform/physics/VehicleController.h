@@ -1,0 +1,127 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/physics/VehicleInputSource.h"
+
+namespace ragdash::platform {
+
+class RigidBody;
+
+// A four-wheeled car on Bullet's raycast vehicle, on the rigid body of its object. The rear
+// wheels drive, the front wheels steer. Each physics step it takes its pedals and steering from
+// the engine's VehicleInputSource while player-controlled and no enabled AI driver is on its
+// object; otherwise from whoever sets them (SetThrottle, SetBrake, SetSteering).
+//
+// Wheels sit at (±halfTrack, wheelHeight, frontAxle) and (±halfTrack, wheelHeight, rearAxle)
+// in the car's local space, the suspension hanging down from there.
+class VehicleController : public Behaviour {
+ public:
+  VehicleController();
+  ~VehicleController() override;
+
+  // Newton metres at the driven axle.
+  float EngineTorque() const { return engineTorque_; }
+  void SetEngineTorque(float torque) { engineTorque_ = torque; }
+  // Signed speed along the car's forward axis, km/h.
+  float CurrentSpeed() const;
+  float MaxSpeed() const { return maxSpeed_; }
+  void SetMaxSpeed(float kmh) { maxSpeed_ = kmh; }
+  float MaxSteerAngle() const { return maxSteerAngle_; }
+
+  void SetThrottle(float throttle);
+  void SetBrake(float brake);
+  void SetSteering(float steering);
+  float Throttle() const { return throttle_; }
+  float Brake() const { return brake_; }
+  float Steering() const { return steering_; }
+
+  // Whether it reads the player's input when no AI driver drives it.
+  bool PlayerControlled() const { return playerControlled_; }
+  void SetPlayerControlled(bool player) { playerControlled_ = player; }
+
+  // Steering assist: each second it takes `linear` of the sideways slide out of the car's
+  // motion and `angular` of the yaw that the steering does not ask for.
+  bool SteeringAssist() const { return steeringAssist_; }
+  void SetSteeringAssist(bool on) { steeringAssist_ = on; }
+  float SteeringAssistLinearStrength() const { return assistLinear_; }
+  float SteeringAssistAngularStrength() const { return assistAngular_; }
+  void SetSteeringAssistLinearStrength(float strength) { assistLinear_ = strength; }
+  void SetSteeringAssistAngularStrength(float strength) { assistAngular_ = strength; }
+
+  // Tyre friction coefficient.
+  float TyreGrip() const { return tyreGrip_; }
+  void SetTyreGrip(float grip) { tyreGrip_ = grip; }
+
+  // Wheels touching the ground as of the last step.
+  int WheelsOnGround() const { return wheelsOnGround_; }
+  float WheelRadius() const { return wheelRadius_; }
+  float Wheelbase() const { return frontAxle_ - rearAxle_; }
+
+  static void Describe(TypeBuilder<VehicleController>& t) {
+    t.Field("engineTorque", &VehicleController::engineTorque_)
+        .Field("maxSpeed", &VehicleController::maxSpeed_)
+        .Field("brakeForce", &VehicleController::brakeForce_)
+        .Field("maxSteerAngle", &VehicleController::maxSteerAngle_)
+        .Field("playerControlled", &VehicleController::playerControlled_)
+        .Field("steeringAssist", &VehicleController::steeringAssist_)
+        .Field("steeringAssistLinearStrength", &VehicleController::assistLinear_)
+        .Field("steeringAssistAngularStrength", &VehicleController::assistAngular_)
+        .Field("frontAxle", &VehicleController::frontAxle_)
+        .Field("rearAxle", &VehicleController::rearAxle_)
+        .Field("halfTrack", &VehicleController::halfTrack_)
+        .Field("wheelHeight", &VehicleController::wheelHeight_)
+        .Field("wheelRadius", &VehicleController::wheelRadius_)
+        .Field("suspensionRestLength", &VehicleController::suspensionRestLength_)
+        .Field("suspensionStiffness", &VehicleController::suspensionStiffness_)
+        .Field("suspensionDamping", &VehicleController::suspensionDamping_)
+        .Field("tyreGrip", &VehicleController::tyreGrip_)
+        .Field("rollInfluence", &VehicleController::rollInfluence_)
+        .Field("wheelObjects", &VehicleController::wheelObjects_);
+  }
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnLateFrame() override;
+
+ private:
+  struct Backend;
+  void BeforeStep(float step);
+  bool DrivenByAi() const;
+  void Release();
+
+  float engineTorque_ = 1500;
+  float maxSpeed_ = 180;
+  float brakeForce_ = 9000;  // newtons, all wheels together
+  float maxSteerAngle_ = 32;
+  bool playerControlled_ = true;
+  bool steeringAssist_ = false;
+  float assistLinear_ = 0.5f;
+  float assistAngular_ = 0.5f;
+  float frontAxle_ = 1.3f;
+  float rearAxle_ = -1.3f;
+  float halfTrack_ = 0.8f;
+  float wheelHeight_ = 0.0f;
+  float wheelRadius_ = 0.35f;
+  float suspensionRestLength_ = 0.35f;
+  float suspensionStiffness_ = 40;
+  float suspensionDamping_ = 4;
+  float tyreGrip_ = 2.5f;
+  float rollInfluence_ = 0.15f;
+  // Optional wheel bodies, front left, front right, rear left, rear right; placed each frame.
+  std::vector<Ref<SceneObject>> wheelObjects_;
+
+  float throttle_ = 0;
+  float brake_ = 0;
+  float steering_ = 0;
+  int wheelsOnGround_ = 0;
+  std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace ragdash::platform

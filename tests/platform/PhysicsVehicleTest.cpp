@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/AiDriver.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/VehicleInputSource.h"
+#include "platform/physics/WaypointContainer.h"
+#include "support/EngineHarness.h"
+#include "support/TestTrack.h"
+
+namespace ragdash::platform {
+namespace {
+
+class PhysicsVehicleTest : public ::testing::Test {
+ protected:
+  PhysicsVehicleTest() {
+    PhysicsWorld::Install(harness.Engine());
+    harness.Engine().SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([this] { return input; }));
+    track.BuildGround(harness.Scene());
+  }
+  SceneObject* Car(Vector3 at = {0, 0, 0}) {
+    SceneObject* car = test::BuildTestCar(harness.Scene(), at);
+    harness.StepSeconds(0.5);  // settle on the wheels
+    return car;
+  }
+  AiDriver* Ai(SceneObject* car, float maxSpeed) {
+    auto* ai = car->AddBehaviour<AiDriver>();
+    ai->SetWaypoints(track.BuildWaypoints(harness.Scene())->GetBehaviour<WaypointContainer>());
+    ai->SetMaxSpeed(maxSpeed);
+    auto* controller = car->GetBehaviour<VehicleController>();
+    controller->SetEngineTorque(1100);
+    controller->SetSteeringAssist(true);
+    controller->SetSteeringAssistLinearStrength(0.8f);
+    controller->SetSteeringAssistAngularStrength(0.8f);
+    return ai;
+  }
+
+  test::EngineHarness harness;
+  test::OvalTrack track;
+  VehicleInput input;
+};
+
+TEST_F(PhysicsVehicleTest, ThePedalsDriveForwardAndBackAndTheSpeedIsInKmh) {
+  struct Case {
+    float throttle, brake;
+    bool forward;
+  } cases[] = {{1, 0, true}, {-1, 1, false}};  // the hub's reading: brake is the negated throttle
+  for (const auto& c : cases) {
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    VehicleInput pedals{c.throttle, c.brake, 0};
+    h.Engine().SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([&] { return pedals; }));
+    track.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), {0, 0, 0});
+    auto* controller = car->GetBehaviour<VehicleController>();
+    h.StepSeconds(3);
+    float z = car->GetTransform().Position().z;
+    float speed = controller->CurrentSpeed();
+    float expected = car->GetBehaviour<RigidBody>()->Velocity().z * 3.6f;
+    EXPECT_NEAR(speed, expected, 0.01f);
+    if (c.forward) {
+      EXPECT_GT(z, 5.0f);
+      EXPECT_GT(speed, 20.0f);
+    } else {
+      EXPECT_LT(z, -1.0f);
+      EXPECT_LT(speed, -5.0f);
+    }
+    EXPECT_EQ(controller->WheelsOnGround(), 4);
+  }
+}
+
+TEST_F(PhysicsVehicleTest, EngineTorqueSetsTheAcceleration) {
+  SceneObject* strong = Car({-10, 0, 0});
+  SceneObject* weak = Car({10, 0, 0});
+  strong->GetBehaviour<VehicleController>()->SetEngineTorque(1100);
+  weak->GetBehaviour<VehicleController>()->SetEngineTorque(110);
+  EXPECT_FLOAT_EQ(weak->GetBehaviour<VehicleController>()->EngineTorque(), 110.0f);
+  input.throttle = 1;
+  harness.StepSeconds(3);
+  float fast = strong->GetBehaviour<VehicleController>()->CurrentSpeed();
+  float slow = weak->GetBehaviour<VehicleController>()->CurrentSpeed();
+  EXPECT_GT(fast, 25.0f);
+  EXPECT_GT(slow, 0.5f);       // it crawls
+  EXPECT_LT(slow, fast / 5);
+}
+
+TEST_F(PhysicsVehicleTest, SteeringRightTurnsRightAndTheTopSpeedHolds) {
+  SceneObject* car = Car();
+  auto* controller = car->GetBehaviour<VehicleController>();
+  controller->SetMaxSpeed(30);
+  input.throttle = 1;
+  harness.StepSeconds(4);
+  EXPECT_NEAR(controller->CurrentSpeed(), 30.0f, 2.0f);
+  input.steering = 1;
+  harness.StepSeconds(1);
+  EXPECT_GT(car->GetTransform().Position().x, 1.0f);
+}
+
+TEST_F(PhysicsVehicleTest, SteeringAssistTakesOutTheSideSlide) {
+  struct Case {
+    bool assist;
+    float maxSlideLeft;
+  } cases[] = {{false, 100}, {true, 3.0f}};
+  std::vector<float> slides;
+  for (const auto& c : cases) {
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    track.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), {0, 0, 0});
+    auto* controller = car->GetBehaviour<VehicleController>();
+    controller->SetPlayerControlled(false);
+    controller->SetTyreGrip(0.3f);
+    controller->SetSteeringAssist(c.assist);
+    controller->SetSteeringAssistLinearStrength(0.95f);
+    h.StepSeconds(0.5);
+    car->GetBehaviour<RigidBody>()->SetVelocity({8, 0, 15});
+    h.StepSeconds(1);
+    float slide = std::fabs(car->GetBehaviour<RigidBody>()->Velocity().x);
+    EXPECT_LT(slide, c.maxSlideLeft) << "assist " << c.assist;
+    slides.push_back(slide);
+  }
+  EXPECT_LT(slides[1], slides[0] / 2);
+}
+
+TEST_F(PhysicsVehicleTest, AnAiDriverOverridesThePlayersInput) {
+  SceneObject* car = Car(track.Start());
+  input.throttle = -1;
+  input.brake = 1;
+  Ai(car, 60);
+  harness.StepSeconds(3);
+  EXPECT_GT(car->GetBehaviour<VehicleController>()->CurrentSpeed(), 20.0f);
+  EXPECT_EQ(car->GetBehaviour<AiDriver>()->Controller(), car->GetBehaviour<VehicleController>());
+}
+
+TEST_F(PhysicsVehicleTest, AnAiCarLapsTheOvalWithoutLeavingTheRoad) {
+  SceneObject* car = Car(track.Start());
+  AiDriver* ai = Ai(car, 80);
+  float worst = 0;
+  int wraps = 0, last = -1;
+  double lapSeconds = 0;
+  for (int frame = 0; frame < 60 * 30 && wraps < 1; ++frame) {
+    harness.Step();
+    worst = std::max(worst, track.DistanceFromCentre(car->GetTransform().Position()));
+    if (last > 0 && ai->TargetIndex() < last) {
+      ++wraps;
+      lapSeconds = frame / 60.0;
+    }
+    last = ai->TargetIndex();
+  }
+  EXPECT_EQ(wraps, 1) << "no lap in 30 s";
+  EXPECT_LT(worst, track.halfWidth - 1.5f);
+  EXPECT_LT(lapSeconds, track.Length() / (40 / 3.6));  // faster than 40 km/h on average
+}
+
+TEST_F(PhysicsVehicleTest, TheSpeedLimitSwitchBrakesDownToTheMaximumSpeed) {
+  struct Case {
+    bool limit;
+    bool slowedDown;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases) {
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    track.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), {0, 0, -75});
+    auto* ai = car->AddBehaviour<AiDriver>();
+    SceneObject* line = h.CreateObject("Line");
+    line->AddBehaviour<WaypointContainer>();
+    for (float z : {-80.0f, 80.0f, 79.0f}) h.CreateObject("P", line)->GetTransform().SetPosition({0, 0, z});
+    ai->SetWaypoints(line->GetBehaviour<WaypointContainer>());
+    ai->SetMaxSpeed(70);
+    auto* controller = car->GetBehaviour<VehicleController>();
+    h.StepSeconds(5);
+    ASSERT_GT(controller->CurrentSpeed(), 60.0f);
+    ai->SetLimitSpeed(c.limit);
+    ai->SetMaxSpeed(40);
+    h.StepSeconds(2);
+    EXPECT_EQ(controller->CurrentSpeed() < 44, c.slowedDown) << controller->CurrentSpeed();
+  }
+}
+
+TEST_F(PhysicsVehicleTest, AnAiRunRepeatsExactly) {
+  auto run = [this] {
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    track.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), track.Start());
+    auto* ai = car->AddBehaviour<AiDriver>();
+    ai->SetWaypoints(track.BuildWaypoints(h.Scene())->GetBehaviour<WaypointContainer>());
+    ai->SetMaxSpeed(80);
+    h.StepSeconds(8);
+    Vector3 p = car->GetTransform().Position();
+    return std::vector<float>{p.x, p.y, p.z};
+  };
+  EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+}  // namespace ragdash::platform
