@@ -2,12 +2,14 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/window/MeshRenderer.h"
 
 namespace ragdash::platform {
 
@@ -20,6 +22,8 @@ void RegisterPlatformTypes() {
   registry.Register<AudioOutput>("AudioOutput");
   registry.Register<Camera>("Camera");
   registry.Register<Animator>("Animator");
+  RegisterPhysicsTypes();
+  registry.Register<MeshRenderer>("MeshRenderer");
 }
 
 }  // namespace ragdash::platform

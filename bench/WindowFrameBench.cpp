@@ -1,0 +1,115 @@
+// Frames per second of the window backend at 1280x720 for three render quality profiles, under
+// whatever display there is (Xvfb with Mesa's software renderer in CI). Skipped without one.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/window/GlRenderer.h"
+#include "platform/window/MeshRenderer.h"
+#include "platform/window/SdlWindow.h"
+
+namespace {
+
+using namespace ragdash::platform;
+
+// A track-like scene: a row of cars (boxes, wheels, a driver) along a road, and a race interface.
+void BuildScene(Scene& scene) {
+  SceneObject* camera = scene.CreateObject("Main Camera");
+  camera->SetTag(Camera::kMainCameraTag);
+  camera->GetTransform().SetPosition({0, 4, -12});
+  camera->GetTransform().SetEulerAngles({12, 0, 0});
+  camera->AddBehaviour<Camera>()->SetBackgroundColor({0.5f, 0.7f, 0.9f, 1});
+  SceneObject* road = scene.CreateObject("Road");
+  auto* roadMesh = road->AddBehaviour<MeshRenderer>();
+  roadMesh->SetMesh(MeshKind::Plane);
+  roadMesh->SetColor({0.3f, 0.3f, 0.32f, 1});
+  roadMesh->SetSize({12, 1, 800});
+  road->GetTransform().SetPosition({0, 0.01f, 390});
+  for (int i = 0; i < 40; ++i) {
+    SceneObject* car = scene.CreateObject("Car");
+    car->GetTransform().SetPosition({(i % 2 ? 3.0f : -3.0f), 0.6f, 10.0f * static_cast<float>(i)});
+    auto* body = car->AddBehaviour<MeshRenderer>();
+    body->SetSize({1.8f, 0.8f, 4});
+    body->SetColor({0.8f, 0.2f + 0.015f * static_cast<float>(i), 0.1f, 1});
+    for (int w = 0; w < 4; ++w) {
+      SceneObject* wheel = scene.CreateObject("Wheel", car);
+      wheel->GetTransform().SetLocalPosition({w % 2 ? 0.9f : -0.9f, -0.3f, w < 2 ? 1.3f : -1.3f});
+      wheel->GetTransform().SetLocalEulerAngles({0, 0, 90});
+      auto* mesh = wheel->AddBehaviour<MeshRenderer>();
+      mesh->SetMesh(MeshKind::Cylinder);
+      mesh->SetSize({0.7f, 0.3f, 0.7f});
+      mesh->SetColor({0.1f, 0.1f, 0.1f, 1});
+    }
+    SceneObject* driver = scene.CreateObject("Driver", car);
+    driver->GetTransform().SetLocalPosition({0, 0.8f, 0});
+    auto* mesh = driver->AddBehaviour<MeshRenderer>();
+    mesh->SetMesh(MeshKind::Capsule);
+    mesh->SetSize({0.5f, 1.2f, 0.5f});
+  }
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* label = scene.CreateObject("Label");
+    RectTransform& rect = label->AddRectTransform();
+    rect.SetAnchorMin({0, 1});
+    rect.SetAnchorMax({0, 1});
+    rect.SetPivot({0, 1});
+    rect.SetAnchoredPosition({20, -20.0f - 50.0f * static_cast<float>(i)});
+    rect.SetSizeDelta({300, 44});
+    label->AddBehaviour<Image>()->SetColor({0, 0, 0, 0.4f});
+    label->AddBehaviour<TextLabel>()->SetText("Lap 1/3  Pos 2/6");
+  }
+}
+
+void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no DISPLAY");
+    return;
+  }
+  WindowOptions options;
+  options.width = 1280;
+  options.height = 720;
+  std::string error;
+  auto window = SdlWindow::Open(options, &error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  {  // the engine and its renderer go before the window and its context
+    Engine engine;
+    engine.SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    auto renderer = GlRenderer::Create(RAGDASH_SOURCE_DIR "/assets", &error);
+    if (!renderer) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    engine.AddSystem(renderer);
+    engine.LoadSceneNow("Bench", BuildScene);
+    RenderQualityProfile profile{"Bench"};
+    profile.renderScale = renderScale;
+    profile.antiAliasing = antiAliasing;
+    RenderQuality::Of(engine).SetActive(profile);
+    for (int i = 0; i < 3; ++i) {  // warm-up: meshes, textures and targets are made
+      engine.Step(1.0 / 60);
+      window->Present();
+    }
+    for (auto _ : state) {
+      engine.Step(1.0 / 60);
+      window->Present();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  }
+}
+
+BENCHMARK_CAPTURE(BM_WindowFrame, Low, 0.5f, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, Medium, 0.75f, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, High, 1.0f, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

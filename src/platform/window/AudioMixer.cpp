@@ -1,0 +1,54 @@
+#include "platform/window/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ragdash::platform {
+
+namespace {
+float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+}  // namespace
+
+AudioMixer::AudioMixer(int sampleRate, int channels)
+    : sampleRate_(std::max(sampleRate, 1)), channels_(std::clamp(channels, 1, 8)) {}
+
+void AudioMixer::Play(std::uint64_t voice, const AudioClip& clip, float volume) {
+  if (clip.Empty() || clip.Samples().empty() || clip.Channels() <= 0 || clip.SampleRate() <= 0) {
+    voices_.erase(voice);
+    return;
+  }
+  voices_[voice] = Voice{clip, Clamp01(volume), 0};
+}
+
+void AudioMixer::SetVoiceVolume(std::uint64_t voice, float volume) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = Clamp01(volume);
+}
+
+void AudioMixer::Mix(float* out, int frames, float masterVolume) {
+  std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * channels_, 0.0f);
+  const float master = Clamp01(masterVolume);
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    Voice& v = it->second;
+    const auto& samples = v.clip.Samples();
+    const int clipChannels = v.clip.Channels();
+    const auto clipFrames = static_cast<long long>(samples.size() / static_cast<std::size_t>(clipChannels));
+    const double step = static_cast<double>(v.clip.SampleRate()) / sampleRate_;
+    const float gain = v.volume * master;
+    for (int f = 0; f < frames && v.position < static_cast<double>(clipFrames); ++f, v.position += step) {
+      auto i = static_cast<long long>(v.position);
+      auto next = std::min(i + 1, clipFrames - 1);
+      auto t = static_cast<float>(v.position - static_cast<double>(i));
+      for (int c = 0; c < channels_; ++c) {
+        // Mono clips go to every channel; extra output channels repeat the clip's last one.
+        int source = std::min(c, clipChannels - 1);
+        float a = samples[static_cast<std::size_t>(i * clipChannels + source)];
+        float b = samples[static_cast<std::size_t>(next * clipChannels + source)];
+        out[static_cast<std::ptrdiff_t>(f) * channels_ + c] += (a + (b - a) * t) * gain;
+      }
+    }
+    it = v.position >= static_cast<double>(clipFrames) ? voices_.erase(it) : std::next(it);
+  }
+  for (int k = 0; k < frames * channels_; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+}
+
+}  // namespace ragdash::platform

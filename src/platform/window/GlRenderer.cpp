@@ -1,0 +1,663 @@
+#include "platform/window/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TextFormat.h"
+#include "platform/media/PictureDecoder.h"
+#include "platform/media/Texture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/window/FontAtlas.h"
+#include "platform/window/MeshRenderer.h"
+#include "platform/window/PrimitiveMesh.h"
+#include "platform/window/RenderView.h"
+
+namespace ragdash::platform {
+namespace {
+
+// Column-major 4x4 matrix, as OpenGL takes it.
+struct Mat4 {
+  std::array<float, 16> m{};
+  float& At(int row, int col) { return m[col * 4 + row]; }
+};
+
+Mat4 Perspective(float fovDegrees, float aspect, float nearPlane, float farPlane) {
+  // Camera space has x right, y up and z forward (the engine's convention), so depth grows with z.
+  float f = 1.0f / std::tan(fovDegrees * std::numbers::pi_v<float> / 360.0f);
+  Mat4 p;
+  p.At(0, 0) = f / aspect;
+  p.At(1, 1) = f;
+  p.At(2, 2) = (farPlane + nearPlane) / (farPlane - nearPlane);
+  p.At(2, 3) = -2 * farPlane * nearPlane / (farPlane - nearPlane);
+  p.At(3, 2) = 1;
+  return p;
+}
+
+Mat4 Multiply(const Mat4& a, const Mat4& b) {
+  Mat4 r;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[col * 4 + k];
+      r.At(row, col) = sum;
+    }
+  return r;
+}
+
+// A matrix whose columns are the three axes and a translation.
+Mat4 FromAxes(Vector3 x, Vector3 y, Vector3 z, Vector3 t) {
+  Mat4 r;
+  const Vector3 cols[4] = {x, y, z, t};
+  for (int c = 0; c < 4; ++c) {
+    r.At(0, c) = cols[c].x;
+    r.At(1, c) = cols[c].y;
+    r.At(2, c) = cols[c].z;
+  }
+  r.At(3, 3) = 1;
+  return r;
+}
+
+Mat4 ViewMatrix(Vector3 position, Quaternion rotation) {
+  Vector3 right = rotation * Vector3::Right(), up = rotation * Vector3::Up(), forward = rotation * Vector3::Forward();
+  Mat4 v;
+  const Vector3 rows[3] = {right, up, forward};
+  for (int r = 0; r < 3; ++r) {
+    v.At(r, 0) = rows[r].x;
+    v.At(r, 1) = rows[r].y;
+    v.At(r, 2) = rows[r].z;
+    v.At(r, 3) = -Vector3::Dot(rows[r], position);
+  }
+  v.At(3, 3) = 1;
+  return v;
+}
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Cartoon shading: the light's angle picks one of three flat tones; far things fade into the sky.
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec4 _LightDir;
+uniform vec3 uCamera;
+uniform vec3 uFogColor;
+uniform float uDrawDistance;
+uniform int uGround;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing && uGround == 0) n = -n;
+  vec3 light = length(_LightDir.xyz) > 0.0 ? normalize(_LightDir.xyz) : vec3(0.0, 1.0, 0.0);
+  float d = dot(n, light);
+  float tone = mix(0.55, 0.8, smoothstep(-0.02, 0.02, d));
+  tone = mix(tone, 1.0, smoothstep(0.48, 0.52, d));
+  // A little light from the sky keeps faces apart on the shaded side.
+  tone += 0.06 * n.y + 0.05 * abs(n.x);
+  vec3 base = uColor.rgb;
+  if (uGround != 0) {
+    vec2 cell = floor(vWorld.xz / 4.0);
+    base *= mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : 0.9;
+  }
+  float distance = length(vWorld - uCamera);
+  float fog = smoothstep(uDrawDistance * 0.6, uDrawDistance, distance);
+  fragColor = vec4(mix(base * tone, uFogColor, fog), uColor.a);
+}
+)";
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Mode 0: plain colour; 1: a picture tinted by the colour; 2: font coverage in the red channel.
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+  if (uMode == 1) fragColor = texture(uTexture, vUv) * vColor;
+  else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+  else fragColor = vColor;
+}
+)";
+
+GLuint CompileShader(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    throw std::runtime_error(std::string("shader does not compile: ") + log);
+  }
+  return shader;
+}
+
+GLuint LinkProgram(const char* vertex, const char* fragment) {
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex);
+  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glDeleteProgram(program);
+    throw std::runtime_error(std::string("shader program does not link: ") + log);
+  }
+  return program;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+};
+
+GpuMesh Upload(const PrimitiveMesh& mesh) {
+  std::vector<float> interleaved;
+  interleaved.reserve(mesh.positions.size() * 6);
+  for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+    const Vector3 p = mesh.positions[i], n = mesh.normals[i];
+    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  GpuMesh gpu;
+  glGenVertexArrays(1, &gpu.vao);
+  glBindVertexArray(gpu.vao);
+  glGenBuffers(1, &gpu.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &gpu.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  gpu.count = static_cast<GLsizei>(mesh.indices.size());
+  return gpu;
+}
+
+void Release(GpuMesh& mesh) {
+  glDeleteBuffers(1, &mesh.vbo);
+  glDeleteBuffers(1, &mesh.ebo);
+  glDeleteVertexArrays(1, &mesh.vao);
+  mesh = {};
+}
+
+GLuint UploadTexture(int width, int height, const std::uint8_t* pixels, bool alphaOnly) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0, alphaOnly ? GL_RED : GL_RGBA,
+               GL_UNSIGNED_BYTE, pixels);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+// Where the 3D view is drawn before it is scaled onto the screen: lower resolution scales and
+// multisampling both happen here.
+struct SceneTarget {
+  GLuint fbo = 0, color = 0, depth = 0;      // drawn into, multisampled when samples > 0
+  GLuint resolveFbo = 0, resolveColor = 0;   // single-sampled copy (a texture), drawn onto the screen
+  int width = 0, height = 0, samples = -1;
+
+  void Ensure(int w, int h, int wantedSamples) {
+    if (w == width && h == height && wantedSamples == samples) return;
+    Free();
+    width = w;
+    height = h;
+    samples = wantedSamples;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glGenTextures(1, &resolveColor);
+    glBindTexture(GL_TEXTURE_2D, resolveColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  void Free() {
+    if (!fbo) return;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteFramebuffers(1, &resolveFbo);
+    GLuint buffers[] = {color, depth};
+    glDeleteRenderbuffers(2, buffers);
+    glDeleteTextures(1, &resolveColor);
+    *this = {};
+  }
+};
+
+struct UiVertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+void CollectDepthFirst(SceneObject& object, std::vector<SceneObject*>& out) {
+  if (object.IsDestroyed() || !object.ActiveSelf()) return;
+  out.push_back(&object);
+  for (SceneObject* child : object.Children()) CollectDepthFirst(*child, out);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  std::string assetsDir;
+  GLuint meshProgram = 0, uiProgram = 0;
+  std::map<int, GpuMesh> meshes;  // by kind; capsules by kind and length
+  SceneTarget target;
+  GLint maxSamples = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  std::unique_ptr<FontAtlas> font;
+  GLuint fontTexture = 0;
+  struct CachedTexture {
+    GLuint id = 0;
+    std::uint64_t revision = 0;
+    std::weak_ptr<const Texture> owner;
+  };
+  std::map<const Texture*, CachedTexture> textures;
+  std::map<std::string, GLuint> pictures;  // 0: the file could not be used
+  std::vector<UiVertex> batch;
+  GLuint batchTexture = 0;
+  int batchMode = 0;
+  int width = 1, height = 1;
+
+  ~Impl() {
+    for (auto& [key, mesh] : meshes) Release(mesh);
+    target.Free();
+    for (auto& [key, texture] : textures) glDeleteTextures(1, &texture.id);
+    for (auto& [key, texture] : pictures)
+      if (texture) glDeleteTextures(1, &texture);
+    if (fontTexture) glDeleteTextures(1, &fontTexture);
+    if (uiVbo) glDeleteBuffers(1, &uiVbo);
+    if (uiVao) glDeleteVertexArrays(1, &uiVao);
+    if (meshProgram) glDeleteProgram(meshProgram);
+    if (uiProgram) glDeleteProgram(uiProgram);
+  }
+
+  const GpuMesh& MeshFor(MeshKind kind, float capsuleHeight) {
+    int key = static_cast<int>(kind);
+    if (kind == MeshKind::Capsule) key = 100 + static_cast<int>(std::lround(std::clamp(capsuleHeight, 1.0f, 20.0f) * 20));
+    auto it = meshes.find(key);
+    if (it == meshes.end())
+      it = meshes.emplace(key, Upload(PrimitiveMesh::Build(kind, key >= 100 ? (key - 100) / 20.0f : 2))).first;
+    return it->second;
+  }
+
+  void Draw3D(Engine& engine, const RenderView& view);
+  void DrawMesh(const GpuMesh& mesh, Vector3 position, Quaternion rotation, Vector3 scale);
+  void DrawInterface(Engine& engine);
+  void DrawImage(SceneObject& object, const Image& image);
+  void DrawLabel(SceneObject& object, const TextLabel& label);
+  void Quad(SceneObject& object, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1, Color color,
+            GLuint texture, int mode);
+  void Flush();
+  GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+  GLuint PictureFor(const std::string& path);
+};
+
+void GlRenderer::Impl::DrawMesh(const GpuMesh& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
+  Vector3 x = rotation * Vector3::Right(), y = rotation * Vector3::Up(), z = rotation * Vector3::Forward();
+  Mat4 model = FromAxes(x * scale.x, y * scale.y, z * scale.z, position);
+  auto inverse = [](float s) { return std::abs(s) < 1e-6f ? 1.0f : 1.0f / s; };
+  // Rotation times inverse scale: the inverse transpose of rotation times scale.
+  Vector3 nx = x * inverse(scale.x), ny = y * inverse(scale.y), nz = z * inverse(scale.z);
+  float normal[9] = {nx.x, nx.y, nx.z, ny.x, ny.y, ny.z, nz.x, nz.y, nz.z};
+  glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uModel"), 1, GL_FALSE, model.m.data());
+  glUniformMatrix3fv(glGetUniformLocation(meshProgram, "uNormalMatrix"), 1, GL_FALSE, normal);
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
+  const float scale = std::clamp(view.resolutionScale, 0.1f, 1.0f);
+  const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+  target.Ensure(w, h, std::clamp(view.antiAliasing, 0, static_cast<int>(maxSamples)));
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The camera's viewport rectangle, in normalised screen coordinates.
+  const int vx = static_cast<int>(std::lround(view.viewport[0] * w));
+  const int vy = static_cast<int>(std::lround(view.viewport[1] * h));
+  const int vw = std::max(1, static_cast<int>(std::lround(view.viewport[2] * w)));
+  const int vh = std::max(1, static_cast<int>(std::lround(view.viewport[3] * h)));
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  glClearColor(view.background.r, view.background.g, view.background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const float drawDistance = std::max(view.drawDistance, view.nearPlane * 2);
+  const float farPlane = std::min(view.farPlane, drawDistance);
+  Mat4 viewProjection = Multiply(
+      Perspective(view.fieldOfView, static_cast<float>(vw) / static_cast<float>(vh), view.nearPlane, farPlane),
+      ViewMatrix(view.position, view.rotation));
+
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(meshProgram);
+  glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
+  glUniform4f(glGetUniformLocation(meshProgram, "_LightDir"), view.lightDirection[0], view.lightDirection[1],
+              view.lightDirection[2], view.lightDirection[3]);
+  glUniform3f(glGetUniformLocation(meshProgram, "uCamera"), view.position.x, view.position.y, view.position.z);
+  glUniform3f(glGetUniformLocation(meshProgram, "uFogColor"), view.background.r, view.background.g, view.background.b);
+  glUniform1f(glGetUniformLocation(meshProgram, "uDrawDistance"), drawDistance);
+  const GLint colorLocation = glGetUniformLocation(meshProgram, "uColor");
+  const GLint groundLocation = glGetUniformLocation(meshProgram, "uGround");
+
+  auto renderers = engine.FindBehaviours<MeshRenderer>();
+  if (!renderers.empty() && view.drawGround) {
+    glUniform1i(groundLocation, 1);
+    glUniform4f(colorLocation, view.groundColor.r, view.groundColor.g, view.groundColor.b, 1);
+    Vector3 centre{std::round(view.position.x / 8) * 8, view.groundHeight, std::round(view.position.z / 8) * 8};
+    DrawMesh(MeshFor(MeshKind::Plane, 0), centre, Quaternion::Identity(), {drawDistance * 2, 1, drawDistance * 2});
+  }
+  glUniform1i(groundLocation, 0);
+  for (MeshRenderer* renderer : renderers) {
+    if (!renderer->Enabled()) continue;
+    const Transform& transform = renderer->Object().GetTransform();
+    Vector3 size = Vector3::Scale(renderer->Size(), transform.LossyScale());
+    Vector3 position = transform.TransformPoint(renderer->Offset());
+    Quaternion rotation = transform.Rotation();
+    Color color = renderer->Color();
+    glUniform4f(colorLocation, color.r, color.g, color.b, color.a);
+    if (renderer->Mesh() == MeshKind::Capsule) {
+      float width = std::max(std::abs(size.x), 1e-4f);
+      float length = std::abs(size.y) / width;
+      DrawMesh(MeshFor(MeshKind::Capsule, length), position, rotation, {size.x, size.x, size.z});
+    } else {
+      DrawMesh(MeshFor(renderer->Mesh(), 0), position, rotation, size);
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+
+  // Resolve the samples, then stretch the picture over the whole screen (a textured quad: a
+  // scaling blit is much slower on software renderers).
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolveFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glUseProgram(uiProgram);
+  glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(glGetUniformLocation(uiProgram, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+  const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
+  // Texture rows run bottom-up here (a drawn picture), unlike the interface's pictures.
+  batch = {{0, 0, 0, 0, 1, 1, 1, 1}, {fw, 0, 1, 0, 1, 1, 1, 1}, {fw, fh, 1, 1, 1, 1, 1, 1},
+           {0, 0, 0, 0, 1, 1, 1, 1}, {fw, fh, 1, 1, 1, 1, 1, 1}, {0, fh, 0, 1, 1, 1, 1, 1}};
+  batchTexture = target.resolveColor;
+  batchMode = 1;
+  Flush();
+  glBindVertexArray(0);
+}
+
+GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Texture>& texture) {
+  CachedTexture& cached = textures[texture.get()];
+  if (cached.id && (cached.owner.lock() != texture || cached.revision != texture->Revision())) {
+    glDeleteTextures(1, &cached.id);
+    cached.id = 0;
+  }
+  if (!cached.id) {
+    cached.id = UploadTexture(texture->Width(), texture->Height(), texture->Pixels().data(), false);
+    cached.revision = texture->Revision();
+    cached.owner = texture;
+  }
+  return cached.id;
+}
+
+GLuint GlRenderer::Impl::PictureFor(const std::string& path) {
+  auto it = pictures.find(path);
+  if (it != pictures.end()) return it->second;
+  GLuint id = 0;
+  std::string file = assetsDir.empty() ? path : assetsDir + "/" + path;
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  DecodedPicture picture = PictureDecoder().Decode(bytes);
+  if (!in && bytes.empty()) {
+    Log::Error(Format("cannot read picture {0}", file));
+  } else if (!picture.ok) {
+    Log::Error(Format("picture {0}: {1}", file, picture.error));
+  } else {
+    id = UploadTexture(picture.width, picture.height, picture.rgba.data(), false);
+  }
+  pictures.emplace(path, id);
+  return id;
+}
+
+void GlRenderer::Impl::Flush() {
+  if (batch.empty()) return;
+  glUniform1i(glGetUniformLocation(uiProgram, "uMode"), batchMode);
+  glBindTexture(GL_TEXTURE_2D, batchTexture);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(UiVertex)), batch.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+  batch.clear();
+}
+
+void GlRenderer::Impl::Quad(SceneObject& object, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1,
+                            Color color, GLuint texture, int mode) {
+  if (mode != batchMode || texture != batchTexture) {
+    Flush();
+    batchMode = mode;
+    batchTexture = texture;
+  }
+  // Corners in the element's own space (origin at its pivot), placed by its transform so that
+  // rotation and scale apply.
+  const Transform& transform = object.GetTransform();
+  auto corner = [&](float x, float y, float u, float v) {
+    Vector3 p = transform.TransformPoint({x, y, 0});
+    return UiVertex{p.x, p.y, u, v, color.r, color.g, color.b, color.a};
+  };
+  UiVertex a = corner(min.x, min.y, u0, v1), b = corner(max.x, min.y, u1, v1);
+  UiVertex c = corner(max.x, max.y, u1, v0), d = corner(min.x, max.y, u0, v0);
+  batch.insert(batch.end(), {a, b, c, a, c, d});
+}
+
+void GlRenderer::Impl::DrawImage(SceneObject& object, const Image& image) {
+  const RectTransform& rect = *object.GetRectTransform();
+  Vector2 size = rect.Size();
+  Vector2 min = -Vector2::Scale(size, rect.Pivot());
+  Vector2 max = min + size;
+  if (const auto& sprite = image.Sprite(); sprite && sprite->SourceTexture()) {
+    TextureRect uv = sprite->UvRect();
+    Quad(object, min, max, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, image.Color(),
+         TextureFor(sprite->SourceTexture()), 1);
+  } else if (!image.PicturePath().empty() && PictureFor(image.PicturePath())) {
+    Quad(object, min, max, 0, 0, 1, 1, image.Color(), PictureFor(image.PicturePath()), 1);
+  } else {
+    Quad(object, min, max, 0, 0, 1, 1, image.Color(), batchTexture, 0);
+  }
+}
+
+void GlRenderer::Impl::DrawLabel(SceneObject& object, const TextLabel& label) {
+  if (!font || label.Text().empty() || label.FontSize() <= 0) return;
+  const RectTransform& rect = *object.GetRectTransform();
+  Vector2 size = rect.Size();
+  FontAtlas::TextLayout layout = font->Layout(label.Text(), label.FontSize(), size.x);
+  // The block is centred in the rectangle.
+  Vector2 centre = Vector2::Scale(size, Vector2{0.5f, 0.5f} - rect.Pivot());
+  float left = centre.x - layout.size.x / 2, top = centre.y + layout.size.y / 2;
+  for (const auto& q : layout.quads)
+    Quad(object, {left + q.x0, top - q.y1}, {left + q.x1, top - q.y0}, q.u0, q.v0, q.u1, q.v1, label.Color(),
+         fontTexture, 2);
+}
+
+void GlRenderer::Impl::DrawInterface(Engine& engine) {
+  std::vector<SceneObject*> objects;
+  for (SceneObject* root : engine.ActiveScene().Roots()) CollectDepthFirst(*root, objects);
+  for (SceneObject* root : engine.PersistentScene().Roots()) CollectDepthFirst(*root, objects);
+
+  glViewport(0, 0, width, height);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram);
+  glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(glGetUniformLocation(uiProgram, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+  for (SceneObject* object : objects) {
+    if (!object->GetRectTransform()) continue;
+    for (Behaviour* behaviour : object->Behaviours()) {
+      if (!behaviour->IsActiveAndEnabled()) continue;
+      if (auto* image = dynamic_cast<Image*>(behaviour)) DrawImage(*object, *image);
+      else if (auto* label = dynamic_cast<TextLabel*>(behaviour)) DrawLabel(*object, *label);
+    }
+  }
+  Flush();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+
+  // Textures whose pictures are gone are freed.
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() = default;
+
+std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  impl->assetsDir = assetsDir;
+  try {
+    impl->meshProgram = LinkProgram(kMeshVertex, kMeshFragment);
+    impl->uiProgram = LinkProgram(kUiVertex, kUiFragment);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  glGenVertexArrays(1, &impl->uiVao);
+  glBindVertexArray(impl->uiVao);
+  glGenBuffers(1, &impl->uiVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, impl->uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+
+  std::string fontPath = (assetsDir.empty() ? std::string("assets") : assetsDir) + "/fonts/DejaVuSans-Bold.ttf";
+  std::string fontError;
+  impl->font = FontAtlas::Load(fontPath, &fontError);
+  if (impl->font) {
+    impl->fontTexture =
+        UploadTexture(impl->font->Width(), impl->font->Height(), impl->font->Alpha().data(), true);
+  } else {
+    // The game stays playable without text; the reason is in the log.
+    Log::Error(Format("no text drawing: {0}", fontError));
+  }
+  return std::shared_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+void GlRenderer::OnDraw(Engine& engine) {
+  impl_->width = std::max(1, engine.ScreenWidth());
+  impl_->height = std::max(1, engine.ScreenHeight());
+  impl_->Draw3D(engine, RenderView::Of(engine));
+  impl_->DrawInterface(engine);
+}
+
+Screenshot GlRenderer::ReadFrame() const {
+  Screenshot shot;
+  shot.width = impl_->width;
+  shot.height = impl_->height;
+  shot.rgba.resize(static_cast<std::size_t>(shot.width) * shot.height * 4);
+  std::vector<std::uint8_t> bottomUp(shot.rgba.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  const std::size_t row = static_cast<std::size_t>(shot.width) * 4;
+  for (int y = 0; y < shot.height; ++y)
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (shot.height - 1 - y)), row,
+                shot.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
+  // The drawing surface's alpha is not the picture's.
+  for (std::size_t i = 3; i < shot.rgba.size(); i += 4) shot.rgba[i] = 255;
+  return shot;
+}
+
+}  // namespace ragdash::platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/window/Screenshot.h"
+
+namespace ragdash::platform {
+
+// Draws the loaded scenes with OpenGL 3.3 core, last in every frame: the main camera's view of
+// the mesh renderers and a ground with toon shading, then the interface (images and text labels
+// on rectangle transforms) on top. Needs the window's context to be current.
+class GlRenderer : public EngineSystem {
+ public:
+  // Compiles the shaders and loads the font from `assetsDir`; nullptr with the reason in *error.
+  static std::shared_ptr<GlRenderer> Create(const std::string& assetsDir, std::string* error);
+  ~GlRenderer() override;
+
+  void OnDraw(Engine& engine) override;
+  // The frame last drawn, read back from the drawing surface (before it is shown).
+  Screenshot ReadFrame() const;
+
+ private:
+  struct Impl;
+  explicit GlRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ragdash::platform

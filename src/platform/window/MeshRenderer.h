@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Color.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/core/Vector3.h"
+
+namespace ragdash::platform {
+
+enum class MeshKind { Box = 0, Sphere = 1, Cylinder = 2, Plane = 3, Capsule = 4 };
+
+template <>
+struct EnumNames<MeshKind> {
+  static EnumNameTable Table() {
+    return {{"Box", 0}, {"Sphere", 1}, {"Cylinder", 2}, {"Plane", 3}, {"Capsule", 4}};
+  }
+};
+
+// A primitive shape drawn at its object's transform with toon shading. `size` is the shape's
+// extent in local units before the transform's scale: a box's edges; a sphere's, cylinder's and
+// capsule's width (x, z) and height (y); a plane's width (x) and depth (z), lying flat.
+// `offset` moves the shape from the object's origin in local space, so one object can carry a
+// shape that is not centred on it.
+class MeshRenderer : public Behaviour {
+ public:
+  MeshKind Mesh() const { return mesh_; }
+  void SetMesh(MeshKind mesh) { mesh_ = mesh; }
+  platform::Color Color() const { return color_; }
+  void SetColor(platform::Color color) { color_ = color; }
+  Vector3 Size() const { return size_; }
+  void SetSize(Vector3 size) { size_ = size; }
+  Vector3 Offset() const { return offset_; }
+  void SetOffset(Vector3 offset) { offset_ = offset; }
+
+  static void Describe(TypeBuilder<MeshRenderer>& t) {
+    t.Field("mesh", &MeshRenderer::mesh_)
+        .Field("color", &MeshRenderer::color_)
+        .Field("size", &MeshRenderer::size_)
+        .Field("offset", &MeshRenderer::offset_);
+  }
+
+ private:
+  MeshKind mesh_ = MeshKind::Box;
+  platform::Color color_ = platform::Color::White();
+  Vector3 size_ = Vector3::One();
+  Vector3 offset_;
+};
+
+}  // namespace ragdash::platform

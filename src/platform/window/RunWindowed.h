@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/window/WindowOptions.h"
+
+namespace ragdash::platform {
+
+class Engine;
+
+// Plays `engine` in a window: opens it with an OpenGL context, draws every frame, feeds the mouse,
+// touches, keys, gamepads and tilt into the engine and plays its sound, running the frame loop
+// on the wall clock at the target frame rate (60 when the game leaves it open) until the window
+// is closed or the engine asked to quit. With `screenshotPath` set it instead steps `frames`
+// frames (at least 1) of 1/60 s, saves the last one as a PNG and returns.
+// Returns the process exit code: 0, or 1 after logging why the window or the picture failed.
+int RunWindowed(Engine& engine, const WindowOptions& options);
+
+}  // namespace ragdash::platform

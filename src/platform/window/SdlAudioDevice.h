@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/window/AudioMixer.h"
+
+namespace ragdash::platform {
+
+// The audio device of the window build: SDL's default output. Voices are mixed on the game's
+// thread once per frame and queued a few frames ahead, so no lock is shared with SDL's thread.
+// Install it as both the engine's AudioDevice service and an engine system.
+class SdlAudioDevice : public AudioDevice, public EngineSystem {
+ public:
+  // Opens the default output; nullptr with the reason in *error when there is none.
+  static std::shared_ptr<SdlAudioDevice> Open(std::string* error);
+  ~SdlAudioDevice() override;
+  SdlAudioDevice(const SdlAudioDevice&) = delete;
+  SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+  void Play(std::uint64_t voice, const AudioClip& clip, float volume) override;
+  void Stop(std::uint64_t voice) override { mixer_.Stop(voice); }
+  bool IsPlaying(std::uint64_t voice) const override { return mixer_.IsPlaying(voice); }
+  void SetVoiceVolume(std::uint64_t voice, float volume) override { mixer_.SetVoiceVolume(voice, volume); }
+
+  // Tops the device's queue up with freshly mixed sound.
+  void OnAfterLateFrame(Engine&) override { Pump(); }
+  void Pump();
+  int SampleRate() const { return mixer_.SampleRate(); }
+
+ private:
+  SdlAudioDevice(std::uint32_t device, int sampleRate, int channels) : device_(device), mixer_(sampleRate, channels) {}
+
+  std::uint32_t device_;
+  AudioMixer mixer_;
+};
+
+}  // namespace ragdash::platform

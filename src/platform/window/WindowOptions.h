@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ragdash::platform {
+
+// How the game window opens and how a windowed run ends.
+struct WindowOptions {
+  std::string title = "Ragdash";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  // Not shown on the desktop (screenshots and tests); drawing still happens.
+  bool hidden = false;
+  // When set: render `frames` frames, save them as a PNG here, and return.
+  std::string screenshotPath;
+  int frames = 0;
+  // Directory of fonts and pictures the renderer loads; empty: the engine's default assets.
+  std::string assetsDir;
+  // Escape (or a gamepad's start button) was pressed: the game's pause request.
+  std::function<void()> onPauseRequested;
+};
+
+}  // namespace ragdash::platform

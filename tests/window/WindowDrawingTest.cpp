@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/media/Sprite.h"
+#include "platform/media/Texture.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/window/MeshRenderer.h"
+#include "support/EngineHarness.h"
+#include "support/PictureEncoding.h"
+#include "support/WindowCapture.h"
+
+namespace ragdash {
+namespace {
+
+using namespace platform;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+const Color kSky{0.2f, 0.4f, 0.8f, 1};
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const Screenshot& shot, int x, int y) {
+  std::uint32_t p = shot.PixelAt(x, y);
+  return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF)};
+}
+
+bool Near(Rgb pixel, Color color, int tolerance = 3) {
+  auto channel = [&](int value, float c) { return std::abs(value - static_cast<int>(std::lround(c * 255))) <= tolerance; };
+  return channel(pixel.r, color.r) && channel(pixel.g, color.g) && channel(pixel.b, color.b);
+}
+
+// Whether any pixel of the region (from the top-left corner) is near white.
+bool HasWhiteIn(const Screenshot& shot, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (Rgb p = At(shot, x, y); p.r > 220 && p.g > 220 && p.b > 220) return true;
+  return false;
+}
+
+class WindowDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  }
+
+  SceneObject* AddCamera(Scene& scene) {
+    SceneObject* object = scene.CreateObject("Main Camera");
+    object->SetTag(Camera::kMainCameraTag);
+    object->GetTransform().SetPosition({0, 1, -5});
+    object->AddBehaviour<Camera>()->SetBackgroundColor(kSky);
+    return object;
+  }
+
+  SceneObject* AddBox(Scene& scene, Vector3 position, Color color) {
+    SceneObject* object = scene.CreateObject("Box");
+    object->GetTransform().SetPosition(position);
+    auto* mesh = object->AddBehaviour<MeshRenderer>();
+    mesh->SetMesh(MeshKind::Box);
+    mesh->SetColor(color);
+    mesh->SetSize({2, 2, 2});
+    return object;
+  }
+
+  SceneObject* AddElement(Scene& scene, const std::string& name, Vector2 anchor, Vector2 pivot, Vector2 position,
+                          Vector2 size) {
+    SceneObject* object = scene.CreateObject(name);
+    RectTransform& rect = object->AddRectTransform();
+    rect.SetAnchorMin(anchor);
+    rect.SetAnchorMax(anchor);
+    rect.SetPivot(pivot);
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return object;
+  }
+
+  Screenshot Capture(int frames = 2) {
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    std::string error;
+    auto shot = test::CaptureWindowed(harness.Engine(), frames, options, &error);
+    EXPECT_TRUE(shot) << error;
+    return shot ? *shot : Screenshot{};
+  }
+
+  test::EngineHarness harness;
+};
+
+TEST_F(WindowDrawingTest, ABoxAndALabelShowOverTheSky) {
+  harness.LoadScene([&](Scene& scene) {
+    AddCamera(scene);
+    AddBox(scene, {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+    SceneObject* title = AddElement(scene, "Title", {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 80});
+    auto* label = title->AddBehaviour<TextLabel>();
+    label->SetText("HELLO");
+    label->SetFontSize(56);
+  });
+  Screenshot shot = Capture();
+  ASSERT_EQ(shot.width, kWidth);
+  ASSERT_EQ(shot.height, kHeight);
+
+  // The box fills the middle of the view; its face is red in one of the toon tones.
+  Rgb box = At(shot, kWidth / 2, kHeight / 2);
+  EXPECT_FALSE(Near(box, kSky, 20));
+  EXPECT_GT(box.r, box.g + 60);
+  EXPECT_GT(box.r, box.b + 60);
+  // Above the horizon beside the label: the camera's background.
+  EXPECT_TRUE(Near(At(shot, 20, 20), kSky));
+  // The label's white letters are inside its rectangle at the top centre, not elsewhere.
+  EXPECT_TRUE(HasWhiteIn(shot, kWidth / 2 - 200, 20, kWidth / 2 + 200, 100));
+  EXPECT_FALSE(HasWhiteIn(shot, 0, 20, 100, 100));
+  // Below the horizon the ground is drawn, not the sky.
+  EXPECT_FALSE(Near(At(shot, 20, kHeight - 20), kSky, 20));
+}
+
+struct ElementCase {
+  const char* name;
+  Vector2 anchor;
+  Vector2 pivot;
+  Vector2 size;
+  float rotationZ;
+  float scale;
+  std::vector<std::pair<int, int>> inside;   // from the top-left corner
+  std::vector<std::pair<int, int>> outside;
+};
+
+TEST_F(WindowDrawingTest, ImagesFollowAnchorsPivotRotationAndScale) {
+  const Color green{0.1f, 0.8f, 0.2f, 1};
+  const std::vector<ElementCase> cases = {
+      {"top-right corner", {1, 1}, {1, 1}, {100, 50}, 0, 1, {{kWidth - 5, 5}, {kWidth - 95, 45}}, {{kWidth - 105, 5}, {kWidth - 5, 55}}},
+      {"bottom-left corner", {0, 0}, {0, 0}, {60, 30}, 0, 1, {{5, kHeight - 5}}, {{65, kHeight - 5}, {5, kHeight - 35}}},
+      {"turned a quarter", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 20}, 90, 1, {{kWidth / 2, kHeight / 2 - 80}}, {{kWidth / 2 + 80, kHeight / 2}}},
+      {"scaled twice", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, 0, 2, {{kWidth / 2 + 90, kHeight / 2}}, {{kWidth / 2 + 110, kHeight / 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.LoadScene([&](Scene& scene) {
+      AddCamera(scene);
+      SceneObject* element = AddElement(scene, "Panel", c.anchor, c.pivot, {0, 0}, c.size);
+      element->GetTransform().SetLocalEulerAngles({0, 0, c.rotationZ});
+      element->GetTransform().SetLocalScale({c.scale, c.scale, 1});
+      element->AddBehaviour<Image>()->SetColor(green);
+    });
+    Screenshot shot = Capture(1);
+    for (auto [x, y] : c.inside) EXPECT_TRUE(Near(At(shot, x, y), green)) << x << "," << y;
+    for (auto [x, y] : c.outside) EXPECT_TRUE(Near(At(shot, x, y), kSky)) << x << "," << y;
+  }
+}
+
+TEST_F(WindowDrawingTest, AnImageShowsItsTextureTheRightWayUp) {
+  // 2x2 picture: red top-left, green top-right, blue bottom-left, white bottom-right.
+  auto texture = std::make_shared<Texture>(1, 1);
+  std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  ASSERT_TRUE(texture->LoadImage(test::PictureEncoding::Png(2, 2, pixels)));
+  harness.LoadScene([&](Scene& scene) {
+    AddCamera(scene);
+    SceneObject* element = AddElement(scene, "Advert", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    element->AddBehaviour<Image>()->SetSprite(Sprite::Create(texture, {0, 0, 2, 2}, {}));
+  });
+  Screenshot shot = Capture(1);
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  EXPECT_GT(At(shot, cx - 80, cy - 80).r, 200);  // top-left: red
+  EXPECT_GT(At(shot, cx + 80, cy - 80).g, 200);  // top-right: green
+  EXPECT_GT(At(shot, cx - 80, cy + 80).b, 200);  // bottom-left: blue
+  EXPECT_LT(At(shot, cx - 80, cy + 80).r, 60);
+}
+
+TEST_F(WindowDrawingTest, QualityProfilesChangeWhatThePlayerSees) {
+  harness.LoadScene([&](Scene& scene) {
+    AddCamera(scene);
+    SceneObject* box = AddBox(scene, {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+    box->GetTransform().SetLocalEulerAngles({0, 30, 10});  // slanted edges show the sampling
+  });
+  RenderQualityProfile low{"Low"};
+  low.renderScale = 0.25f;
+  low.antiAliasing = 0;
+  RenderQualityProfile high{"High"};
+  high.renderScale = 1;
+  high.antiAliasing = 4;
+
+  RenderQuality::Of(harness.Engine()).SetActive(low);
+  Screenshot lowShot = Capture(1);
+  RenderQuality::Of(harness.Engine()).SetActive(high);
+  Screenshot highShot = Capture(1);
+
+  ASSERT_EQ(lowShot.rgba.size(), highShot.rgba.size());
+  EXPECT_NE(lowShot.rgba, highShot.rgba);
+  // The same scene under both: the middle of the box and the open sky agree.
+  EXPECT_TRUE(Near(At(lowShot, 20, 20), kSky));
+  EXPECT_TRUE(Near(At(highShot, 20, 20), kSky));
+  Rgb a = At(lowShot, kWidth / 2, kHeight / 2), b = At(highShot, kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(a.r, b.r, 12);
+}
+
+}  // namespace
+}  // namespace ragdash
