@@ -2,7 +2,6 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Clickable.h"
@@ -22,7 +21,6 @@ void RegisterPlatformTypes() {
   registry.Register<AudioOutput>("AudioOutput");
   registry.Register<Camera>("Camera");
   registry.Register<Animator>("Animator");
-  RegisterPhysicsTypes();
   registry.Register<MeshRenderer>("MeshRenderer");
 }
 
