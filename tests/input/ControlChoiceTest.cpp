@@ -69,18 +69,18 @@ TEST_F(ControlChoiceTest, TheFirstRaceAsksWithTheGameFrozen) {
 TEST_F(ControlChoiceTest, AChoiceStoresTheSchemeUnfreezesAndShowsItsPanel) {
   struct Case {
     const char* what;
-    void (SelectControlsPanel::*select)();
+    bool buttons;  // which choice the player taps
     int stored;
     bool accelerometerActive, buttonsActive;
   } cases[] = {
-      {"Buttons", &SelectControlsPanel::ButtonsInputSelected, 1, false, true},
-      {"Accelerometer", &SelectControlsPanel::AccelerometerInputSelected, 0, true, false},
+      {"Buttons", true, 1, false, true},
+      {"Accelerometer", false, 0, true, false},
   };
   for (const auto& c : cases) {
     store = std::make_shared<platform::MemoryPreferencesStore>();
     DataManager::UseStore(store);
     LoadRace();
-    (choice->*c.select)();
+    c.buttons ? choice->ButtonsInputSelected() : choice->AccelerometerInputSelected();
     EXPECT_EQ(store->GetInt("INPUT_TYPE", -1), c.stored) << c.what;
     EXPECT_EQ(store->GetInt("INPUT_TYPE_SELECTED", -1), 1) << c.what;
     EXPECT_EQ(hub->inputType, static_cast<InputType>(c.stored)) << c.what;

@@ -62,7 +62,7 @@ TEST_F(MtInputTest, GetAxisFollowsSchemeSwitchAndExactNames) {
   hub->SetMouseX(0.25f);
   hub->SetMouseY(-0.75f);
   for (const auto& c : cases) {
-    hub->enabled = c.enabled;
+    hub->SetEnabled(c.enabled);
     hub->SetSelectedInputType(c.scheme);
     EXPECT_FLOAT_EQ(hub->GetAxis(c.axis), c.expected) << c.what;
   }

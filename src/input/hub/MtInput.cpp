@@ -23,7 +23,7 @@ void MtInput::InitializeInputDictionary() {
 
 float MtInput::GetAxis(const std::string& axisName) {
   const InputDevice* device = GetEngine().Service<InputDevice>();
-  if (!enabled) return device ? device->GetAxis(axisName) : 0.0f;
+  if (!Enabled()) return device ? device->GetAxis(axisName) : 0.0f;
   if (axisName == "Horizontal") {
     if (inputType != InputType::Accelerometer) return horizontal;
     return device ? device->Acceleration().x * accelerometerSensitivity : 0.0f;

@@ -13,14 +13,14 @@ namespace ragdash {
 
 // The input hub of a race scene: the one place driving code asks for player input. The on-screen
 // controls store axis values in it; under Accelerometer it steers from the device's tilt instead.
-// With `enabled` false every axis query goes to the platform's own named axis.
+// With the hub disabled (its behaviour's enabled flag, "enabled" in scene files) every axis query
+// goes to the platform's own named axis.
 class MtInput : public platform::Behaviour {
  public:
   static platform::Ref<MtInput> instance;
   // The registered hub, or null while none is live.
   static MtInput* Singleton() { return instance.Get(); }
 
-  bool enabled = true;
   InputType inputType = InputType::Accelerometer;
   float accelerometerSensitivity = 1;
   float horizontal = 0;
@@ -44,8 +44,7 @@ class MtInput : public platform::Behaviour {
   void InitializeInputDictionary();
 
   static void Describe(platform::TypeBuilder<MtInput>& t) {
-    t.Field("enabled", &MtInput::enabled)
-        .Field("inputType", &MtInput::inputType)
+    t.Field("inputType", &MtInput::inputType)
         .Field("accelerometerSensitivity", &MtInput::accelerometerSensitivity)
         .Method("SetHorizontalAxis", &MtInput::SetHorizontalAxis)
         .Method("SetVerticalAxis", &MtInput::SetVerticalAxis)
