@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Clickable.h"
@@ -21,6 +22,7 @@ void RegisterPlatformTypes() {
   registry.Register<AudioOutput>("AudioOutput");
   registry.Register<Camera>("Camera");
   registry.Register<Animator>("Animator");
+  RegisterPhysicsTypes();
   registry.Register<MeshRenderer>("MeshRenderer");
 }
 

@@ -1,0 +1,46 @@
+#include "platform/render/FollowCamera.h"
+
+#include <cmath>
+
+#include "platform/physics/RigidBody.h"
+
+namespace ragdash::platform {
+namespace {
+
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+// The body whose motion the target shares: its own or the nearest ancestor's.
+const RigidBody* MovingBodyOf(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->Parent())
+    if (const RigidBody* body = o->GetBehaviour<RigidBody>(); body && body->IsSimulated()) return body;
+  return nullptr;
+}
+
+}  // namespace
+
+void FollowCamera::OnLateFrame() {
+  float dt = Time().DeltaTime();
+  Transform& self = GetTransform();
+  if (SceneObject* follow = followTarget_.Get()) {
+    Vector3 target = follow->GetTransform().Position();
+    Vector3 back = Flat(self.Position() - target).Normalized();
+    if (const RigidBody* body = MovingBodyOf(*follow)) {
+      Vector3 motion = Flat(body->Velocity());
+      if (motion.Length() > 1) back = (motion * -1).Normalized();
+    }
+    if (back.Length() < 0.5f) back = Flat(follow->GetTransform().Forward() * -1).Normalized();
+    if (back.Length() < 0.5f) back = {0, 0, -1};
+    Vector3 wanted = target + back * distance_ + Vector3::Up() * height_;
+    float k = 1 - std::exp(-followSpeed_ * dt);
+    self.SetPosition(Vector3::Lerp(self.Position(), wanted, k));
+  }
+  if (SceneObject* look = lookAtTarget_.Get()) {
+    Vector3 towards = look->GetTransform().Position() - self.Position();
+    if (towards.Length() > 1e-3f) {
+      float k = 1 - std::exp(-lookSpeed_ * dt);
+      self.SetRotation(Quaternion::Slerp(self.Rotation(), Quaternion::LookRotation(towards), k));
+    }
+  }
+}
+
+}  // namespace ragdash::platform

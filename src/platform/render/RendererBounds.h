@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/core/Vector3.h"
+
+namespace ragdash::platform {
+
+// The box a drawn object fills, in its object's local space. The visibility system tests it
+// against every camera's view each frame and tells the behaviours on the object when it becomes
+// visible to some camera (OnVisible) or to none (OnInvisible); the first test reports either.
+class RendererBounds : public Behaviour {
+ public:
+  Vector3 Center() const { return center_; }
+  Vector3 Size() const { return size_; }
+  void SetBox(Vector3 center, Vector3 size) {
+    center_ = center;
+    size_ = size;
+  }
+  // As of the last visibility pass; false before the first.
+  bool IsVisible() const { return visible_; }
+
+  static void Describe(TypeBuilder<RendererBounds>& t) {
+    t.Field("center", &RendererBounds::center_).Field("size", &RendererBounds::size_);
+  }
+
+ protected:
+  void OnDisabled() override { known_ = false; }
+
+ private:
+  friend class VisibilitySystem;
+  Vector3 center_;
+  Vector3 size_ = Vector3::One();
+  bool visible_ = false;
+  bool known_ = false;
+};
+
+}  // namespace ragdash::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
+
+namespace ragdash::platform {
+
+class Camera;
+class Engine;
+
+// What a camera sees: a perspective pyramid along its forward axis between the near and far
+// planes, as wide as its part of the screen.
+struct ViewFrustum {
+  static constexpr float kNearPlane = 0.3f;
+  static constexpr float kFarPlane = 1000;
+
+  Vector3 position;
+  Quaternion rotation;
+  float verticalFieldOfView = 60;  // degrees
+  float aspect = 16.0f / 9.0f;     // width over height
+
+  static ViewFrustum Of(const Camera& camera, const Engine& engine);
+  // Whether any part of the box with these eight world corners may be in view (a box that
+  // lies wholly outside one plane is out; near the edges this errs towards visible).
+  bool MayContain(const Vector3 (&corners)[8]) const;
+};
+
+}  // namespace ragdash::platform
