@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window/SdlAudioDevice.h"
+
+namespace ragdash {
+namespace {
+
+using namespace platform;
+
+// SDL's silent output driver stands in for a sound card: the real device code runs, queueing
+// mixed sound, without a speaker.
+TEST(SdlAudioDeviceTest, PlaysAClipThroughTheQueueUntilItHasBeenMixed) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto device = SdlAudioDevice::Open(&error);
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(device) << error;
+
+  device->SetMasterVolume(0.5f);
+  EXPECT_FLOAT_EQ(device->MasterVolume(), 0.5f);
+  // A clip a little longer than one top-up of the queue.
+  AudioClip clip = AudioClip::FromSamples("tone", device->SampleRate(), 1,
+                                          std::vector<float>(static_cast<std::size_t>(device->SampleRate() / 10), 0.3f));
+  device->Play(7, clip, 1);
+  EXPECT_TRUE(device->IsPlaying(7));
+  device->Pump();
+  EXPECT_TRUE(device->IsPlaying(7));
+  device->Stop(7);
+  EXPECT_FALSE(device->IsPlaying(7));
+
+  device->Play(8, AudioClip::FromSamples("click", device->SampleRate(), 1, std::vector<float>(64, 0.3f)), 1);
+  // The output drains the queue in real time; each top-up mixes more of the click until it is all
+  // queued and the voice is done.
+  for (int i = 0; i < 100 && device->IsPlaying(8); ++i) {
+    device->Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(device->IsPlaying(8));
+}
+
+}  // namespace
+}  // namespace ragdash
