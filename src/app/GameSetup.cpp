@@ -2,10 +2,14 @@
 
 #include "app/DemoScene.h"
 #include "data/DataManager.h"
+#include "input/hub/VehicleInputReading.h"
 #include "platform/RegisterPlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogSinks.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VehicleInputSource.h"
+#include "platform/render/VisibilitySystem.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/DataDirectory.h"
 
@@ -32,6 +36,13 @@ bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
   DataManager::UseStore(store);
 
   engine.Random().Seed(options.seed);
+  PhysicsWorld::Install(engine);
+  VisibilitySystem::Install(engine);
+  // The player's car drives on the input hub's reading.
+  engine.SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([] {
+    VehicleInputReading r = ReadVehicleInput();
+    return VehicleInput{r.throttle, r.brake, r.steering};
+  }));
   RegisterPlatformTypes();
   engine.Scenes().Add("Demo", BuildDemoScene);
   return true;
