@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/window/RunWindowed.h"
+#include "support/EngineHarness.h"
+#include "support/WindowCapture.h"
+
+namespace ragdash {
+namespace {
+
+using namespace platform;
+
+// Runs a callback every frame of the real-time loop.
+class FrameProbe : public Behaviour {
+ public:
+  std::function<void(int frame)> onFrame;
+
+ protected:
+  void OnFrame() override {
+    if (onFrame) onFrame(++frames_);
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+TEST(RunWindowedTest, TheLoopRunsUntilQuitWithTheWindowsSizePauseKeyAndSound) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  test::EngineHarness harness;
+  Engine& engine = harness.Engine();
+  CurrentAudioDevice().SetMasterVolume(0.3f);
+  int lastFrame = 0, screenWidth = 0, screenHeight = 0;
+  harness.LoadScene([&](Scene& scene) {
+    auto* probe = scene.CreateObject("Probe")->AddBehaviour<FrameProbe>();
+    probe->onFrame = [&](int frame) {
+      lastFrame = frame;
+      screenWidth = engine.ScreenWidth();
+      screenHeight = engine.ScreenHeight();
+      if (frame == 3) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&event);
+      }
+      // The sound output the run installed keeps the volume set before it.
+      if (frame == 5) {
+        EXPECT_FLOAT_EQ(CurrentAudioDevice().MasterVolume(), 0.3f);
+      }
+      if (frame == 10) engine.RequestQuit();
+    };
+  });
+
+  WindowOptions options;
+  options.width = 480;
+  options.height = 320;
+  options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+  int pauses = 0;
+  options.onPauseRequested = [&] { ++pauses; };
+  EXPECT_EQ(RunWindowed(engine, options), 0);
+
+  EXPECT_EQ(lastFrame, 10);
+  EXPECT_EQ(pauses, 1);
+  EXPECT_GE(screenWidth, 480);  // more on a high-density screen
+  EXPECT_EQ(screenWidth * 320, screenHeight * 480);
+  EXPECT_FLOAT_EQ(CurrentAudioDevice().MasterVolume(), 0.3f);
+}
+
+TEST(RunWindowedTest, AScreenshotThatCannotBeSavedFailsTheRun) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  test::EngineHarness harness;
+  harness.LoadScene([](Scene&) {});
+  WindowOptions options;
+  options.width = 320;
+  options.height = 200;
+  options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+  options.screenshotPath = "/nonexistent-directory/frame.png";
+  options.frames = 1;
+  EXPECT_EQ(RunWindowed(harness.Engine(), options), 1);
+  EXPECT_TRUE(harness.Log().Contains("screenshot: cannot write /nonexistent-directory/frame.png"));
+}
+
+}  // namespace
+}  // namespace ragdash
