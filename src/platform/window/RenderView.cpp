@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/ShaderGlobals.h"
+#include "platform/render/ViewFrustum.h"
 
 namespace ragdash::platform {
 namespace {
@@ -34,6 +35,9 @@ RenderView RenderView::Of(Engine& engine) {
     const ViewportRect& rect = camera->Rect();
     view.viewport = {rect.x, rect.y, rect.width, rect.height};
   }
+  // The same planes the visibility notifications use, so what is drawn is what counts as seen.
+  view.nearPlane = ViewFrustum::kNearPlane;
+  view.farPlane = ViewFrustum::kFarPlane;
   const RenderQualityProfile& profile = RenderQuality::Of(engine).Active();
   view.resolutionScale = profile.renderScale;
   view.antiAliasing = profile.antiAliasing;
