@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/ContactInjection.h"
 #include "support/EngineHarness.h"
 
 namespace ragdash::platform {
@@ -135,6 +136,24 @@ TEST_F(PhysicsWorldTest, ATriggerHearsTheOtherCollidersTagLayerAndRootOnce) {
   EXPECT_EQ(recorder->contacts[0].root, "Car");
   EXPECT_TRUE(recorder->contacts[0].active);
   EXPECT_LT(Height(car), 0.0f);  // a trigger holds nothing up
+}
+
+TEST_F(PhysicsWorldTest, ABehaviourSwitchedOffStillHearsContactsButNotOnAnInactiveObject) {
+  SceneObject* zone = harness.CreateObject("Zone");
+  zone->GetTransform().SetPosition({0, 2, 0});
+  zone->AddBehaviour<BoxCollider>()->SetTrigger(true);
+  auto* recorder = zone->AddBehaviour<TriggerRecorder>();
+  recorder->SetEnabled(false);
+  SceneObject* other = harness.CreateObject("Other");
+  SceneObject* listenerObject = harness.CreateObject("Listener", other);
+  auto* inactive = listenerObject->AddBehaviour<TriggerRecorder>();
+  listenerObject->SetActive(false);
+  other->AddBehaviour<BoxCollider>()->SetTrigger(true);
+  Crate({0, 5, 0});
+  harness.StepSeconds(1.5);
+  EXPECT_EQ(recorder->contacts.size(), 1u);
+  test::InjectTriggerContact(*listenerObject, *other->GetBehaviour<BoxCollider>());
+  EXPECT_TRUE(inactive->contacts.empty());
 }
 
 TEST_F(PhysicsWorldTest, TheLayerMatrixDecidesWhatCollidesAndWhatTriggers) {

@@ -69,7 +69,8 @@ void Behaviour::Destroy() {
 }
 
 void BehaviourHooks::TriggerBegin(Behaviour& behaviour, Collider& other) {
-  if (!behaviour.IsActiveAndEnabled()) return;
+  // Contacts reach behaviours whose own enabled flag is off too: the game relies on it.
+  if (behaviour.destroyed_ || !behaviour.created_ || !behaviour.object_->ActiveInHierarchy()) return;
   GuardHook(&behaviour, "OnTriggerBegin", [&] { behaviour.OnTriggerBegin(other); });
 }
 
