@@ -1,0 +1,12 @@
+#include "platform/system/HeadlessSystemServices.h"
+
+#include "platform/core/Log.h"
+
+namespace ragdash::platform {
+
+void HeadlessSystemServices::Launch(const std::string& url) {
+  Log::InfoFormat("Open URL: {0}", url);
+  opened_.push_back(url);
+}
+
+}  // namespace ragdash::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ragdash::platform {
+
+class Engine;
+
+// What the game asks of the device: opening an address with the system, and the application's
+// own identifier (its store package name).
+class SystemServices {
+ public:
+  virtual ~SystemServices() = default;
+
+  // Hands an http or https address to the system. Anything else is refused with an error line
+  // and false.
+  bool OpenUrl(std::string_view url);
+  virtual std::string ApplicationIdentifier() const = 0;
+
+  // An http:// or https:// address (scheme in any case) with something after it and no
+  // control characters or spaces.
+  static bool IsOpenableUrl(std::string_view url);
+
+  // The engine's system services; a headless one with the default settings' identifier is
+  // installed when there is none yet.
+  static SystemServices& Of(Engine& engine);
+
+ protected:
+  // Called with addresses that passed the check.
+  virtual void Launch(const std::string& url) = 0;
+};
+
+}  // namespace ragdash::platform
