@@ -1,0 +1,111 @@
+#include "ads/GetJSON.h"
+
+#include <memory>
+#include <optional>
+
+#include "ads/MyData.h"
+#include "data/DataManager.h"
+#include "platform/core/Color.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/media/Sprite.h"
+#include "platform/media/Texture.h"
+#include "platform/net/EngineHttp.h"
+#include "platform/net/UrlEncoding.h"
+#include "platform/system/Settings.h"
+#include "platform/system/SystemServices.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+
+namespace ragdash {
+
+using platform::Log;
+
+GetJSON::GetJSON() {
+  if (platform::Engine::HasCurrent()) url = platform::Settings::Of(platform::Engine::Current()).url;
+}
+
+void GetJSON::OnFirstFrame() { StartTask(LoadJSON()); }
+
+platform::Task GetJSON::LoadJSON() {
+  co_await platform::NextFrame();
+  auto request = platform::EngineHttp::Client(GetEngine()).Get(url);
+  co_await platform::WaitFor(request);
+  json = request->Text();
+  // An error status is a failed download, whatever its page says.
+  if (!request->Succeeded()) co_return;
+  std::optional<MyData> data = MyData::FromJson(json);
+  if (!data) co_return;
+
+  isEnabled = data->IsEnabled;
+  appTitle = data->AppTitle;
+  iconUrl = data->IconUrl;
+  interstitialSpriteUrl = data->InterstitialSpriteUrl;
+  id = data->Id;
+  text = data->Text;
+  fRate = data->FRate;
+
+  if (Shows()) {
+    // An advert for this very app is not shown.
+    if (platform::SystemServices::Of(GetEngine()).ApplicationIdentifier() == id) HouseAd->Destroy();
+    StartTask(LoadImage());
+  } else {
+    HouseAd->SetActive(false);
+  }
+}
+
+platform::Task GetJSON::LoadImage() {
+  co_await platform::NextFrame();
+  const std::string pictureUrl = interstitial ? interstitialSpriteUrl : iconUrl;
+  auto request = platform::EngineHttp::Client(GetEngine()).Get(pictureUrl);
+  co_await platform::WaitFor(request);
+  if (!Shows()) {
+    HouseAd->SetActive(false);
+    co_return;
+  }
+  if (!HouseAd) co_return;
+
+  auto texture = std::make_shared<platform::Texture>(1, 1);
+  std::string error = request->Error();
+  const bool loaded = request->Succeeded() && texture->LoadImage(request->Bytes(), &error);
+  // A blank square is no advert, and an interstitial without its picture gets no close button:
+  // take the advert away instead.
+  if (!loaded) {
+    Log::ErrorFormat("House ad picture \"{0}\" not shown: {1}", pictureUrl, error);
+    HouseAd->SetActive(false);
+    co_return;
+  }
+
+  auto* image = HouseAd->GetBehaviour<platform::Image>();
+  if (image == nullptr) throw platform::NullReference("the house ad has no image to show the picture");
+  image->SetSprite(platform::Sprite::Create(
+      texture, {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}, {0.5f, 0.5f}));
+  image->SetColor(platform::Color::White());
+
+  if (interstitial) {
+    CloseButton->SetActive(true);
+  } else {
+    HouseAdText->SetActive(true);
+    auto* label = HouseAdText->GetBehaviour<platform::TextLabel>();
+    if (label == nullptr) throw platform::NullReference("the house ad caption has no text label");
+    label->SetText(text);
+  }
+}
+
+void GetJSON::HouseAdClicked() {
+  if (!Shows()) return;
+  // The identifier comes from outside: encoded, it cannot change the address around it.
+  const auto& settings = platform::Settings::Of(GetEngine());
+  platform::SystemServices::Of(GetEngine()).OpenUrl(settings.StoreDetailsUrl + platform::UrlEncoding::EncodeComponent(id));
+}
+
+void GetJSON::HouseAdCloseClicked() { HouseAd->SetActive(false); }
+
+void GetJSON::FRateClicked() {
+  auto& services = platform::SystemServices::Of(GetEngine());
+  services.OpenUrl(platform::Settings::Of(GetEngine()).StoreDetailsUrl + services.ApplicationIdentifier());
+  DataManager::Store().SetInt(DataManager::ratedKey, 10);
+  FRatePanel->SetActive(false);
+}
+
+}  // namespace ragdash

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Task.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// The house advert for another of the maker's apps, built from the remote configuration
+// document on the first frame: a banner (picture and caption, only while "IsEnabled" is "true")
+// or an interstitial (picture and close button). Also carries a rate prompt.
+class GetJSON : public platform::Behaviour {
+ public:
+  // The advert itself; carries the image that shows the picture.
+  platform::Ref<platform::SceneObject> HouseAd;
+  // Carries the banner caption's text label.
+  platform::Ref<platform::SceneObject> HouseAdText;
+  platform::Ref<platform::SceneObject> FRatePanel;
+  // The interstitial's close button, activated once the picture is shown.
+  platform::Ref<platform::SceneObject> CloseButton;
+  bool interstitial = false;
+  // Where the document is fetched; starts as the setting.
+  std::string url;
+  std::string json;
+  std::string isEnabled;
+  std::string appTitle;
+  std::string iconUrl;
+  std::string interstitialSpriteUrl;
+  std::string id;
+  std::string text;
+  std::string fRate;
+
+  GetJSON();
+
+  const std::string& FRate() const { return fRate; }
+  void SetFRate(std::string value) { fRate = std::move(value); }
+
+  platform::Task LoadJSON();
+  platform::Task LoadImage();
+  void HouseAdClicked();
+  void HouseAdCloseClicked();
+  void FRateClicked();
+
+  static void Describe(platform::TypeBuilder<GetJSON>& t) {
+    t.Field("HouseAd", &GetJSON::HouseAd)
+        .Field("HouseAdText", &GetJSON::HouseAdText)
+        .Field("FRatePanel", &GetJSON::FRatePanel)
+        .Field("CloseButton", &GetJSON::CloseButton)
+        .Field("interstitial", &GetJSON::interstitial)
+        .Field("url", &GetJSON::url)
+        .Method("HouseAdClicked", &GetJSON::HouseAdClicked)
+        .Method("HouseAdCloseClicked", &GetJSON::HouseAdCloseClicked)
+        .Method("FRateClicked", &GetJSON::FRateClicked);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+
+ private:
+  bool Shows() const { return isEnabled == "true" || interstitial; }
+};
+
+}  // namespace ragdash

@@ -1,0 +1,15 @@
+#include "ads/RegisterAdsTypes.h"
+
+#include "ads/AdsManager.h"
+#include "ads/GetJSON.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace ragdash {
+
+void RegisterAdsTypes() {
+  auto& registry = platform::TypeRegistry::Global();
+  registry.Register<AdsManager>("AdsManager");
+  registry.Register<GetJSON>("GetJSON");
+}
+
+}  // namespace ragdash
