@@ -1,22 +1,39 @@
 #include "app/GameSetup.h"
 
+#include <filesystem>
+
 #include "app/DemoScene.h"
+#include "app/GameTypes.h"
 #include "data/DataManager.h"
-#include "input/hub/VehicleInputReading.h"
-#include "platform/RegisterPlatformTypes.h"
+#include "platform/ads/LocalAdService.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogSinks.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/VehicleInputSource.h"
-#include "platform/render/VisibilitySystem.h"
+#include "platform/media/SpriteAsset.h"
+#include "platform/scenefile/SceneFiles.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/DataDirectory.h"
+#include "platform/system/HeadlessSystemServices.h"
+#include "platform/system/Settings.h"
+
+#ifndef RAGDASH_DEFAULT_ASSETS_DIR
+#define RAGDASH_DEFAULT_ASSETS_DIR "assets"
+#endif
 
 namespace ragdash::app {
 
+std::string ResolveAssetsDir(const AppOptions& options) {
+  return options.assetsDir.empty() ? std::string(RAGDASH_DEFAULT_ASSETS_DIR) : options.assetsDir;
+}
+
 GameSetup::~GameSetup() {
   if (fileLog_) platform::Log::RemoveSink(fileLog_);
+}
+
+std::string GameSetup::StartScene(const AppOptions& options) const {
+  if (!options.scene.empty()) return options.scene;
+  return std::filesystem::exists(platform::SceneFiles::ScenePath(assetsDir_, "Menu")) ? "Menu" : "Demo";
 }
 
 bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
@@ -35,15 +52,22 @@ bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
   engine.SetService<PreferencesStore>(store);
   DataManager::UseStore(store);
 
+  // Addresses outside the game: settings.json in the data directory, then the command line.
+  auto settings = std::make_shared<Settings>(Settings::Load(dataDir.Path()));
+  if (!options.configUrl.empty()) {
+    std::string error;
+    if (!settings->Set("url", options.configUrl, &error)) Log::Error(error);
+  }
+  engine.SetService<Settings>(settings);
+  engine.SetService<SystemServices>(std::make_shared<HeadlessSystemServices>(settings->applicationId));
+  LocalAdService::Install(engine, settings->ads);
+
   engine.Random().Seed(options.seed);
-  PhysicsWorld::Install(engine);
-  VisibilitySystem::Install(engine);
-  // The player's car drives on the input hub's reading.
-  engine.SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([] {
-    VehicleInputReading r = ReadVehicleInput();
-    return VehicleInput{r.throttle, r.brake, r.steering};
-  }));
-  RegisterPlatformTypes();
+  assetsDir_ = ResolveAssetsDir(options);
+  AudioClip::SetAssetsDirectory(assetsDir_);
+  SpriteAsset::SetAssetsDirectory(assetsDir_);
+  RegisterAllTypes();
+  SceneFiles::Install(engine, assetsDir_);
   engine.Scenes().Add("Demo", BuildDemoScene);
   return true;
 }

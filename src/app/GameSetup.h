@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/AppOptions.h"
 
@@ -19,8 +20,16 @@ class GameSetup {
   bool Prepare(platform::Engine& engine, const AppOptions& options);
   ~GameSetup();
 
+  const std::string& AssetsDir() const { return assetsDir_; }
+  // The scene to start in: the one asked for, else the menu.
+  std::string StartScene(const AppOptions& options) const;
+
  private:
   std::shared_ptr<platform::LogSink> fileLog_;
+  std::string assetsDir_;
 };
+
+// The assets directory: the one given, else the source tree's.
+std::string ResolveAssetsDir(const AppOptions& options);
 
 }  // namespace ragdash::app

@@ -1,21 +1,64 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
+#include "app/GameTypes.h"
+#include "app/HeadlessRun.h"
+#include "frontend/PausePanel.h"
 #include "platform/core/Engine.h"
-#include "platform/core/FrameDriver.h"
 #include "platform/core/Log.h"
+#include "platform/scenefile/SceneFiles.h"
+#include "platform/window/RunWindowed.h"
+
+namespace {
+
+using namespace ragdash;
+
+int CheckScenes(const app::AppOptions& options) {
+  std::string assets = app::ResolveAssetsDir(options);
+  app::RegisterAllTypes();
+  auto problems = platform::SceneFiles::CheckDirectory(assets + "/scenes", assets);
+  for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  std::printf("%zu problem(s) in %s/scenes\n", problems.size(), assets.c_str());
+  return problems.empty() ? 0 : 1;
+}
+
+bool WantsWindow(const app::AppOptions& options) {
+  if (options.headless) return false;
+  if (!options.screenshot.empty()) return true;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || (wayland && *wayland);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using namespace ragdash;
   int exitCode = 0;
   auto options = app::ParseCommandLine(argc, argv, exitCode);
   if (!options) return exitCode;
+  if (options->checkScenes) return CheckScenes(*options);
 
   platform::Engine engine;
   app::GameSetup setup;
   if (!setup.Prepare(engine, *options)) return 1;
-  if (!engine.LoadSceneNow(options->scene.empty() ? "Demo" : options->scene)) return 1;
-  platform::HeadlessFrameDriver driver(engine);
-  driver.RunFrames(options->frames > 0 ? options->frames : 8);
-  platform::Log::Info("demo: done");
-  return 0;
+
+  if (!WantsWindow(*options)) return app::RunHeadless(engine, setup, *options);
+
+  if (!engine.LoadSceneNow(setup.StartScene(*options))) return 1;
+  platform::WindowOptions window;
+  window.width = options->width;
+  window.height = options->height;
+  window.fullscreen = options->fullscreen;
+  window.screenshotPath = options->screenshot;
+  window.frames = options->frames;
+  window.assetsDir = setup.AssetsDir();
+  window.onPauseRequested = [&engine] {
+    for (PausePanel* pause : engine.FindBehaviours<PausePanel>()) {
+      pause->ShowPanel();
+      return;
+    }
+  };
+  return platform::RunWindowed(engine, window);
 }
