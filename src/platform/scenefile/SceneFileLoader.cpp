@@ -189,6 +189,7 @@ struct BuildScope {
   Scene& lookupScene;                // absolute paths
   SceneObject* copyRoot = nullptr;   // "./" paths; only inside a template copy
   TemplateCheck* check = nullptr;    // set while loading a scene
+  int depth = 0;                     // template instances around this build
   std::map<std::string, Behaviour*, std::less<>> ids;
   std::vector<std::function<void()>> pending;
 
@@ -634,16 +635,117 @@ void ReadBehaviour(BuildScope& s, const Json& v, const std::string& place, Scene
   }
 }
 
+SceneObject* BuildObject(BuildScope& s, const Json& v, const std::string& place, Scene& scene, SceneObject* parent,
+                         const std::string* defaultName, SceneObject** created);
+
+std::string ReadObjectName(const BuildScope& s, const Json& v, const std::string& place) {
+  std::string name = ReadString(s, v, place);
+  if (!IsPlainName(name)) s.Fail(place, "\"" + name + "\" cannot be an object name (no \"/\", not \".\" or \"..\")");
+  return name;
+}
+
+// The keys an object description and a template instance share: state, layout, behaviours and
+// children, all read in `s`.
+void ApplyObjectKeys(BuildScope& s, const Json& v, const std::string& place, Scene& scene, SceneObject& object) {
+  if (v.contains("active")) {
+    if (!v["active"].is_boolean()) s.Fail(Key(place, "active"), "expected true or false, got " + Kind(v["active"]));
+    object.SetActive(v["active"].get<bool>());
+  }
+  if (v.contains("tag")) object.SetTag(ReadString(s, v["tag"], Key(place, "tag")));
+  if (v.contains("layer")) {
+    int layer = ReadWholeNumber(s, v["layer"], Key(place, "layer"));
+    if (layer < 0 || layer > 31) s.Fail(Key(place, "layer"), "a layer goes from 0 to 31, got " + std::to_string(layer));
+    object.SetLayer(layer);
+  }
+  if (v.contains("transform") && v.contains("rect"))
+    s.Fail(place, "an object has a \"transform\" or a \"rect\", not both");
+  if (v.contains("transform")) ReadTransform(s, v["transform"], Key(place, "transform"), object);
+  if (v.contains("rect")) ReadRect(s, v["rect"], Key(place, "rect"), object);
+  if (v.contains("behaviours")) {
+    const Json& list = v["behaviours"];
+    if (!list.is_array()) s.Fail(Key(place, "behaviours"), "expected a list of behaviours, got " + Kind(list));
+    for (std::size_t i = 0; i < list.size(); ++i) ReadBehaviour(s, list[i], Index(Key(place, "behaviours"), i), object);
+  }
+  if (v.contains("children")) {
+    const Json& list = v["children"];
+    if (!list.is_array()) s.Fail(Key(place, "children"), "expected a list of objects, got " + Kind(list));
+    for (std::size_t i = 0; i < list.size(); ++i)
+      BuildObject(s, list[i], Index(Key(place, "children"), i), scene, &object, nullptr, nullptr);
+  }
+}
+
+// Field values of behaviours inside a template copy: `{"target": "./Label", "behaviour": "TextLabel",
+// "text": "Play"}`, read in the copy's scope ("." is the copy, ids are the template's).
+void ApplySettings(BuildScope& copy, const Json& list, const std::string& place) {
+  if (!list.is_array()) copy.Fail(place, "expected a list of field settings, got " + Kind(list));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string at = Index(place, i);
+    const Json& entry = list[i];
+    if (!entry.is_object()) copy.Fail(at, "expected {\"target\": path, \"behaviour\": type, field: value...}, got " + Kind(entry));
+    if (entry.contains("id") && (entry.contains("target") || entry.contains("behaviour")))
+      copy.Fail(at, "give either \"id\" or \"target\"/\"behaviour\", not both");
+    if (!entry.contains("id") && !entry.contains("behaviour"))
+      copy.Fail(at, "name the behaviour to set: \"behaviour\" (with \"target\", default \".\") or \"id\"");
+    std::string id = entry.contains("id") ? ReadString(copy, entry["id"], Key(at, "id")) : "";
+    std::string path = entry.contains("target") ? ReadString(copy, entry["target"], Key(at, "target")) : ".";
+    std::string type = entry.contains("behaviour") ? ReadString(copy, entry["behaviour"], Key(at, "behaviour")) : "";
+    Behaviour* behaviour = copy.FindBehaviour(entry.contains("id") ? &id : nullptr, path,
+                                              entry.contains("behaviour") ? &type : nullptr, at,
+                                              [](Behaviour*) { return true; });
+    const TypeInfo* info = TypeRegistry::Global().FindFor(*behaviour);
+    for (const auto& [key, value] : entry.items()) {
+      if (key == "id" || key == "target" || key == "behaviour") continue;
+      const FieldInfo* field = info ? info->FindField(key) : nullptr;
+      if (!field) {
+        std::vector<std::string> names;
+        if (info)
+          for (const auto& f : info->fields) names.push_back(f.name);
+        copy.Fail(Key(at, key), behaviour->TypeName() + " has no field \"" + key + "\" (fields: " + Join(names) + ")");
+      }
+      JsonFieldReader::ReadField(copy, *field, info->fieldOwner(behaviour), value, Key(at, key));
+    }
+  }
+}
+
+// An object made from a template, in place: the copy's own references resolve with the rest of
+// the scene, and the instance's keys apply over the copy's root.
+SceneObject* BuildInstance(BuildScope& s, const Json& v, const std::string& place, Scene& scene, SceneObject* parent,
+                           SceneObject** created) {
+  constexpr int kMaxNesting = 16;
+  const std::string at = Key(place, "template");
+  std::string templateName = ReadString(s, v["template"], at);
+  if (s.depth >= kMaxNesting) s.Fail(at, "templates nested too deep: does \"" + templateName + "\" contain itself?");
+  std::shared_ptr<const Source> source = s.library.Find(templateName, s.file, at);
+  std::string name = v.contains("name") ? ReadObjectName(s, v["name"], Key(place, "name")) : templateName;
+  auto copy = std::make_shared<BuildScope>(source->document->file, *source->library, s.lookupScene);
+  copy->check = s.check;
+  copy->depth = s.depth + 1;
+  SceneObject* root = nullptr;
+  BuildObject(*copy, *source->node, source->place, scene, parent, &name, &root);
+  if (created && !*created) *created = root;
+  root->SetName(name);
+  copy->copyRoot = root;
+  ApplyObjectKeys(s, v, place, scene, *root);
+  if (v.contains("set")) ApplySettings(*copy, v["set"], Key(place, "set"));
+  s.pending.push_back([copy, source] { copy->ResolveAll(); });
+  return root;
+}
+
 // Builds one object description and its subtree; `created` gets the object as soon as it
 // exists, so a caller can take a half-built copy down again.
 SceneObject* BuildObject(BuildScope& s, const Json& v, const std::string& place, Scene& scene, SceneObject* parent,
                          const std::string* defaultName, SceneObject** created) {
+  if (v.is_object() && v.contains("template")) {
+    ExpectKeys(s, v, place,
+               {"template", "set", "name", "tag", "layer", "active", "transform", "rect", "children", "behaviours"},
+               "a template instance");
+    return BuildInstance(s, v, place, scene, parent, created);
+  }
   ExpectKeys(s, v, place, {"name", "tag", "layer", "active", "transform", "rect", "children", "behaviours"},
              "an object");
   std::string name;
   if (v.contains("name")) {
-    name = ReadString(s, v["name"], Key(place, "name"));
-    if (!IsPlainName(name)) s.Fail(Key(place, "name"), "\"" + name + "\" cannot be an object name (no \"/\", not \".\" or \"..\")");
+    name = ReadObjectName(s, v["name"], Key(place, "name"));
   } else if (defaultName) {
     name = *defaultName;
   } else {
@@ -651,31 +753,7 @@ SceneObject* BuildObject(BuildScope& s, const Json& v, const std::string& place,
   }
   SceneObject* object = scene.CreateObject(name, parent);
   if (created && !*created) *created = object;
-  if (v.contains("active")) {
-    if (!v["active"].is_boolean()) s.Fail(Key(place, "active"), "expected true or false, got " + Kind(v["active"]));
-    object->SetActive(v["active"].get<bool>());
-  }
-  if (v.contains("tag")) object->SetTag(ReadString(s, v["tag"], Key(place, "tag")));
-  if (v.contains("layer")) {
-    int layer = ReadWholeNumber(s, v["layer"], Key(place, "layer"));
-    if (layer < 0 || layer > 31) s.Fail(Key(place, "layer"), "a layer goes from 0 to 31, got " + std::to_string(layer));
-    object->SetLayer(layer);
-  }
-  if (v.contains("transform") && v.contains("rect"))
-    s.Fail(place, "an object has a \"transform\" or a \"rect\", not both");
-  if (v.contains("transform")) ReadTransform(s, v["transform"], Key(place, "transform"), *object);
-  if (v.contains("rect")) ReadRect(s, v["rect"], Key(place, "rect"), *object);
-  if (v.contains("behaviours")) {
-    const Json& list = v["behaviours"];
-    if (!list.is_array()) s.Fail(Key(place, "behaviours"), "expected a list of behaviours, got " + Kind(list));
-    for (std::size_t i = 0; i < list.size(); ++i) ReadBehaviour(s, list[i], Index(Key(place, "behaviours"), i), *object);
-  }
-  if (v.contains("children")) {
-    const Json& list = v["children"];
-    if (!list.is_array()) s.Fail(Key(place, "children"), "expected a list of objects, got " + Kind(list));
-    for (std::size_t i = 0; i < list.size(); ++i)
-      BuildObject(s, list[i], Index(Key(place, "children"), i), scene, object, nullptr, nullptr);
-  }
+  ApplyObjectKeys(s, v, place, scene, *object);
   return object;
 }
 
