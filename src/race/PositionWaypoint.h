@@ -14,6 +14,10 @@ class PositionWaypoint : public platform::Behaviour {
   static void Describe(platform::TypeBuilder<PositionWaypoint>& t) {
     t.Field("waypointNumber", &PositionWaypoint::waypointNumber);
   }
+
+ protected:
+  // A car tagged "Vehicle" passing the checkpoint it aims at moves on to the next.
+  void OnTriggerBegin(platform::Collider& other) override;
 };
 
 }  // namespace ragdash

@@ -3,13 +3,22 @@
 #include "platform/core/TypeRegistry.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
+#include "race/GroundCollision.h"
 #include "race/LapText.h"
+#include "race/PlayerCar.h"
+#include "race/PlayerRagdoll.h"
 #include "race/PositionDisplayBar.h"
 #include "race/PositionSystem.h"
 #include "race/PositionWaypoint.h"
 #include "race/PositionsPanel.h"
 #include "race/RaceManager.h"
+#include "race/RaceOverPanel.h"
 #include "race/RaceProxy.h"
+#include "race/Ragdoll.h"
+#include "race/SlowDown.h"
+#include "race/SmartCollider.h"
+#include "race/SpeedText.h"
+#include "race/Vehicle.h"
 
 namespace ragdash {
 
@@ -24,6 +33,15 @@ void RegisterRaceTypes() {
   registry.Register<PositionWaypoint>("PositionWaypoint");
   registry.Register<PositionsPanel>("PositionsPanel");
   registry.Register<PositionDisplayBar>("PositionDisplayBar");
+  registry.Register<Vehicle>("Vehicle");
+  registry.Register<Ragdoll>("Ragdoll");
+  registry.Register<PlayerCar>("PlayerCar");
+  registry.Register<SpeedText>("SpeedText");
+  registry.Register<SlowDown>("SlowDown");
+  registry.Register<PlayerRagdoll>("PlayerRagdoll");
+  registry.Register<GroundCollision>("GroundCollision");
+  registry.Register<RaceOverPanel>("RaceOverPanel");
+  registry.Register<SmartCollider>("SmartCollider");
 }
 
 }  // namespace ragdash

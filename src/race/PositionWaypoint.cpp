@@ -1,0 +1,17 @@
+#include "race/PositionWaypoint.h"
+
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "race/Vehicle.h"
+
+namespace ragdash {
+
+void PositionWaypoint::OnTriggerBegin(platform::Collider& other) {
+  if (!other.Object().CompareTag("Vehicle")) return;
+  platform::Ref<Vehicle> vehicle(other.Object().Root()->GetBehaviour<Vehicle>());
+  // Only the checkpoint the car aims at moves it on: skipped or wrong-order ones count nothing.
+  if (vehicle->currentWaypoint == &Object()) vehicle->NextWaypoint();
+}
+
+}  // namespace ragdash

@@ -1,0 +1,17 @@
+#include "race/RaceOverPanel.h"
+
+#include "platform/core/Ref.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraTweens.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+
+void RaceOverPanel::ShowPanel() {
+  UIManager::instance->ShowUiElement("RaceOverPanel");
+  UIManager::instance->HideUiElement("GameUI");
+  platform::Ref<platform::Camera> camera(platform::Camera::Main());
+  platform::Tweens::BackgroundColor(*camera, platform::Color{0, 0, 0, 1}, 1.0f)->SetUnscaled();
+}
+
+}  // namespace ragdash

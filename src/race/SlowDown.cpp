@@ -1,0 +1,19 @@
+#include "race/SlowDown.h"
+
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/AiDriver.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/VehicleController.h"
+
+namespace ragdash {
+
+void SlowDown::OnTriggerBegin(platform::Collider& other) {
+  if (!other.Object().CompareTag("AIVehicle")) return;
+  platform::Ref<platform::AiDriver> ai(other.Object().Root()->GetBehaviour<platform::AiDriver>());
+  ai->SetLimitSpeed(limitSpeed);
+  ai->SetMaxSpeed(static_cast<float>(maxSpeed));
+  if (changeTorque) platform::Ref<platform::VehicleController>(ai->Controller())->SetEngineTorque(static_cast<float>(torque));
+}
+
+}  // namespace ragdash

@@ -1,0 +1,24 @@
+#include "race/SmartCollider.h"
+
+#include "platform/core/SceneObject.h"
+#include "race/Globals.h"
+
+namespace ragdash {
+
+void SmartCollider::OnFirstFrame() {
+  collider = Object().GetBehaviour<platform::Collider>();
+  collider->SetTrigger(true);
+  StartTask(SlowUpdate());
+}
+
+platform::Task SmartCollider::SlowUpdate() {
+  for (;;) {
+    float d = platform::Vector3::Distance(GetTransform().Position(),
+                                          Globals::instance->playerTransform->GetTransform().Position());
+    // Near and seen: solid; decided in one change so the collider is not rebuilt twice.
+    collider->SetTrigger(!(d < distanceToEnable && visible));
+    co_await platform::WaitSeconds(0.4f);
+  }
+}
+
+}  // namespace ragdash
