@@ -158,6 +158,13 @@ Vehicle* RaceCarScene::AddCar(const std::string& name, bool isAI, Vector3 at, fl
   return vehicle;
 }
 
+void RaceCarScene::SetAiPath(const std::vector<Vector3>& points) {
+  SceneObject* path = globals->waypointsContainer.Get();
+  for (SceneObject* child : path->Children()) child->Destroy();
+  int i = 0;
+  for (Vector3 p : points) harness.CreateObject("P" + std::to_string(i++), path)->GetTransform().SetPosition(p);
+}
+
 SceneObject* RaceCarScene::AddGround(const std::string& name, Vector3 centre, Vector3 size) {
   SceneObject* ground = harness.CreateObject(name);
   ground->GetTransform().SetPosition(centre);

@@ -59,6 +59,8 @@ class RaceCarScene {
   // "Vehicle", its seat on top. Inactive cars start when activated.
   Vehicle* AddCar(const std::string& name, bool isAI, platform::Vector3 at, float headingDegrees = 0,
                   bool active = true);
+  // Replaces the AI drivers' path (by default the checkpoints' positions).
+  void SetAiPath(const std::vector<platform::Vector3>& points);
   // A trigger slab over the ground with a GroundCollision.
   platform::SceneObject* AddGround(const std::string& name, platform::Vector3 centre, platform::Vector3 size);
 

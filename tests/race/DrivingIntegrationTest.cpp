@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/VehicleInputSource.h"
+#include "race/GroundCollision.h"
+#include "race/Vehicle.h"
+#include "support/EngineHarness.h"
+#include "support/RaceCarScene.h"
+#include "support/TestTrack.h"
+
+namespace ragdash {
+namespace {
+
+using platform::SceneObject;
+using platform::Vector3;
+
+// Real Bullet physics: checkpoints, ground and walls are colliders, contacts come from the world.
+class DrivingIntegrationTest : public ::testing::Test {
+ protected:
+  DrivingIntegrationTest() {
+    platform::PhysicsWorld::Install(harness.Engine());
+    harness.Engine().SetService<platform::VehicleInputSource>(
+        std::make_shared<platform::VehicleInputSource>([this] { return pedals; }));
+    track.BuildGround(harness.Scene());
+  }
+  std::vector<Vector3> Checkpoints(int count) const {
+    std::vector<Vector3> line = track.CentreLine(2);
+    std::vector<Vector3> points;
+    for (int i = 1; i <= count; ++i) points.push_back(line[(line.size() * i / count) % line.size()]);
+    return points;
+  }
+  // A straight run at full throttle into a barrier `height` tall, `distance` ahead.
+  Vehicle* DriveAtBarrier(test::RaceCarScene& scene, float distance, float height) {
+    SceneObject* barrier = harness.CreateObject("Barrier");
+    barrier->GetTransform().SetPosition({0, height / 2, distance});
+    barrier->AddBehaviour<platform::BoxCollider>()->SetSize({20, height, 0.5f});
+    Vehicle* player = scene.AddCar("Player", false, {0, 0, -40});
+    pedals.throttle = 1;
+    return player;
+  }
+  SceneObject* Ground(test::RaceCarScene& scene) {
+    return scene.AddGround("GroundTrigger", {0, 0.1f, 0}, {400, 0.2f, 400});
+  }
+
+  test::EngineHarness harness;
+  test::OvalTrack track;
+  platform::VehicleInput pedals;
+};
+
+TEST_F(DrivingIntegrationTest, AnAiCarDrivesThroughTheCheckpointTriggersAndCompletesALap) {
+  test::RaceCarScene scene(harness, Checkpoints(8), true, 2 * track.halfWidth + 6);
+  scene.SetAiPath(track.CentreLine());
+  SceneObject* ground = Ground(scene);
+  Vehicle* player = scene.AddCar("Player", false, track.Start());
+  harness.Step();
+  player->EnableAI();
+  int passed = 0;
+  for (int frame = 0; frame < 60 * 30 && scene.race->laps == 0; ++frame) {
+    harness.Step();
+    passed = std::max(passed, player->positionScore);
+  }
+  EXPECT_EQ(scene.race->laps, 1);
+  EXPECT_EQ(player->positionScore, 8);
+  EXPECT_EQ(player->currentWaypointIndex, 0);
+  // Ordinary driving keeps the driver on the seat and off the ground.
+  EXPECT_FALSE(player->ragdoll->seatAttachment->IsBroken());
+  EXPECT_FALSE(ground->GetBehaviour<GroundCollision>()->gameOver);
+  EXPECT_FALSE(player->resetPending);
+}
+
+TEST_F(DrivingIntegrationTest, AHeadOnHitThrowsThePlayerOutAndTheRaceOverPanelFollowsFourRealSecondsLater) {
+  test::RaceCarScene scene(harness, {{0, 0, 150}, {0, 0, 160}});
+  auto* ground = Ground(scene)->GetBehaviour<GroundCollision>();
+  Vehicle* player = DriveAtBarrier(scene, 45, 1);
+  float impactSpeed = 0;
+  int frame = 0;
+  for (; frame < 60 * 12 && !ground->gameOver; ++frame) {
+    harness.Step();
+    if (!player->ragdoll->seatAttachment->IsBroken())
+      impactSpeed = std::max(impactSpeed, player->carController->CurrentSpeed());
+  }
+  ASSERT_TRUE(ground->gameOver) << "the driver never touched the ground";
+  EXPECT_GT(impactSpeed, 50.0f);
+  EXPECT_TRUE(player->ragdoll->seatAttachment->IsBroken());
+  Vector3 hips = player->ragdoll->hips->GetTransform().Position();
+  EXPECT_GT(hips.z, 45.0f);  // over the barrier
+  double touched = harness.Engine().Time().RealTimeSinceStartup();
+  while (scene.raceOverElement->IsHidden() && frame++ < 60 * 20) {
+    harness.Step();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  double shown = harness.Engine().Time().RealTimeSinceStartup() - touched;
+  EXPECT_GE(shown, 4.0);
+  EXPECT_LT(shown, 4.7);
+  EXPECT_TRUE(scene.gameUiElement->IsHidden());
+  for (int i = 0; i < 2000 && scene.server.Hits(test::RaceCarScene::kAdsPath) == 0; ++i) {
+    harness.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(scene.server.Hits(test::RaceCarScene::kAdsPath), 1);
+}
+
+TEST_F(DrivingIntegrationTest, KerbsAndASlowBumpLeaveTheDriverSeated) {
+  struct Case {
+    const char* what;
+    float distance, height;
+  } cases[] = {{"kerb at speed", 40, 0.12f}, {"high kerb at speed", 45, 0.2f}, {"wall touched at walking pace", -37, 1}};
+  for (const auto& c : cases) {
+    test::EngineHarness h;
+    platform::PhysicsWorld::Install(h.Engine());
+    platform::VehicleInput full{1, 0, 0};
+    h.Engine().SetService<platform::VehicleInputSource>(
+        std::make_shared<platform::VehicleInputSource>([&] { return full; }));
+    track.BuildGround(h.Scene());
+    test::RaceCarScene scene(h, {{0, 0, 150}, {0, 0, 160}});
+    auto* ground = scene.AddGround("GroundTrigger", {0, 0.1f, 0}, {400, 0.2f, 400})->GetBehaviour<GroundCollision>();
+    SceneObject* barrier = h.CreateObject("Barrier");
+    barrier->GetTransform().SetPosition({0, c.height / 2, c.distance});
+    barrier->AddBehaviour<platform::BoxCollider>()->SetSize({20, c.height, 0.5f});
+    Vehicle* player = scene.AddCar("Player", false, {0, 0, -40});
+    h.StepSeconds(5.5);
+    EXPECT_FALSE(player->ragdoll->seatAttachment->IsBroken()) << c.what;
+    EXPECT_FALSE(ground->gameOver) << c.what;
+    EXPECT_LT(Vector3::Distance(player->ragdoll->hips->GetTransform().Position(),
+                                player->ragdollSpawnPoint->GetTransform().Position()),
+              0.2f)
+        << c.what;
+  }
+}
+
+TEST_F(DrivingIntegrationTest, ACrashRunRepeatsExactly) {
+  auto run = [this] {
+    test::EngineHarness h;
+    platform::PhysicsWorld::Install(h.Engine());
+    platform::VehicleInput full{1, 0, 0};
+    h.Engine().SetService<platform::VehicleInputSource>(
+        std::make_shared<platform::VehicleInputSource>([&] { return full; }));
+    track.BuildGround(h.Scene());
+    test::RaceCarScene scene(h, {{0, 0, 150}, {0, 0, 160}});
+    SceneObject* barrier = h.CreateObject("Barrier");
+    barrier->GetTransform().SetPosition({0, 0.5f, 0});
+    barrier->AddBehaviour<platform::BoxCollider>()->SetSize({20, 1, 0.5f});
+    Vehicle* player = scene.AddCar("Player", false, {0, 0, -45});
+    h.StepSeconds(6);
+    std::vector<float> out;
+    for (SceneObject* o : {&player->Object(), player->ragdoll->hips.Get()}) {
+      Vector3 p = o->GetTransform().Position();
+      out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    return out;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+}  // namespace ragdash
