@@ -234,7 +234,8 @@ struct BuildScope {
         Fail(place, "the path \"" + path + "\" is ambiguous: several objects named \"" + std::string(segment) + "\" " +
                         where);
       base = matches.front();
-      walked += (walked.empty() ? "" : "/") + std::string(segment);
+      if (!walked.empty()) walked += '/';
+      walked.append(segment);
       if (slash == std::string_view::npos) return base;
       rest = rest.substr(slash + 1);
     }
@@ -710,13 +711,16 @@ void ApplySettings(BuildScope& copy, const Json& list, const std::string& place)
 // An object made from a template, in place: the copy's own references resolve with the rest of
 // the scene, and the instance's keys apply over the copy's root.
 SceneObject* BuildInstance(BuildScope& s, const Json& v, const std::string& place, Scene& scene, SceneObject* parent,
-                           SceneObject** created) {
+                           const std::string* defaultName, SceneObject** created) {
   constexpr int kMaxNesting = 16;
   const std::string at = Key(place, "template");
   std::string templateName = ReadString(s, v["template"], at);
   if (s.depth >= kMaxNesting) s.Fail(at, "templates nested too deep: does \"" + templateName + "\" contain itself?");
   std::shared_ptr<const Source> source = s.library.Find(templateName, s.file, at);
-  std::string name = v.contains("name") ? ReadObjectName(s, v["name"], Key(place, "name")) : templateName;
+  // A template whose root is itself an instance is named by the copy made of it.
+  std::string name = v.contains("name") ? ReadObjectName(s, v["name"], Key(place, "name"))
+                     : defaultName      ? *defaultName
+                                        : templateName;
   auto copy = std::make_shared<BuildScope>(source->document->file, *source->library, s.lookupScene);
   copy->check = s.check;
   copy->depth = s.depth + 1;
@@ -739,7 +743,7 @@ SceneObject* BuildObject(BuildScope& s, const Json& v, const std::string& place,
     ExpectKeys(s, v, place,
                {"template", "set", "name", "tag", "layer", "active", "transform", "rect", "children", "behaviours"},
                "a template instance");
-    return BuildInstance(s, v, place, scene, parent, created);
+    return BuildInstance(s, v, place, scene, parent, defaultName, created);
   }
   ExpectKeys(s, v, place, {"name", "tag", "layer", "active", "transform", "rect", "children", "behaviours"},
              "an object");
