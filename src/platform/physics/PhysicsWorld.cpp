@@ -205,7 +205,7 @@ struct PhysicsWorld::Impl {
 
   RigidBody* OwnerOf(const Collider& collider) {
     for (const SceneObject* o = &collider.Object(); o; o = o->Parent()) {
-      if (auto* body = o->GetBehaviour<RigidBody>(); body && Find(*body)) return body;
+      if (auto* body = o->GetBehaviour<RigidBody>(); body && body->world_ == &self && body->handle_) return body;
     }
     return nullptr;
   }
