@@ -5,12 +5,16 @@
 #include "app/DemoScene.h"
 #include "app/GameTypes.h"
 #include "data/DataManager.h"
+#include "input/hub/VehicleInputReading.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogSinks.h"
 #include "platform/media/SpriteAsset.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VehicleInputSource.h"
+#include "platform/render/VisibilitySystem.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/DataDirectory.h"
@@ -63,6 +67,13 @@ bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
   LocalAdService::Install(engine, settings->ads);
 
   engine.Random().Seed(options.seed);
+  PhysicsWorld::Install(engine);
+  VisibilitySystem::Install(engine);
+  // The player's car drives on the input hub's reading.
+  engine.SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([] {
+    VehicleInputReading r = ReadVehicleInput();
+    return VehicleInput{r.throttle, r.brake, r.steering};
+  }));
   assetsDir_ = ResolveAssetsDir(options);
   AudioClip::SetAssetsDirectory(assetsDir_);
   SpriteAsset::SetAssetsDirectory(assetsDir_);
