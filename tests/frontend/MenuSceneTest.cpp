@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/DataManager.h"
+#include "frontend/CarShowroomManager.h"
+#include "frontend/CareerPanel.h"
+#include "frontend/CareerRaceButton.h"
+#include "frontend/RagdollShowroomManager.h"
+#include "frontend/RagdollStats.h"
+#include "frontend/ShowroomCarStats.h"
+#include "frontend/StartQuickRace.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/media/SpriteAsset.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scenefile/SceneFiles.h"
+#include "platform/storage/MemoryPreferencesStore.h"
+#include "platform/system/HeadlessSystemServices.h"
+#include "platform/system/Settings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "support/EngineHarness.h"
+#include "support/GameTypes.h"
+#include "support/LocalHttpServer.h"
+#include "support/PointerDriver.h"
+#include "ui/UIButton.h"
+#include "ui/UIElement.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+namespace {
+
+using platform::SceneObject;
+
+const std::string kAssets = RAGDASH_SOURCE_DIR "/assets";
+
+// The element names the menu scene's code shows and hides, and the career screen its buttons use.
+const std::vector<std::string> kMenuElements = {
+    "MainMenu",          "CarSelectionPanel",   "RagdollSelectionPanel", "PurchaseConfirmationPanel",
+    "NotEnoughMoneyPanel", "LoadingPanel",      "EventUnlockedPanel",    "SettingsPanel",
+    "SelectGraphicsPanel", "RatePanel",         "CareerPanel"};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The real menu scene from assets/, on the headless engine with an in-memory store, a silent
+// audio device, the HTTP client and a local server standing in for the remote document's host.
+// The race scenes are stand-ins that record that they were built.
+class MenuSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::RegisterAllGameTypes();
+    previousSounds = platform::AudioClip::AssetsDirectory();
+    previousPictures = platform::SpriteAsset::AssetsDirectory();
+    platform::AudioClip::SetAssetsDirectory(kAssets);
+    platform::SpriteAsset::SetAssetsDirectory(kAssets);
+    DataManager::UseStore(store);
+
+    platform::Engine& engine = harness.Engine();
+    engine.SetService<platform::AudioDevice>(audio);
+    engine.AddSystem(http);
+    settings->url = test::LocalHttpServer::RefusingUrl("/FOLDER_NAME/data.json");
+    engine.SetService<platform::Settings>(settings);
+    engine.SetService<platform::SystemServices>(
+        std::make_shared<platform::HeadlessSystemServices>(settings->applicationId));
+    platform::SceneFiles::Install(engine, kAssets);
+    for (const char* race : {"Race_Harbour", "Race_Canyon", "Race_Forest"})
+      engine.Scenes().Add(race, [this, race](platform::Scene&) { racesBuilt.push_back(race); });
+  }
+  void TearDown() override {
+    DataManager::UseStore(nullptr);
+    platform::AudioClip::SetAssetsDirectory(previousSounds);
+    platform::SpriteAsset::SetAssetsDirectory(previousPictures);
+  }
+
+  void LoadMenu() {
+    ASSERT_TRUE(harness.Engine().LoadSceneNow("Menu")) << testing::PrintToString(harness.Log().Errors());
+    harness.Step();
+  }
+  SceneObject& Find(const std::string& path) {
+    SceneObject* object = harness.Scene().Find(path);
+    if (!object) throw std::runtime_error("no object " + path + " in the menu scene");
+    return *object;
+  }
+  template <typename T>
+  T& Behaviour(const std::string& path) {
+    T* behaviour = Find(path).GetBehaviour<T>();
+    if (!behaviour) throw std::runtime_error(path + " lacks the expected behaviour");
+    return *behaviour;
+  }
+  UIElement* Element(const std::string& name) {
+    for (const auto& e : *UIManager::instance->uiElements)
+      if (e && e->elementName == name) return e.Get();
+    return nullptr;
+  }
+  bool Shown(const std::string& name) {
+    UIElement* e = Element(name);
+    return e && !e->isHidden;
+  }
+  // Taps the middle of an interface object on the screen, then lets the screens settle.
+  void Tap(const std::string& path) {
+    const platform::RectTransform* rect = Find(path).GetRectTransform();
+    ASSERT_NE(rect, nullptr) << path;
+    const platform::Vector2 at = rect->ScreenMin() + rect->Size() * 0.5f;
+    ASSERT_EQ(pointer.System().HandlerObjectAt(harness.Engine(), at), &Find(path)) << path << " is not on top there";
+    pointer.Tap(at);
+    harness.StepSeconds(1.0);
+  }
+  std::string Label(const std::string& path) { return Behaviour<platform::TextLabel>(path).Text(); }
+
+  // Outlives the HTTP client, whose kept-alive connections would otherwise hold its shutdown up.
+  std::unique_ptr<test::LocalHttpServer> server;
+  std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
+  std::shared_ptr<platform::NullAudioDevice> audio = std::make_shared<platform::NullAudioDevice>();
+  std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>();
+  std::shared_ptr<platform::Settings> settings = std::make_shared<platform::Settings>();
+  test::EngineHarness harness;
+  test::PointerDriver pointer{harness};
+  std::vector<std::string> racesBuilt;
+  std::string previousSounds;
+  std::string previousPictures;
+};
+
+TEST_F(MenuSceneTest, TheMenuLoadsWithEveryScreenTheCodeNamesStartingHiddenOffTheScreen) {
+  LoadMenu();
+  EXPECT_TRUE(harness.Log().Errors().empty()) << testing::PrintToString(harness.Log().Errors());
+  ASSERT_TRUE(UIManager::instance);
+  ASSERT_TRUE(UIManager::instance->uiElements.has_value());
+  for (const std::string& name : kMenuElements) {
+    SCOPED_TRACE(name);
+    UIElement* element = Element(name);
+    ASSERT_NE(element, nullptr) << "not registered with the UI manager";
+    const platform::RectTransform* rect = element->Object().GetRectTransform();
+    ASSERT_NE(rect, nullptr);
+    if (name == "SelectGraphicsPanel") continue;  // the first run shows it at once
+    EXPECT_TRUE(element->isHidden);
+    EXPECT_GE(rect->ScreenMin().x, harness.Engine().ScreenWidth()) << "a hidden screen waits off to the right";
+  }
+  // Every name a button navigates to is an element of the scene: a typo would do nothing.
+  for (UIButton* button : harness.Engine().FindBehaviours<UIButton>(true))
+    for (const std::string& name : {button->elementToShow, button->elementToHide})
+      if (!name.empty()) {
+        EXPECT_NE(Element(name), nullptr) << button->Object().Name() << " names " << name;
+      }
+}
+
+TEST_F(MenuSceneTest, TheLadderHoldsCircuitCareerRacesOnSeveralTracksWithRisingPrizes) {
+  LoadMenu();
+  auto ladders = harness.Engine().FindBehaviours<CareerPanel>(true);
+  ASSERT_EQ(ladders.size(), 1u);
+  const CareerPanel& ladder = *ladders.front();
+  ASSERT_GE(ladder.races.size(), 6u);
+  ASSERT_GE(ladder.raceButtons.size(), ladder.races.size());
+  std::set<std::string> scenes;
+  std::set<std::string> names;
+  int previousPrize = 0;
+  for (const RaceInfo& race : ladder.races) {
+    SCOPED_TRACE(race.ToString());
+    EXPECT_TRUE(race.careerRace);
+    EXPECT_EQ(race.raceMode, RaceMode::Circuit);
+    EXPECT_GE(race.laps, 1);
+    // Every race scene carries five opponents.
+    EXPECT_GE(race.opponentsCount, 1);
+    EXPECT_LE(race.opponentsCount, 5);
+    EXPECT_GT(race.reward.moneyReward, previousPrize);
+    EXPECT_TRUE(race.sprite.has_value()) << "its picture loads";
+    EXPECT_TRUE(harness.Engine().Scenes().Contains(race.sceneName));
+    previousPrize = race.reward.moneyReward;
+    scenes.insert(race.sceneName);
+    names.insert(race.name);
+  }
+  EXPECT_GE(scenes.size(), 3u) << "tracks are shared by several races";
+  EXPECT_EQ(names.size(), ladder.races.size()) << "each race has its own name";
+  const RaceInfo& quick = Behaviour<StartQuickRace>("Canvas/MainMenu/QuickRaceButton").raceInfo;
+  EXPECT_FALSE(quick.careerRace);
+  EXPECT_TRUE(harness.Engine().Scenes().Contains(quick.sceneName));
+}
+
+TEST_F(MenuSceneTest, BothShowroomsOfferFourModelsOfWhichTheIdZeroOneIsFreeAndSelected) {
+  LoadMenu();
+  CarShowroomManager& cars = *CarShowroomManager::instance;
+  RagdollShowroomManager& drivers = *RagdollShowroomManager::instance;
+  ASSERT_GE(cars.carModels.size(), 4u);
+  ASSERT_GE(drivers.ragdollModels.size(), 4u);
+  std::set<int> carIds;
+  for (const auto& model : cars.carModels) {
+    ShowroomCarStats* stats = model->GetBehaviour<ShowroomCarStats>();
+    ASSERT_NE(stats, nullptr) << model->Name();
+    EXPECT_FALSE(model->ActiveSelf()) << "only the car on display is switched on";
+    EXPECT_TRUE(carIds.insert(stats->carId).second) << "ids are distinct";
+    if (stats->carId != 0) {
+      EXPECT_GT(stats->price, 0) << model->Name();
+    }
+  }
+  std::set<int> driverIds;
+  for (const auto& model : drivers.ragdollModels) {
+    RagdollStats* stats = model->GetBehaviour<RagdollStats>();
+    ASSERT_NE(stats, nullptr) << model->Name();
+    EXPECT_TRUE(driverIds.insert(stats->ragdollId).second);
+    if (stats->ragdollId != 0) {
+      EXPECT_GT(stats->price, 0) << model->Name();
+    }
+  }
+  EXPECT_EQ(cars.carModels[0]->GetBehaviour<ShowroomCarStats>()->carId, 0) << "the stored selection starts at 0";
+  EXPECT_EQ(drivers.ragdollModels[0]->GetBehaviour<RagdollStats>()->ragdollId, 0);
+
+  // Opening each showroom shows the free model, owned and selected: no purchase button.
+  cars.StartShowroom();
+  drivers.StartShowroom();
+  harness.Step();
+  EXPECT_TRUE(Find("CarShowroom").ActiveSelf());
+  EXPECT_FALSE(DataManager::Instance().VehicleLockedStatus(0));
+  EXPECT_FALSE(DataManager::Instance().RagdollLockedStatus(0));
+  EXPECT_FALSE(Find("Canvas/CarSelectionPanel/BuyButton").ActiveSelf());
+  EXPECT_FALSE(Find("Canvas/RagdollSelectionPanel/BuyButton").ActiveSelf());
+  EXPECT_FALSE(Find("Canvas/CarSelectionPanel/PreviousButton").ActiveSelf());
+  EXPECT_TRUE(Find("Canvas/CarSelectionPanel/NextButton").ActiveSelf());
+}
+
+TEST_F(MenuSceneTest, FromTheFirstRunToACareerRaceThroughTheAuthoredButtons) {
+  LoadMenu();
+  // First run: the quality choice comes before the main menu.
+  harness.StepSeconds(1.0);
+  EXPECT_TRUE(Shown("SelectGraphicsPanel"));
+  EXPECT_FALSE(Shown("MainMenu"));
+  audio->ClearHistory();
+  Tap("Canvas/SelectGraphicsPanel/MediumButton");
+  EXPECT_EQ(DataManager::Instance().Graphics(), SelectedGraphics::Medium);
+  EXPECT_TRUE(Shown("MainMenu"));
+  EXPECT_FALSE(Shown("SelectGraphicsPanel"));
+  // The button's click, then the menu's appear sound.
+  ASSERT_GE(audio->History().size(), 2u);
+  EXPECT_NE(audio->History()[0].clip.find("click"), std::string::npos) << audio->History()[0].clip;
+  EXPECT_NE(audio->History()[1].clip.find("panel_appear"), std::string::npos) << audio->History()[1].clip;
+  EXPECT_EQ(Label("Canvas/MoneyLabel"), "Money: 0$");
+
+  Tap("Canvas/MainMenu/CareerButton");
+  EXPECT_TRUE(Shown("CareerPanel"));
+  EXPECT_FALSE(Shown("MainMenu"));
+  EXPECT_EQ(Label("Canvas/CareerPanel/Ladder/Race0/Name"), "Harbour Sprint");
+  EXPECT_FALSE(Find("Canvas/CareerPanel/Ladder/Race0/Padlock").ActiveSelf());
+  EXPECT_TRUE(Find("Canvas/CareerPanel/Ladder/Race1/Padlock").ActiveSelf());
+
+  // A locked race does nothing.
+  Tap("Canvas/CareerPanel/Ladder/Race1");
+  EXPECT_TRUE(racesBuilt.empty());
+  EXPECT_FALSE(Shown("LoadingPanel"));
+
+  Tap("Canvas/CareerPanel/Ladder/Race0");
+  const RaceInfo stored = DataManager::Instance().CurrentRaceInfo();
+  EXPECT_EQ(stored.ToString(), "Harbour Sprint, 2, Race_Harbour, 300, Circuit");
+  EXPECT_TRUE(stored.careerRace);
+  EXPECT_TRUE(DataManager::Instance().NextLevelLocked()) << "the frontier race was started";
+  EXPECT_EQ(racesBuilt, (std::vector<std::string>{"Race_Harbour"}));
+  EXPECT_EQ(harness.Engine().ActiveSceneName(), "Race_Harbour");
+}
+
+TEST_F(MenuSceneTest, BuyingACarThroughTheShowroomScreens) {
+  DataManager::Instance().SetGraphics(SelectedGraphics::High);
+  DataManager::Instance().SaveMoneyData(2000);
+  LoadMenu();
+  harness.StepSeconds(1.0);
+  EXPECT_EQ(Label("Canvas/MoneyLabel"), "Money: 2000$");
+  Tap("Canvas/MainMenu/CarsButton");
+  ASSERT_TRUE(Shown("CarSelectionPanel"));
+  EXPECT_TRUE(Find("CarShowroom/Cars/Roadster").ActiveSelf());
+
+  Tap("Canvas/CarSelectionPanel/NextButton");
+  EXPECT_TRUE(Find("CarShowroom/Cars/Muscle").ActiveSelf());
+  EXPECT_FALSE(Find("CarShowroom/Cars/Roadster").ActiveSelf());
+  EXPECT_EQ(Label("Canvas/CarSelectionPanel/BuyButton/Label"), "1500$");
+  EXPECT_TRUE(Find("Canvas/CarSelectionPanel/Locked").ActiveSelf());
+
+  Tap("Canvas/CarSelectionPanel/BuyButton");
+  ASSERT_TRUE(Shown("PurchaseConfirmationPanel"));
+  EXPECT_EQ(Label("Canvas/PurchaseConfirmationPanel/Text"), "Purchase this vehicle\nfor 1500$?");
+  Tap("Canvas/PurchaseConfirmationPanel/ConfirmButton");
+  EXPECT_FALSE(Shown("PurchaseConfirmationPanel"));
+  EXPECT_EQ(DataManager::Instance().Money(), 500);
+  EXPECT_EQ(Label("Canvas/MoneyLabel"), "Money: 500$");
+  EXPECT_EQ(Label("Canvas/CarSelectionPanel/BuyButton/Label"), "Select");
+
+  Tap("Canvas/CarSelectionPanel/BuyButton");
+  EXPECT_EQ(DataManager::Instance().CurrentCarIndex(), 1);
+  EXPECT_FALSE(Find("Canvas/CarSelectionPanel/BuyButton").ActiveSelf());
+
+  // The next car costs more than is left: the notice, and nothing spent.
+  Tap("Canvas/CarSelectionPanel/NextButton");
+  Tap("Canvas/CarSelectionPanel/BuyButton");
+  Tap("Canvas/PurchaseConfirmationPanel/ConfirmButton");
+  EXPECT_TRUE(Shown("NotEnoughMoneyPanel"));
+  EXPECT_EQ(DataManager::Instance().Money(), 500);
+  Tap("Canvas/NotEnoughMoneyPanel/OkButton");
+  EXPECT_FALSE(Shown("NotEnoughMoneyPanel"));
+
+  Tap("Canvas/CarSelectionPanel/BackButton");
+  EXPECT_TRUE(Shown("MainMenu"));
+  EXPECT_FALSE(Find("CarShowroom").ActiveSelf());
+}
+
+TEST_F(MenuSceneTest, TheBannerShowsTheHouseAdvertOfTheServedRemoteDocument) {
+  // The committed document, its picture addresses pointed at the local server.
+  server = std::make_unique<test::LocalHttpServer>();
+  std::string document = ReadFile(kAssets + "/remote/FOLDER_NAME/data.json");
+  const std::string host = "http://127.0.0.1:8765";
+  for (auto at = document.find(host); at != std::string::npos; at = document.find(host))
+    document.replace(at, host.size(), server->Url(""));
+  server->ServeText("/FOLDER_NAME/data.json", document);
+  const std::string icon = ReadFile(kAssets + "/remote/FOLDER_NAME/icon.png");
+  server->ServeBytes("/FOLDER_NAME/icon.png", std::vector<std::uint8_t>(icon.begin(), icon.end()));
+  settings->url = server->Url("/FOLDER_NAME/data.json");
+
+  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+  LoadMenu();
+  auto& advert = Behaviour<platform::Image>("Canvas/MainMenu/HouseAdBanner/HouseAd");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!advert.Sprite() && std::chrono::steady_clock::now() < deadline) {
+    harness.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(advert.Sprite().has_value()) << testing::PrintToString(harness.Log().Errors());
+  EXPECT_EQ(advert.Sprite()->Rect().width, 128);
+  EXPECT_EQ(advert.Color().a, 1.0f) << "shown untinted";
+  EXPECT_TRUE(Find("Canvas/MainMenu/HouseAdBanner/HouseAd/Caption").ActiveSelf());
+  EXPECT_EQ(Label("Canvas/MainMenu/HouseAdBanner/HouseAd/Caption"), "Try Stunt Bikes!");
+}
+
+}  // namespace
+}  // namespace ragdash
