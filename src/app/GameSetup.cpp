@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/DemoScene.h"
-#include "app/GameTypes.h"
+#include "frontend/RegisterGameTypes.h"
 #include "data/DataManager.h"
 #include "input/hub/VehicleInputReading.h"
 #include "platform/ads/LocalAdService.h"
@@ -47,17 +47,29 @@ bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
     Log::Error(dataDir.Error());
     return false;
   }
-  auto fileLog = std::make_shared<FileLogSink>((dataDir.Path() / "ragdash.log").string());
+  PrepareSavedGame(engine, dataDir.Path());
+  PrepareServices(engine, options, dataDir.Path());
+  PrepareContent(engine, options);
+  return true;
+}
+
+void GameSetup::PrepareSavedGame(platform::Engine& engine, const std::filesystem::path& dataDir) {
+  using namespace platform;
+  auto fileLog = std::make_shared<FileLogSink>((dataDir / "ragdash.log").string());
   if (fileLog->IsOpen()) {
     fileLog_ = fileLog;
     Log::AddSink(fileLog_);
   }
-  auto store = std::make_shared<SqlitePreferencesStore>(dataDir.Path());
+  auto store = std::make_shared<SqlitePreferencesStore>(dataDir);
   engine.SetService<PreferencesStore>(store);
   DataManager::UseStore(store);
+}
 
+void GameSetup::PrepareServices(platform::Engine& engine, const AppOptions& options,
+                                const std::filesystem::path& dataDir) {
+  using namespace platform;
   // Addresses outside the game: settings.json in the data directory, then the command line.
-  auto settings = std::make_shared<Settings>(Settings::Load(dataDir.Path()));
+  auto settings = std::make_shared<Settings>(Settings::Load(dataDir));
   if (!options.configUrl.empty()) {
     std::string error;
     if (!settings->Set("url", options.configUrl, &error)) Log::Error(error);
@@ -74,13 +86,16 @@ bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
     VehicleInputReading r = ReadVehicleInput();
     return VehicleInput{r.throttle, r.brake, r.steering};
   }));
+}
+
+void GameSetup::PrepareContent(platform::Engine& engine, const AppOptions& options) {
+  using namespace platform;
   assetsDir_ = ResolveAssetsDir(options);
   AudioClip::SetAssetsDirectory(assetsDir_);
   SpriteAsset::SetAssetsDirectory(assetsDir_);
-  RegisterAllTypes();
+  RegisterGameTypes();
   SceneFiles::Install(engine, assetsDir_);
   engine.Scenes().Add("Demo", BuildDemoScene);
-  return true;
 }
 
 }  // namespace ragdash::app

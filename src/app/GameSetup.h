@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ class GameSetup {
   std::string StartScene(const AppOptions& options) const;
 
  private:
+  void PrepareSavedGame(platform::Engine& engine, const std::filesystem::path& dataDir);
+  void PrepareServices(platform::Engine& engine, const AppOptions& options, const std::filesystem::path& dataDir);
+  void PrepareContent(platform::Engine& engine, const AppOptions& options);
+
   std::shared_ptr<platform::LogSink> fileLog_;
   std::string assetsDir_;
 };

@@ -3,10 +3,12 @@
 
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
-#include "app/GameTypes.h"
+#include "frontend/RegisterGameTypes.h"
 #include "app/HeadlessRun.h"
 #include "frontend/PausePanel.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
+#include "platform/media/SpriteAsset.h"
 #include "platform/core/Log.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/window/RunWindowed.h"
@@ -17,7 +19,9 @@ using namespace ragdash;
 
 int CheckScenes(const app::AppOptions& options) {
   std::string assets = app::ResolveAssetsDir(options);
-  app::RegisterAllTypes();
+  platform::AudioClip::SetAssetsDirectory(assets);
+  platform::SpriteAsset::SetAssetsDirectory(assets);
+  RegisterGameTypes();
   auto problems = platform::SceneFiles::CheckDirectory(assets + "/scenes", assets);
   for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
   std::printf("%zu problem(s) in %s/scenes\n", problems.size(), assets.c_str());

@@ -1,4 +1,4 @@
-#include "app/GameTypes.h"
+#include "frontend/RegisterGameTypes.h"
 
 #include "ads/RegisterAdsTypes.h"
 #include "data/RegisterDataTypes.h"
@@ -6,15 +6,13 @@
 #include "input/controls/RegisterControlsTypes.h"
 #include "input/hub/RegisterInputTypes.h"
 #include "platform/RegisterPlatformTypes.h"
-#include "platform/physics/RegisterPhysicsTypes.h"
 #include "race/RegisterRaceTypes.h"
 #include "ui/RegisterUiTypes.h"
 
-namespace ragdash::app {
+namespace ragdash {
 
-void RegisterAllTypes() {
-  platform::RegisterPlatformTypes();
-  platform::RegisterPhysicsTypes();
+void RegisterGameTypes() {
+  platform::RegisterPlatformTypes();  // physics types included
   RegisterDataTypes();
   RegisterUiTypes();
   RegisterInputTypes();
@@ -24,4 +22,4 @@ void RegisterAllTypes() {
   RegisterFrontendTypes();
 }
 
-}  // namespace ragdash::app
+}  // namespace ragdash
