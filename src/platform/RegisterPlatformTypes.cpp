@@ -5,6 +5,7 @@
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -18,6 +19,7 @@ void RegisterPlatformTypes() {
   registry.Register<TextLabel>("TextLabel");
   registry.Register<Image>("Image");
   registry.Register<Clickable>("Clickable");
+  registry.Register<CanvasScaler>("CanvasScaler");
   registry.Register<Slider>("Slider");
   registry.Register<AudioOutput>("AudioOutput");
   registry.Register<Camera>("Camera");

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/core/Vector2.h"
+
+namespace ragdash::platform {
+
+// Scales an interface laid out for a reference resolution to the real screen: on the top-level
+// rectangle of a canvas, it sets the rectangle to cover the screen in reference units and scales it
+// so that it fills the screen in pixels. World positions stay in screen pixels.
+// The scale is interpolated (in log space) between fitting the width (0) and the height (1).
+class CanvasScaler : public Behaviour {
+ public:
+  Vector2 referenceResolution{1920, 1080};
+  float matchWidthOrHeight = 0.5f;
+
+  // The scale for a screen size; 1 when the reference or the screen is degenerate.
+  static float ScaleFor(Vector2 screen, Vector2 reference, float match);
+  void Apply();
+
+  static void Describe(TypeBuilder<CanvasScaler>& t) {
+    t.Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  }
+
+ protected:
+  void OnCreate() override { Apply(); }
+  void OnLateFrame() override { Apply(); }
+};
+
+}  // namespace ragdash::platform
