@@ -4,7 +4,7 @@
 
 #include "data/RaceInfo.h"
 #include "frontend/CareerRaceButton.h"
-#include "frontend/IPanel.h"
+#include "ui/IPanel.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"

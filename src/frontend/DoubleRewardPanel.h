@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontend/IPanel.h"
+#include "ui/IPanel.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"

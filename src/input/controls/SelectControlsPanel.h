@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/InputType.h"
-#include "frontend/IPanel.h"
+#include "ui/IPanel.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
