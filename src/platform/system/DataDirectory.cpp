@@ -25,7 +25,7 @@ DataDirectory DataDirectory::Choose(std::string_view explicitPath, const Environ
     result.path_ = std::filesystem::path(explicitPath);
     return result;
   }
-  // The base directory specification says a relative value is invalid and to be ignored.
+  // Under the XDG base directory rules a relative value is invalid and ignored.
   std::filesystem::path xdg(environment.xdgDataHome);
   if (!xdg.empty() && xdg.is_absolute()) {
     result.path_ = xdg / "ragdash";
