@@ -4,6 +4,7 @@
 
 #include "frontend/CarSelectionPanel.h"
 #include "frontend/PurchaseConfirmationPanel.h"
+#include "frontend/ShowroomBrowser.h"
 #include "frontend/ShowroomCarStats.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -18,6 +19,8 @@ namespace ragdash {
 class CarShowroomManager : public platform::Behaviour {
  public:
   static platform::Ref<CarShowroomManager> instance;
+
+  CarShowroomManager();
 
   platform::Ref<platform::SceneObject> showroom;
   std::vector<platform::Ref<platform::SceneObject>> carModels;
@@ -61,10 +64,7 @@ class CarShowroomManager : public platform::Behaviour {
   void OnFirstFrame() override;
 
  private:
-  // The stored selection, or 0 when it lies outside `carModels`.
-  int StoredSelection() const;
-  ShowroomCarStats* DisplayedStats() const;
-  void SetModelActive(int index, bool active);
+  ShowroomBrowser<ShowroomCarStats, CarSelectionPanel> browser_;
 };
 
 }  // namespace ragdash

@@ -4,6 +4,7 @@
 
 #include "frontend/RagdollSelectionPanel.h"
 #include "frontend/PurchaseConfirmationPanel.h"
+#include "frontend/ShowroomBrowser.h"
 #include "frontend/RagdollStats.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -18,6 +19,8 @@ namespace ragdash {
 class RagdollShowroomManager : public platform::Behaviour {
  public:
   static platform::Ref<RagdollShowroomManager> instance;
+
+  RagdollShowroomManager();
 
   std::vector<platform::Ref<platform::SceneObject>> ragdollModels;
   platform::Ref<platform::TextLabel> purchaseButtonText;
@@ -57,10 +60,7 @@ class RagdollShowroomManager : public platform::Behaviour {
   void OnFirstFrame() override;
 
  private:
-  // The stored selection, or 0 when it lies outside `ragdollModels`.
-  int StoredSelection() const;
-  RagdollStats* DisplayedStats() const;
-  void SetModelActive(int index, bool active);
+  ShowroomBrowser<RagdollStats, RagdollSelectionPanel> browser_;
 };
 
 }  // namespace ragdash

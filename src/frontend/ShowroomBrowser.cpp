@@ -1,0 +1,144 @@
+#include "frontend/ShowroomBrowser.h"
+
+#include "data/DataManager.h"
+#include "frontend/CarSelectionPanel.h"
+#include "frontend/RagdollSelectionPanel.h"
+#include "frontend/RagdollStats.h"
+#include "frontend/ShowroomCarStats.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
+
+namespace ragdash {
+
+template <class Stats, class SelectionPanel>
+ShowroomBrowser<Stats, SelectionPanel>::ShowroomBrowser(
+    const ShowroomKind& kind, std::vector<platform::Ref<platform::SceneObject>>& models, int& current,
+    platform::Ref<platform::TextLabel>& purchaseButtonText, platform::Ref<PurchaseConfirmationPanel>& confirmationPanel,
+    platform::Ref<platform::SceneObject>& lockedText, platform::Ref<SelectionPanel>& selectionPanel)
+    : kind_(kind),
+      models_(models),
+      current_(current),
+      purchaseButtonText_(purchaseButtonText),
+      confirmationPanel_(confirmationPanel),
+      lockedText_(lockedText),
+      selectionPanel_(selectionPanel) {}
+
+template <class Stats, class SelectionPanel>
+int ShowroomBrowser<Stats, SelectionPanel>::StoredSelection() const {
+  const int stored = (DataManager::Instance().*kind_.storedSelection)();
+  if (stored >= 0 && stored < ModelCount()) return stored;
+  platform::Log::ErrorFormat(kind_.outOfRangeError, stored, models_.size());
+  return 0;
+}
+
+template <class Stats, class SelectionPanel>
+Stats* ShowroomBrowser<Stats, SelectionPanel>::DisplayedStats() const {
+  if (current_ < 0 || current_ >= ModelCount()) return nullptr;
+  return models_[current_]->template GetBehaviour<Stats>();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::SetModelActive(int index, bool active) {
+  if (index >= 0 && index < ModelCount()) models_[index]->SetActive(active);
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::ShowStoredSelection() {
+  current_ = StoredSelection();
+  CheckIfSelected();
+  CheckIfOwned();
+  ChangeButtonsState();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::Open() {
+  current_ = StoredSelection();
+  // Switched on before the checks: a model's first frame may store its lock record.
+  SetModelActive(current_, true);
+  CheckIfSelected();
+  CheckIfOwned();
+  ChangeButtonsState();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::DisableAllModels() {
+  for (const auto& model : models_)
+    if (model) model->SetActive(false);
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::MoveTo(int index) {
+  SetModelActive(current_, false);
+  current_ = index;
+  SetModelActive(current_, true);
+  if (Stats* stats = DisplayedStats()) stats->LoadData();
+  CheckIfSelected();
+  CheckIfOwned();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::Next() {
+  if (current_ + 1 < ModelCount()) MoveTo(current_ + 1);
+  ChangeButtonsState();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::Previous() {
+  if (current_ > 0) MoveTo(current_ - 1);
+  ChangeButtonsState();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::BuyClicked() {
+  Stats* stats = DisplayedStats();
+  if (!stats) return;
+  if (stats->locked) {
+    confirmationPanel_->ShowPanel();
+    confirmationPanel_->SetConfirmationText(stats->price, kind_.itemType);
+    return;
+  }
+  (DataManager::Instance().*kind_.storeSelection)(current_);
+  CheckIfSelected();
+  CheckIfOwned();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::PurchaseSuccessful() {
+  if (Stats* stats = DisplayedStats()) {
+    stats->locked = false;
+    stats->SaveData();
+  }
+  CheckIfSelected();
+  CheckIfOwned();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::CheckIfSelected() {
+  platform::SceneObject* button = purchaseButtonText_->Object().Parent();
+  if (button) button->SetActive(current_ != (DataManager::Instance().*kind_.storedSelection)());
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::CheckIfOwned() {
+  Stats* stats = DisplayedStats();
+  if (!stats) return;
+  stats->LoadData();
+  if (!stats->locked) {
+    purchaseButtonText_->SetText("Select");
+    lockedText_->SetActive(false);
+  } else {
+    purchaseButtonText_->SetText(platform::Format("{0}$", stats->price));
+    lockedText_->SetActive(true);
+  }
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::ChangeButtonsState() {
+  selectionPanel_->previousButton->SetActive(current_ > 0);
+  selectionPanel_->nextButton->SetActive(current_ < ModelCount() - 1);
+}
+
+template class ShowroomBrowser<ShowroomCarStats, CarSelectionPanel>;
+template class ShowroomBrowser<RagdollStats, RagdollSelectionPanel>;
+
+}  // namespace ragdash
