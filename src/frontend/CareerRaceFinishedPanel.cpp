@@ -5,13 +5,9 @@
 
 #include "data/DataManager.h"
 #include "frontend/DoubleRewardPanel.h"
-#include "frontend/RaceTimeText.h"
 #include "frontend/ResultMotions.h"
-#include "platform/core/Color.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFormat.h"
-#include "race/PositionSystem.h"
-#include "race/RaceManager.h"
 #include "ui/LoopAnimator.h"
 #include "ui/UIManager.h"
 
@@ -37,39 +33,29 @@ void CareerRaceFinishedPanel::ShowPanel() {
 }
 
 platform::Task CareerRaceFinishedPanel::ShowPositions() {
-  const StandingsView standings = PositionSystem::instance ? PositionSystem::instance->Results() : StandingsView{};
+  const StandingsView standings = FinalStandings();
   const std::string player = DataManager::Instance().PlayerName();
   // Before the first wait, so the race reads the position right after ShowPanel.
   for (std::size_t k = 0; k < standings.size(); ++k)
     if (standings[k].first == player) position = static_cast<int>(k) + 1;
-  if (!standings.empty()) {
+  // The standings are live: the count is read again after every row.
+  for (std::size_t i = 0; i < standings.size(); ++i) {
     co_await platform::WaitSeconds(0.25f);
-    for (std::size_t i = 0;; ++i) {
-      const bool isPlayer = AddStandingsRow(positionBarsContainer, standings, i, player);
-      if (isPlayer) position = static_cast<int>(i) + 1;
-      if (i + 1 >= standings.size()) break;
-      co_await platform::WaitSeconds(0.25f);
-    }
+    if (AddStandingsRow(positionBarsContainer, standings, i, player)) position = static_cast<int>(i) + 1;
   }
-  if (LeaderIs(standings, player)) {
-    levelComplete = true;
-    positionText->SetColor(platform::Color(0, 1, 0, 1));
-  } else {
-    positionText->SetColor(platform::Color(1, 0, 0, 1));
-  }
+  const bool won = LeaderIs(standings, player);
+  if (won) levelComplete = true;
+  ColourPositionLine(*positionText, won);
   StartTask(EnableObjects());
 }
 
 platform::Task CareerRaceFinishedPanel::EnableObjects() {
   co_await platform::WaitSeconds(0.75f);
   positionText->SetText(platform::Format("Position: {0}", position));
-  positionText->Object().SetActive(true);
-  Pop(positionText->Object());
+  Reveal(*positionText);
   co_await platform::WaitSeconds(0.75f);
 
-  timeText->Object().SetActive(true);
-  timeText->SetText(RaceTimeText(RaceManager::instance ? RaceManager::instance->RaceTime() : 0.0f));
-  Pop(timeText->Object());
+  RevealRaceTime(*timeText);
   co_await platform::WaitSeconds(0.75f);
 
   rewardText->Object().SetActive(true);

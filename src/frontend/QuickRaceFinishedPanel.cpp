@@ -3,12 +3,8 @@
 #include <string>
 
 #include "data/DataManager.h"
-#include "frontend/RaceTimeText.h"
 #include "frontend/ResultMotions.h"
-#include "platform/core/Color.h"
 #include "platform/core/TextFormat.h"
-#include "race/PositionSystem.h"
-#include "race/RaceManager.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
@@ -20,29 +16,23 @@ void QuickRaceFinishedPanel::ShowPanel() {
 }
 
 platform::Task QuickRaceFinishedPanel::ShowPositions() {
-  const StandingsView standings = PositionSystem::instance ? PositionSystem::instance->Results() : StandingsView{};
+  const StandingsView standings = FinalStandings();
   const std::string player = DataManager::Instance().PlayerName();
-  if (!standings.empty()) {
+  // The standings are live: the count is read again after every row.
+  for (std::size_t i = 0; i < standings.size(); ++i) {
     co_await platform::WaitSeconds(0.25f);
-    for (std::size_t i = 0;; ++i) {
-      AddStandingsRow(positionBarsContainer, standings, i, player);
-      if (i + 1 >= standings.size()) break;
-      co_await platform::WaitSeconds(0.25f);
-    }
+    AddStandingsRow(positionBarsContainer, standings, i, player);
   }
-  positionText->SetColor(LeaderIs(standings, player) ? platform::Color(0, 1, 0, 1) : platform::Color(1, 0, 0, 1));
+  ColourPositionLine(*positionText, LeaderIs(standings, player));
   StartTask(EnableObjects());
 }
 
 platform::Task QuickRaceFinishedPanel::EnableObjects() {
   co_await platform::WaitSeconds(0.75f);
-  positionText->Object().SetActive(true);
-  Pop(positionText->Object());
+  Reveal(*positionText);
   co_await platform::WaitSeconds(0.75f);
 
-  timeText->Object().SetActive(true);
-  timeText->SetText(RaceTimeText(RaceManager::instance ? RaceManager::instance->RaceTime() : 0.0f));
-  Pop(timeText->Object());
+  RevealRaceTime(*timeText);
   co_await platform::WaitSeconds(0.75f);
 
   rewardText->Object().SetActive(true);

@@ -1,11 +1,15 @@
 #include "frontend/ResultMotions.h"
 
+#include "frontend/RaceTimeText.h"
+#include "platform/core/Color.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFormat.h"
 #include "platform/core/Tweens.h"
 #include "race/Globals.h"
 #include "race/PositionDisplayBar.h"
+#include "race/PositionSystem.h"
+#include "race/RaceManager.h"
 
 namespace ragdash {
 
@@ -39,6 +43,23 @@ bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, cons
 
 bool LeaderIs(const StandingsView& standings, const std::string& playerName) {
   return !standings.empty() && standings[0].first == playerName;
+}
+
+StandingsView FinalStandings() { return PositionSystem::instance ? PositionSystem::instance->Results() : StandingsView{}; }
+
+void ColourPositionLine(platform::TextLabel& positionText, bool playerLeads) {
+  positionText.SetColor(playerLeads ? platform::Color(0, 1, 0, 1) : platform::Color(1, 0, 0, 1));
+}
+
+void Reveal(platform::TextLabel& label) {
+  label.Object().SetActive(true);
+  Pop(label.Object());
+}
+
+void RevealRaceTime(platform::TextLabel& timeText) {
+  timeText.Object().SetActive(true);
+  timeText.SetText(RaceTimeText(RaceManager::instance ? RaceManager::instance->RaceTime() : 0.0f));
+  Pop(timeText.Object());
 }
 
 }  // namespace ragdash

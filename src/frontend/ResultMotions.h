@@ -5,6 +5,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/TextLabel.h"
 #include "race/StandingsView.h"
 
 namespace ragdash {
@@ -22,5 +23,17 @@ bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, cons
 
 // Whether the player leads the standings; false when they are empty.
 bool LeaderIs(const StandingsView& standings, const std::string& playerName);
+
+// The live final standings; empty when the scene has no position system.
+StandingsView FinalStandings();
+
+// Colours the position line green when the player leads, red otherwise.
+void ColourPositionLine(platform::TextLabel& positionText, bool playerLeads);
+
+// Shows the label and pops it.
+void Reveal(platform::TextLabel& label);
+
+// Shows the label, sets it to the race's time ("Time " and minutes:seconds) and pops it.
+void RevealRaceTime(platform::TextLabel& timeText);
 
 }  // namespace ragdash
