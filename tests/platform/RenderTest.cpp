@@ -74,6 +74,20 @@ TEST(RenderQualityTest, ProfilesBecomeActiveByNameWithSaneNumbers) {
   EXPECT_EQ(&RenderQuality::Of(harness.Engine()), &quality);
 }
 
+TEST(RenderQualityTest, TheDrawDistanceStaysBetweenTheNearRoadAndTheFarPlane) {
+  struct Case {
+    float given, kept;
+  } cases[] = {{150, 150}, {0, 10}, {-40, 10}, {5000, 1000}, {INFINITY, 1000}, {NAN, 600}};
+  test::EngineHarness harness;
+  RenderQuality& quality = RenderQuality::Of(harness.Engine());
+  for (const Case& c : cases) {
+    RenderQualityProfile profile{"Custom"};
+    profile.drawDistance = c.given;
+    quality.SetActive(profile);
+    EXPECT_FLOAT_EQ(quality.Active().drawDistance, c.kept) << c.given;
+  }
+}
+
 TEST(AnimatorTest, TriggersStayUntilConsumedAndFloatsDefaultToZero) {
   test::EngineHarness harness;
   auto* animator = harness.CreateObject("Door")->AddBehaviour<Animator>();

@@ -13,6 +13,8 @@ struct RenderQualityProfile {
   int antiAliasing = 0;      // samples per pixel beyond one: 0, 2, 4, 8
   bool shadows = true;
   float shadowDistance = 50;
+  // How far from the camera things are drawn, in world units; beyond it the sky colour.
+  float drawDistance = 600;
 
   bool operator==(const RenderQualityProfile&) const = default;
 
@@ -21,7 +23,8 @@ struct RenderQualityProfile {
         .Field("renderScale", &RenderQualityProfile::renderScale)
         .Field("antiAliasing", &RenderQualityProfile::antiAliasing)
         .Field("shadows", &RenderQualityProfile::shadows)
-        .Field("shadowDistance", &RenderQualityProfile::shadowDistance);
+        .Field("shadowDistance", &RenderQualityProfile::shadowDistance)
+        .Field("drawDistance", &RenderQualityProfile::drawDistance);
   }
 };
 

@@ -9,6 +9,8 @@ namespace ragdash::platform {
 // The box a drawn object fills, in its object's local space. The visibility system tests it
 // against every camera's view each frame and tells the behaviours on the object when it becomes
 // visible to some camera (OnVisible) or to none (OnInvisible); the first test reports either.
+// An object with several bounds (a mesh renderer is one too) is visible while any of them is and
+// hears each change once.
 class RendererBounds : public Behaviour {
  public:
   Vector3 Center() const { return center_; }
@@ -27,12 +29,15 @@ class RendererBounds : public Behaviour {
  protected:
   void OnDisabled() override { known_ = false; }
 
- private:
-  friend class VisibilitySystem;
   Vector3 center_;
   Vector3 size_ = Vector3::One();
+
+ private:
+  friend class VisibilitySystem;
   bool visible_ = false;
+  // Whether this box took part in the last pass, and what its object was last told then.
   bool known_ = false;
+  bool objectVisible_ = false;
 };
 
 }  // namespace ragdash::platform

@@ -1,6 +1,8 @@
 #include "platform/render/VisibilitySystem.h"
 
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -24,7 +26,14 @@ void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
   for (Camera* camera : engine.FindBehaviours<Camera>())
     if (camera->IsActiveAndEnabled()) views.push_back(ViewFrustum::Of(*camera, engine));
 
-  std::vector<Ref<RendererBounds>> changed;
+  // Every box is tested; an object is visible while any of its boxes is.
+  struct Sighting {
+    SceneObject* object;
+    std::vector<RendererBounds*> bounds;
+    bool visible = false;
+  };
+  std::vector<Sighting> sightings;
+  std::unordered_map<const SceneObject*, std::size_t> index;
   for (RendererBounds* bounds : engine.FindBehaviours<RendererBounds>()) {
     if (!bounds->IsActiveAndEnabled()) continue;
     const Transform& t = bounds->GetTransform();
@@ -37,18 +46,34 @@ void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
     bool visible = false;
     for (const ViewFrustum& view : views)
       if ((visible = view.MayContain(corners))) break;
-    if (bounds->known_ && bounds->visible_ == visible) continue;
-    bounds->known_ = true;
     bounds->visible_ = visible;
-    changed.emplace_back(bounds);
+    auto [it, added] = index.emplace(&bounds->Object(), sightings.size());
+    if (added) sightings.push_back({&bounds->Object(), {}, false});
+    Sighting& sighting = sightings[it->second];
+    sighting.bounds.push_back(bounds);
+    sighting.visible = sighting.visible || visible;
+  }
+
+  std::vector<std::pair<Ref<SceneObject>, bool>> changed;
+  for (Sighting& sighting : sightings) {
+    // What the object was last told, kept by any of its boxes that took part then; a box that
+    // joins later does not repeat it, and once none took part the next pass reports afresh.
+    const RendererBounds* known = nullptr;
+    for (const RendererBounds* bounds : sighting.bounds)
+      if (bounds->known_) known = bounds;
+    const bool tell = !known || known->objectVisible_ != sighting.visible;
+    for (RendererBounds* bounds : sighting.bounds) {
+      bounds->known_ = true;
+      bounds->objectVisible_ = sighting.visible;
+    }
+    if (tell) changed.emplace_back(sighting.object, sighting.visible);
   }
   // Notifications last, so that what they change cannot disturb the pass.
-  for (auto& ref : changed) {
-    RendererBounds* bounds = ref.Get();
-    if (!bounds) continue;
-    bool visible = bounds->visible_;
+  for (auto& [ref, visible] : changed) {
+    SceneObject* object = ref.Get();
+    if (!object) continue;
     std::vector<Ref<Behaviour>> targets;
-    for (Behaviour* b : bounds->Object().Behaviours()) targets.emplace_back(b);
+    for (Behaviour* b : object->Behaviours()) targets.emplace_back(b);
     for (auto& target : targets) {
       if (!target) continue;
       if (visible) BehaviourHooks::Visible(*target);

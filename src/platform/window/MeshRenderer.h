@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/Vector3.h"
+#include "platform/render/RendererBounds.h"
 
 namespace ragdash::platform {
 
@@ -21,29 +21,29 @@ struct EnumNames<MeshKind> {
 // capsule's width (x, z) and height (y); a plane's width (x) and depth (z), lying flat.
 // `offset` moves the shape from the object's origin in local space, so one object can carry a
 // shape that is not centred on it.
-class MeshRenderer : public Behaviour {
+// The shape's box is also its bounds for the visibility system, so whatever draws a mesh hears
+// OnVisible/OnInvisible, headless as in the window.
+class MeshRenderer : public RendererBounds {
  public:
   MeshKind Mesh() const { return mesh_; }
   void SetMesh(MeshKind mesh) { mesh_ = mesh; }
   platform::Color Color() const { return color_; }
   void SetColor(platform::Color color) { color_ = color; }
-  Vector3 Size() const { return size_; }
+  // Size() is the bounds' size: the shape's extent.
   void SetSize(Vector3 size) { size_ = size; }
-  Vector3 Offset() const { return offset_; }
-  void SetOffset(Vector3 offset) { offset_ = offset; }
+  Vector3 Offset() const { return center_; }
+  void SetOffset(Vector3 offset) { center_ = offset; }
 
   static void Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh_)
         .Field("color", &MeshRenderer::color_)
-        .Field("size", &MeshRenderer::size_)
-        .Field("offset", &MeshRenderer::offset_);
+        .Field<Vector3>("size", &MeshRenderer::size_)
+        .Field<Vector3>("offset", &MeshRenderer::center_);
   }
 
  private:
   MeshKind mesh_ = MeshKind::Box;
   platform::Color color_ = platform::Color::White();
-  Vector3 size_ = Vector3::One();
-  Vector3 offset_;
 };
 
 }  // namespace ragdash::platform

@@ -11,18 +11,6 @@
 #include "platform/render/ViewFrustum.h"
 
 namespace ragdash::platform {
-namespace {
-
-// The profile's draw distance once profiles carry one; a template so the check compiles either way.
-template <typename Profile>
-float DrawDistanceOf(const Profile& profile) {
-  if constexpr (requires { profile.drawDistance; }) {
-    if (profile.drawDistance > 0) return profile.drawDistance;
-  }
-  return 600;
-}
-
-}  // namespace
 
 RenderView RenderView::Of(Engine& engine) {
   RenderView view;
@@ -35,13 +23,14 @@ RenderView RenderView::Of(Engine& engine) {
     const ViewportRect& rect = camera->Rect();
     view.viewport = {rect.x, rect.y, rect.width, rect.height};
   }
-  // The same planes the visibility notifications use, so what is drawn is what counts as seen.
+  // The planes the visibility notifications use. The quality's draw distance only shortens what
+  // is drawn, so the game's rules (which hear visibility) play the same at every quality.
   view.nearPlane = ViewFrustum::kNearPlane;
   view.farPlane = ViewFrustum::kFarPlane;
   const RenderQualityProfile& profile = RenderQuality::Of(engine).Active();
   view.resolutionScale = profile.renderScale;
   view.antiAliasing = profile.antiAliasing;
-  view.drawDistance = DrawDistanceOf(profile);
+  view.drawDistance = profile.drawDistance;
   if (auto light = ShaderGlobals::Of(engine).GetVector("_LightDir"))
     view.lightDirection = {light->x, light->y, light->z, light->w};
   return view;
