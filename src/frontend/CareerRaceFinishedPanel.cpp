@@ -9,7 +9,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextFormat.h"
 #include "ui/LoopAnimator.h"
-#include "ui/UIManager.h"
 
 namespace ragdash {
 
@@ -27,8 +26,7 @@ void CareerRaceFinishedPanel::Describe(platform::TypeBuilder<CareerRaceFinishedP
 }
 
 void CareerRaceFinishedPanel::ShowPanel() {
-  UIManager::instance->ShowUiElement("CareerRaceFinishedPanel");
-  UIManager::instance->HideUiElement("GameUI");
+  ShowResultScreen("CareerRaceFinishedPanel");
   StartTask(ShowPositions());
 }
 

@@ -5,13 +5,11 @@
 #include "data/DataManager.h"
 #include "frontend/ResultMotions.h"
 #include "platform/core/TextFormat.h"
-#include "ui/UIManager.h"
 
 namespace ragdash {
 
 void QuickRaceFinishedPanel::ShowPanel() {
-  UIManager::instance->ShowUiElement("QuickRaceFinishedPanel");
-  UIManager::instance->HideUiElement("GameUI");
+  ShowResultScreen("QuickRaceFinishedPanel");
   StartTask(ShowPositions());
 }
 

@@ -10,8 +10,14 @@
 #include "race/PositionDisplayBar.h"
 #include "race/PositionSystem.h"
 #include "race/RaceManager.h"
+#include "ui/UIManager.h"
 
 namespace ragdash {
+
+void ShowResultScreen(const std::string& elementName) {
+  UIManager::instance->ShowUiElement(elementName);
+  UIManager::instance->HideUiElement("GameUI");
+}
 
 void Pop(platform::SceneObject& object) {
   object.GetTransform().SetLocalScale(platform::Vector3(3, 3, 3));

@@ -12,6 +12,9 @@ namespace ragdash {
 
 // Shared steps of the two result screens.
 
+// Shows the result screen's UI element in place of the in-race display.
+void ShowResultScreen(const std::string& elementName);
+
 // Sets the object's scale to 3 and shrinks it back to 1 over 0.15 s.
 void Pop(platform::SceneObject& object);
 
