@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/LocalAdService.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputState.h"
 #include "platform/input/KeyCode.h"
@@ -117,6 +118,42 @@ TEST_F(SdlInputTest, AMouseClickOnAButtonClicksIt) {
     SDL_PushEvent(&event);
   }
   harness->Step();
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(SdlInputTest, WhileTheStandInAdvertCoversTheScreenTapsDoNotReachTheGame) {
+  AdServiceSettings settings;
+  settings.defaults.seconds = 0.5f;
+  auto ads = LocalAdService::Install(harness->Engine(), settings);
+  int clicks = 0;
+  harness->LoadScene([&](Scene& scene) {
+    SceneObject* button = scene.CreateObject("Button");
+    RectTransform& rect = button->AddRectTransform();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
+    button->AddBehaviour<Clickable>()->OnClick().AddListener([&] { ++clicks; });
+  });
+  const int scale = window->DrawableWidth() / kWidth;
+  auto tap = [&] {
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, 100 / scale, 100 / scale);
+    PushMouseButton(SDL_MOUSEBUTTONUP, 100 / scale, 100 / scale);
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.tfinger.fingerId = 3;
+      event.tfinger.x = 0.5f;
+      event.tfinger.y = 0.5f;
+      SDL_PushEvent(&event);
+    }
+    harness->Step();
+  };
+  ads->Show("video", nullptr);
+  tap();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(pointers->IsPressed());
+  harness->StepSeconds(1);  // the advert is over
+  tap();
   EXPECT_EQ(clicks, 2);
 }
 

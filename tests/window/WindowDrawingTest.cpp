@@ -206,5 +206,54 @@ TEST_F(WindowDrawingTest, QualityProfilesChangeWhatThePlayerSees) {
   EXPECT_NEAR(a.r, b.r, 12);
 }
 
+// Each of the three settings on its own changes the frame; a short draw distance leaves a far
+// box out (the sky where it stood) and lets a near one be.
+TEST_F(WindowDrawingTest, ResolutionAntiAliasingAndDrawDistanceEachChangeTheFrame) {
+  const Color farColor{0.1f, 0.2f, 0.9f, 1};
+  harness.LoadScene([&](Scene& scene) {
+    AddCamera(scene);
+    SceneObject* near = AddBox(scene, {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+    near->GetTransform().SetLocalEulerAngles({0, 30, 10});  // slanted edges show the sampling
+    SceneObject* far = AddBox(scene, {25, 1, 60}, farColor);
+    far->GetTransform().SetLocalScale({4, 4, 4});
+  });
+  RenderQualityProfile base{"Base"};
+  base.renderScale = 1;
+  base.antiAliasing = 0;
+  base.drawDistance = 600;
+  RenderQuality::Of(harness.Engine()).SetActive(base);
+  const Screenshot baseShot = Capture(1);
+  // The far box stands 65 units away, right of the near one, its middle on the horizon.
+  const int farX = 440, farY = 172;
+  const Rgb farPixel = At(baseShot, farX, farY);
+  ASSERT_GT(farPixel.b, farPixel.r + 60) << "the far box is not where the test expects it";
+
+  struct Case {
+    const char* what;
+    float renderScale;
+    int antiAliasing;
+    float drawDistance;
+  } cases[] = {
+      {"a quarter of the resolution", 0.25f, 0, 600},
+      {"four samples per pixel", 1, 4, 600},
+      {"a draw distance of 40", 1, 0, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderQualityProfile profile = base;
+    profile.renderScale = c.renderScale;
+    profile.antiAliasing = c.antiAliasing;
+    profile.drawDistance = c.drawDistance;
+    RenderQuality::Of(harness.Engine()).SetActive(profile);
+    const Screenshot shot = Capture(1);
+    ASSERT_EQ(shot.rgba.size(), baseShot.rgba.size());
+    EXPECT_NE(shot.rgba, baseShot.rgba);
+    const bool farDrawn = c.drawDistance > 65;
+    EXPECT_EQ(Near(At(shot, farX, farY), kSky), !farDrawn);
+    const Rgb middle = At(shot, kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r, middle.g + 60);  // the near box stays
+  }
+}
+
 }  // namespace
 }  // namespace ragdash

@@ -35,6 +35,12 @@ std::string_view LocalAdService::Showing() const {
   return {};
 }
 
+double LocalAdService::ShowingSecondsLeft() const {
+  for (const Pending& p : pending_)
+    if (p.onScreen) return p.remainingSeconds > 0 ? p.remainingSeconds : 0.0;
+  return 0;
+}
+
 void LocalAdService::OnFrameStart(Engine& engine) {
   if (pending_.empty()) return;
   const double delta = engine.Time().UnscaledDeltaTime();

@@ -30,6 +30,8 @@ class LocalAdService : public AdService, public EngineSystem {
   const std::vector<std::string>& ShownPlacements() const { return shown_; }
   // The placement on screen now; empty when none.
   std::string_view Showing() const;
+  // Real seconds until the advert on screen ends; 0 when none.
+  double ShowingSecondsLeft() const;
 
   void OnFrameStart(Engine& engine) override;
 

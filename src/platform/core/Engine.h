@@ -96,6 +96,12 @@ class Engine {
     auto it = services_.find(typeid(T));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
+  // The same, shared: for putting a service back after swapping it for a while.
+  template <typename T>
+  std::shared_ptr<T> SharedService() const {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  }
 
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }

@@ -22,6 +22,7 @@
 #include "platform/media/Texture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/window/AdvertOverlay.h"
 #include "platform/window/FontAtlas.h"
 #include "platform/window/MeshRenderer.h"
 #include "platform/window/PrimitiveMesh.h"
@@ -296,6 +297,10 @@ struct SceneTarget {
   }
 };
 
+const Color kAdvertBackground{0.03f, 0.04f, 0.07f, 1};
+const Color kAdvertPanel{0.12f, 0.14f, 0.2f, 1};
+const Color kAdvertAccent{0.96f, 0.76f, 0.12f, 1};
+
 struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
@@ -358,6 +363,15 @@ struct GlRenderer::Impl {
   void DrawLabel(SceneObject& object, const TextLabel& label);
   void Quad(SceneObject& object, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1, Color color,
             GLuint texture, int mode);
+  // A rectangle in screen pixels (y up), not rotated.
+  void ScreenQuad(Vector2 min, Vector2 max, float u0, float v0, float u1, float v1, Color color, GLuint texture,
+                  int mode);
+  void Push(const UiVertex (&corners)[4], GLuint texture, int mode);
+  void BeginInterface();
+  void EndInterface();
+  void DrawAdvert(const AdvertOverlay& advert);
+  // One block of text centred on `centre`, wrapped to `maxWidth`.
+  void ScreenText(const std::string& text, float pixelSize, Vector2 centre, float maxWidth, Color color);
   void Flush();
   GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
   GLuint PictureFor(const std::string& path);
@@ -430,6 +444,8 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
     const Transform& transform = renderer->Object().GetTransform();
     Vector3 size = Vector3::Scale(renderer->Size(), transform.LossyScale());
     Vector3 position = transform.TransformPoint(renderer->Offset());
+    // Wholly beyond the draw distance: the fog would hide it anyway.
+    if (Vector3::Distance(position, view.position) - size.Length() * 0.5f > drawDistance) continue;
     Quaternion rotation = transform.Rotation();
     Color color = renderer->Color();
     glUniform4f(colorLocation, color.r, color.g, color.b, color.a);
@@ -511,13 +527,27 @@ void GlRenderer::Impl::Flush() {
   batch.clear();
 }
 
-void GlRenderer::Impl::Quad(SceneObject& object, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1,
-                            Color color, GLuint texture, int mode) {
+void GlRenderer::Impl::Push(const UiVertex (&corners)[4], GLuint texture, int mode) {
   if (mode != batchMode || texture != batchTexture) {
     Flush();
     batchMode = mode;
     batchTexture = texture;
   }
+  const UiVertex &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
+  batch.insert(batch.end(), {a, b, c, a, c, d});
+}
+
+void GlRenderer::Impl::ScreenQuad(Vector2 min, Vector2 max, float u0, float v0, float u1, float v1, Color color,
+                                  GLuint texture, int mode) {
+  const UiVertex corners[4] = {{min.x, min.y, u0, v1, color.r, color.g, color.b, color.a},
+                               {max.x, min.y, u1, v1, color.r, color.g, color.b, color.a},
+                               {max.x, max.y, u1, v0, color.r, color.g, color.b, color.a},
+                               {min.x, max.y, u0, v0, color.r, color.g, color.b, color.a}};
+  Push(corners, texture, mode);
+}
+
+void GlRenderer::Impl::Quad(SceneObject& object, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1,
+                            Color color, GLuint texture, int mode) {
   // Corners in the element's own space (origin at its pivot), placed by its transform so that
   // rotation and scale apply.
   const Transform& transform = object.GetTransform();
@@ -525,9 +555,9 @@ void GlRenderer::Impl::Quad(SceneObject& object, Vector2 min, Vector2 max, float
     Vector3 p = transform.TransformPoint({x, y, 0});
     return UiVertex{p.x, p.y, u, v, color.r, color.g, color.b, color.a};
   };
-  UiVertex a = corner(min.x, min.y, u0, v1), b = corner(max.x, min.y, u1, v1);
-  UiVertex c = corner(max.x, max.y, u1, v0), d = corner(min.x, max.y, u0, v0);
-  batch.insert(batch.end(), {a, b, c, a, c, d});
+  const UiVertex corners[4] = {corner(min.x, min.y, u0, v1), corner(max.x, min.y, u1, v1),
+                               corner(max.x, max.y, u1, v0), corner(min.x, max.y, u0, v0)};
+  Push(corners, texture, mode);
 }
 
 void GlRenderer::Impl::DrawImage(SceneObject& object, const Image& image) {
@@ -564,14 +594,7 @@ void GlRenderer::Impl::DrawInterface(Engine& engine) {
   for (SceneObject* root : engine.ActiveScene().Roots()) CollectDepthFirst(*root, objects);
   for (SceneObject* root : engine.PersistentScene().Roots()) CollectDepthFirst(*root, objects);
 
-  glViewport(0, 0, width, height);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(uiProgram);
-  glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(glGetUniformLocation(uiProgram, "uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(uiVao);
+  BeginInterface();
   for (SceneObject* object : objects) {
     if (!object->GetRectTransform()) continue;
     for (Behaviour* behaviour : object->Behaviours()) {
@@ -580,9 +603,7 @@ void GlRenderer::Impl::DrawInterface(Engine& engine) {
       else if (auto* label = dynamic_cast<TextLabel*>(behaviour)) DrawLabel(*object, *label);
     }
   }
-  Flush();
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
+  EndInterface();
 
   // Textures whose pictures are gone are freed.
   for (auto it = textures.begin(); it != textures.end();) {
@@ -593,6 +614,50 @@ void GlRenderer::Impl::DrawInterface(Engine& engine) {
       ++it;
     }
   }
+}
+
+void GlRenderer::Impl::BeginInterface() {
+  glViewport(0, 0, width, height);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram);
+  glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(glGetUniformLocation(uiProgram, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+}
+
+void GlRenderer::Impl::EndInterface() {
+  Flush();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::ScreenText(const std::string& text, float pixelSize, Vector2 centre, float maxWidth,
+                                  Color color) {
+  if (!font || text.empty()) return;
+  FontAtlas::TextLayout layout = font->Layout(text, pixelSize, maxWidth);
+  const float left = centre.x - layout.size.x / 2, top = centre.y + layout.size.y / 2;
+  for (const auto& q : layout.quads)
+    ScreenQuad({left + q.x0, top - q.y1}, {left + q.x1, top - q.y0}, q.u0, q.v0, q.u1, q.v1, color, fontTexture, 2);
+}
+
+void GlRenderer::Impl::DrawAdvert(const AdvertOverlay& advert) {
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  const float unit = std::min(w, h);
+  BeginInterface();
+  // Opaque: the game under an advert is not seen, as with a real one.
+  ScreenQuad({0, 0}, {w, h}, 0, 0, 1, 1, kAdvertBackground, batchTexture, 0);
+  const Vector2 panelHalf{std::min(w * 0.4f, unit * 0.8f), unit * 0.3f};
+  ScreenQuad(Vector2{w / 2, h / 2} - panelHalf, Vector2{w / 2, h / 2} + panelHalf, 0, 0, 1, 1, kAdvertPanel,
+             batchTexture, 0);
+  const std::vector<std::string> lines = advert.Lines();
+  const float sizes[] = {unit * 0.14f, unit * 0.06f, unit * 0.05f};
+  const float heights[] = {h / 2 + unit * 0.12f, h / 2 - unit * 0.04f, h / 2 - unit * 0.16f};
+  const Color colors[] = {Color::White(), kAdvertAccent, Color::White()};
+  for (std::size_t i = 0; i < lines.size() && i < 3; ++i)
+    ScreenText(lines[i], sizes[i], {w / 2, heights[i]}, panelHalf.x * 1.9f, colors[i]);
+  EndInterface();
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -639,6 +704,7 @@ void GlRenderer::OnDraw(Engine& engine) {
   impl_->height = std::max(1, engine.ScreenHeight());
   impl_->Draw3D(engine, RenderView::Of(engine));
   impl_->DrawInterface(engine);
+  if (auto advert = AdvertOverlay::Of(engine)) impl_->DrawAdvert(*advert);
 }
 
 Screenshot GlRenderer::ReadFrame() const {

@@ -12,10 +12,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextFormat.h"
 #include "platform/input/InputState.h"
+#include "platform/system/SystemServices.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/window/GlRenderer.h"
 #include "platform/window/SdlAudioDevice.h"
 #include "platform/window/SdlInput.h"
+#include "platform/window/SdlSystemServices.h"
 #include "platform/window/SdlWindow.h"
 
 namespace ragdash::platform {
@@ -63,6 +65,24 @@ class AudioSwap {
  private:
   Engine& engine_;
   std::shared_ptr<SdlAudioDevice> device_;
+};
+
+// Addresses go to the desktop's URL opener while the window is up; the services the engine had
+// (with their application identifier) are back afterwards.
+class SystemServicesSwap {
+ public:
+  explicit SystemServicesSwap(Engine& engine) : engine_(engine) {
+    SystemServices::Of(engine_);  // the headless default when the engine has none yet
+    previous_ = engine_.SharedService<SystemServices>();
+    engine_.SetService<SystemServices>(std::make_shared<SdlSystemServices>(previous_->ApplicationIdentifier()));
+  }
+  ~SystemServicesSwap() { engine_.SetService<SystemServices>(previous_); }
+  SystemServicesSwap(const SystemServicesSwap&) = delete;
+  SystemServicesSwap& operator=(const SystemServicesSwap&) = delete;
+
+ private:
+  Engine& engine_;
+  std::shared_ptr<SystemServices> previous_;
 };
 
 int TakeScreenshot(Engine& engine, SdlWindow& window, GlRenderer& renderer, const WindowOptions& options) {
@@ -144,7 +164,11 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   {
     AudioSwap audio(engine, systems->audio);
     if (!options.screenshotPath.empty()) result = TakeScreenshot(engine, *window, *systems->renderer, options);
-    else RunLoop(engine, *window, *systems->input);
+    else {
+      // Only a played window opens addresses: a screenshot run stays as quiet as a headless one.
+      SystemServicesSwap services(engine);
+      RunLoop(engine, *window, *systems->input);
+    }
     // The engine outlives the window: its stand-in system lets go of everything here.
     systems->input.reset();
     systems->audio.reset();

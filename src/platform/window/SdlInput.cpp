@@ -9,6 +9,7 @@
 #include "platform/input/InputState.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/PointerSystem.h"
+#include "platform/window/AdvertOverlay.h"
 #include "platform/window/SdlWindow.h"
 
 namespace ragdash::platform {
@@ -128,8 +129,9 @@ void SdlInput::HandleEvent(Engine& engine, const SDL_Event& event) {
       if (button != 0) break;
       Vector2 position =
           WindowToScreen(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      if (down) pointers_.Press(position);
-      else pointers_.Release(position);
+      // A press on the advert's placeholder is the advert's, not the game's under it.
+      if (down && !AdvertOverlay::Of(engine)) pointers_.Press(position);
+      else if (!down) pointers_.Release(position);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -146,7 +148,7 @@ void SdlInput::HandleEvent(Engine& engine, const SDL_Event& event) {
       auto finger = static_cast<long long>(event.tfinger.fingerId);
       int id = FingerPointer(finger);
       if (event.type == SDL_FINGERDOWN) {
-        pointers_.Press(position, id);
+        if (!AdvertOverlay::Of(engine)) pointers_.Press(position, id);
       } else if (event.type == SDL_FINGERMOTION) {
         pointers_.Move(position, id);
       } else {

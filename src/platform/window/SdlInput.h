@@ -19,8 +19,9 @@ class SdlWindow;
 // buttons and sticks, pointer motion and the accelerometer go to the input state (without an
 // accelerometer the steering axis tilts an imaginary phone); window resizes set the engine's
 // screen size. Escape (or a gamepad's start button) asks for a pause; closing the window asks
-// the run to end. Add it to the engine before the input state and the pointer system, so events
-// count in the frame they arrive in.
+// the run to end. While the stand-in advert covers the screen, pointer presses go nowhere. Add
+// it to the engine before the input state and the pointer system, so events count in the frame
+// they arrive in.
 class SdlInput : public EngineSystem {
  public:
   SdlInput(SdlWindow& window, InputState& input, PointerSystem& pointers);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/system/SystemServices.h"
+
+namespace ragdash::platform {
+
+// The window build's system services: an address that passes SystemServices' check goes to the
+// desktop's URL opener through SDL_OpenURL; when that fails, an error line says so.
+class SdlSystemServices : public SystemServices {
+ public:
+  // Opens an address; 0 when it went to the system, else -1 with SDL_GetError() saying why.
+  using Opener = std::function<int(const char* url)>;
+
+  explicit SdlSystemServices(std::string applicationIdentifier, Opener opener = {});
+
+  std::string ApplicationIdentifier() const override { return applicationIdentifier_; }
+
+ protected:
+  void Launch(const std::string& url) override;
+
+ private:
+  std::string applicationIdentifier_;
+  Opener opener_;
+};
+
+}  // namespace ragdash::platform
