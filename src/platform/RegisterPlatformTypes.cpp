@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/VerticalLayout.h"
 #include "platform/window/MeshRenderer.h"
 
 namespace ragdash::platform {
@@ -21,6 +22,7 @@ void RegisterPlatformTypes() {
   registry.Register<Clickable>("Clickable");
   registry.Register<CanvasScaler>("CanvasScaler");
   registry.Register<Slider>("Slider");
+  registry.Register<VerticalLayout>("VerticalLayout");
   registry.Register<AudioOutput>("AudioOutput");
   registry.Register<Camera>("Camera");
   registry.Register<Animator>("Animator");

@@ -1,0 +1,508 @@
+#!/usr/bin/env python3
+"""Lays out the race scenes in assets/scenes/ from a few corner points per track.
+
+The scene files are the data the game reads; this script only saves typing when a track's
+shape changes. Each track is a closed polygon of corner points (x, z in metres, driven in
+order) with a bend radius per corner; from it come the road pieces, kerbs, barriers, the ring of
+checkpoints, the AI path, the slow-down zones before tight bends, the starting grid and a few
+track-side props. Everything else of a race scene (managers, cars, drivers, interface) is the
+same for every track and comes from assets/templates.
+
+    scripts/make_race_scenes.py            # rewrites assets/scenes/Race_*.json
+    scripts/make_race_scenes.py --map DIR  # also draws each layout as a PNG into DIR
+"""
+
+import argparse
+import json
+import math
+import os
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+HALF_WIDTH = 7.0        # of the road
+BARRIER_OFFSET = 12.5   # from the centre line: 5.5 m of run-off each side
+KERB_OFFSET = HALF_WIDTH + 0.6
+CHECKPOINTS = 10
+GRID_GAP = 10.0         # metres between cars on the grid, in single file
+TIGHT_BEND = 60.0       # degrees: bends at least this sharp get a slow-down zone
+
+TRACKS = {
+    "Race_Harbour": {
+        "title": "Harbour: a quayside rectangle with a cut corner by the lighthouse",
+        "sky": "#8EC9F0", "grass": "#6E8B5E", "road": "#4A4D52", "barrier": "#D8D8D8",
+        "corners": [(0, -40), (0, 100), (-22, 126), (-78, 126), (-78, -40)],
+        "radii": [22, 20, 22, 22, 22],
+        "start": 55.0,
+        "props": "#C0392B",
+    },
+    "Race_Canyon": {
+        "title": "Canyon: a long climb-free run between red rocks with a hairpin and an S",
+        "sky": "#F2B880", "grass": "#B5673A", "road": "#5A4A40", "barrier": "#8C3B1E",
+        "corners": [(0, -40), (0, 120), (-45, 160), (-115, 130), (-100, 60), (-150, 10), (-90, -70)],
+        "radii": [24, 22, 24, 22, 22, 24, 24],
+        "start": 60.0,
+        "props": "#E2A04A",
+    },
+    "Race_Forest": {
+        "title": "Forest: a winding loop through the pines",
+        "sky": "#A7D3C4", "grass": "#3E7A3A", "road": "#464646", "barrier": "#7A5230",
+        "corners": [(0, -50), (0, 90), (-35, 140), (-105, 130), (-95, 65), (-150, 30), (-130, -45), (-55, -80)],
+        "radii": [22, 22, 22, 22, 22, 22, 22, 22],
+        "start": 60.0,
+        "props": "#1F4D2A",
+    },
+}
+
+
+# ---------------------------------------------------------------- geometry
+
+def sub(a, b): return (a[0] - b[0], a[1] - b[1])
+def add(a, b): return (a[0] + b[0], a[1] + b[1])
+def mul(a, k): return (a[0] * k, a[1] * k)
+def length(a): return math.hypot(a[0], a[1])
+def norm(a):
+    n = length(a)
+    return (a[0] / n, a[1] / n)
+def cross(a, b): return a[0] * b[1] - a[1] * b[0]
+def left(d): return (-d[1], d[0])  # of a direction (x, z), seen from above with x right, z up
+
+
+def heading(d):
+    """Yaw in degrees for a direction (x, z): 0 faces +z, 90 faces +x."""
+    return math.degrees(math.atan2(d[0], d[1]))
+
+
+def sections(corners, radii):
+    """The centre line as straights and arcs: ("line", a, b) and ("arc", centre, r, a0, sweep, turn)."""
+    n = len(corners)
+    fillets = []
+    for i in range(n):
+        p, v, q = corners[i - 1], corners[i], corners[(i + 1) % n]
+        d1, d2 = norm(sub(v, p)), norm(sub(q, v))
+        turn = math.degrees(math.atan2(cross(d1, d2), d1[0] * d2[0] + d1[1] * d2[1]))
+        r = radii[i]
+        t = r * math.tan(math.radians(abs(turn)) / 2)
+        a, b = sub(v, mul(d1, t)), add(v, mul(d2, t))
+        side = 1 if turn > 0 else -1  # +: the bend turns left (towards left(d1))
+        centre = add(a, mul(left(d1), side * r))
+        a0 = math.atan2(a[1] - centre[1], a[0] - centre[0])
+        sweep = math.radians(turn)
+        fillets.append((a, b, centre, r, a0, sweep, turn, t))
+    out = []
+    for i in range(n):
+        a, b, centre, r, a0, sweep, turn, t = fillets[i]
+        nxt = fillets[(i + 1) % n]
+        out.append(("arc", centre, r, a0, sweep, turn))
+        edge = length(sub(corners[(i + 1) % n], corners[i]))
+        if t + nxt[7] > edge - 1:
+            raise SystemExit(f"corner {i}: the bends do not fit on an edge of {edge:.1f} m")
+        out.append(("line", b, nxt[0]))
+    return out
+
+
+def section_length(s):
+    if s[0] == "line":
+        return length(sub(s[2], s[1]))
+    return abs(s[4]) * s[2]
+
+
+def point_on(s, u, offset=0.0):
+    """Point and direction at distance u along section s, `offset` to the left of the line."""
+    if s[0] == "line":
+        d = norm(sub(s[2], s[1]))
+        p = add(s[1], mul(d, u))
+        return add(p, mul(left(d), offset)), d
+    _, centre, r, a0, sweep, _ = s
+    sign = 1 if sweep > 0 else -1
+    ang = a0 + sign * u / r
+    radial = (math.cos(ang), math.sin(ang))
+    d = (-radial[1] * sign, radial[0] * sign)
+    p = add(centre, mul(radial, r))
+    return add(p, mul(left(d), offset)), d
+
+
+class Line:
+    """The centre line by distance from the start (s = 0 on the first straight)."""
+
+    def __init__(self, secs, start):
+        self.secs = secs
+        self.lengths = [section_length(s) for s in secs]
+        self.total = sum(self.lengths)
+        # Section 1 is the first straight (after corner 0's arc); the grid stands on it.
+        self.origin = self.lengths[0] + start
+
+    def at(self, s, offset=0.0):
+        s = (s + self.origin) % self.total
+        for sec, l in zip(self.secs, self.lengths):
+            if s <= l:
+                return point_on(sec, s, offset)
+            s -= l
+        return point_on(self.secs[-1], self.lengths[-1], offset)
+
+    def section_starts(self):
+        starts, s = [], -self.origin
+        for sec, l in zip(self.secs, self.lengths):
+            starts.append((sec, s % self.total, l))
+            s += l
+        return starts
+
+
+def pieces(sec, offset, step):
+    """Chords along a section at `offset` left of the centre line: (centre, direction, length)."""
+    l = section_length(sec)
+    if sec[0] == "line":
+        a, d = point_on(sec, 0, offset)
+        b, _ = point_on(sec, l, offset)
+        return [(mul(add(a, b), 0.5), d, length(sub(b, a)))]
+    count = max(1, math.ceil(l / step))
+    out = []
+    for k in range(count):
+        a, _ = point_on(sec, l * k / count, offset)
+        b, _ = point_on(sec, l * (k + 1) / count, offset)
+        out.append((mul(add(a, b), 0.5), norm(sub(b, a)), length(sub(b, a))))
+    return out
+
+
+# ---------------------------------------------------------------- scene objects
+
+def r2(v): return round(v, 2)
+def pos(p, y): return [r2(p[0]), r2(y), r2(p[1])]
+
+
+def box_piece(name, centre, d, size, y, color, collider=True, extra=None):
+    obj = {"name": name, "transform": {"position": pos(centre, y), "rotation": [0, r2(heading(d)), 0]},
+           "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(v) for v in size], "color": color}]}
+    if collider:
+        obj["behaviours"].append({"type": "BoxCollider", "size": [r2(v) for v in size]})
+    if extra:
+        obj["behaviours"].extend(extra)
+    return obj
+
+
+def track_objects(name, spec, line):
+    road, kerbs, barriers, zones, props = [], [], [], [], []
+    for i, (sec, s0, l) in enumerate(line.section_starts()):
+        for k, (c, d, chord) in enumerate(pieces(sec, 0, 6)):
+            # Chords of a bend overlap a little so the road has no gaps on its outer edge.
+            extra = 0 if sec[0] == "line" else 2 * HALF_WIDTH * math.tan(math.radians(abs(sec[5])) / (2 * max(1, math.ceil(l / 6))))
+            road.append(box_piece(f"Road{i:02d}_{k:02d}", c, d, (2 * HALF_WIDTH, 0.2, chord + extra), -0.1, spec["road"]))
+        for side, offset in (("L", BARRIER_OFFSET), ("R", -BARRIER_OFFSET)):
+            for k, (c, d, chord) in enumerate(pieces(sec, offset, 5)):
+                barriers.append(box_piece(f"Barrier{side}{i:02d}_{k:02d}", c, d, (0.6, 1.0, chord + 0.6), 0.5, spec["barrier"]))
+        if sec[0] == "arc":
+            inside = KERB_OFFSET if sec[4] > 0 else -KERB_OFFSET
+            for k, (c, d, chord) in enumerate(pieces(sec, inside, 3)):
+                kerbs.append(box_piece(f"Kerb{i:02d}_{k:02d}", c, d, (1.2, 0.06, chord), 0.03,
+                                       "#E03A2E" if k % 2 == 0 else "#F4F4F4", collider=False))
+            if abs(sec[5]) >= TIGHT_BEND:
+                # Opponents brake for the bend here and pick up speed again after it.
+                before, d = line.at(s0 - 22)
+                after, d2 = line.at(s0 + l + 8)
+                zones.append(slow_zone(f"SlowDown{i:02d}", before, d, True, 48))
+                zones.append(slow_zone(f"SpeedUp{i:02d}", after, d2, False, 70))
+                # Tyre stacks outside the bend, solid only when the player is near and sees them.
+                outside = -(BARRIER_OFFSET + 3) if sec[4] > 0 else BARRIER_OFFSET + 3
+                p, dd = point_on(sec, l / 2, outside)
+                props.append({"name": f"TyreStack{i:02d}", "transform": {"position": pos(p, 0.6), "rotation": [0, r2(heading(dd)), 0]},
+                              "behaviours": [{"type": "MeshRenderer", "mesh": "Cylinder", "size": [1.4, 1.2, 1.4], "color": spec["props"]},
+                                             {"type": "BoxCollider", "size": [1.4, 1.2, 1.4]},
+                                             {"type": "SmartCollider", "distanceToEnable": 100}]})
+    return road, kerbs, barriers, zones, props
+
+
+def slow_zone(name, p, d, limit, speed):
+    return {"name": name, "transform": {"position": pos(p, 0), "rotation": [0, r2(heading(d)), 0]},
+            "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [2 * BARRIER_OFFSET, 4, 3], "center": [0, 2, 0]},
+                           {"type": "SlowDown", "limitSpeed": limit, "maxSpeed": speed}]}
+
+
+def extent(line):
+    xs, zs = [], []
+    s = 0.0
+    while s < line.total:
+        p, _ = line.at(s)
+        xs.append(p[0])
+        zs.append(p[1])
+        s += 2
+    m = BARRIER_OFFSET + 30
+    return (min(xs) - m, max(xs) + m, min(zs) - m, max(zs) + m)
+
+
+def check_clearance(name, line):
+    """No barrier of one part of the circuit may stand on the road of another."""
+    samples = []
+    s = 0.0
+    while s < line.total:
+        samples.append((s, line.at(s)[0]))
+        s += 2
+    for s, p in samples:
+        for off in (BARRIER_OFFSET, -BARRIER_OFFSET):
+            b, _ = line.at(s, off)
+            for s2, q in samples:
+                gap = min(abs(s - s2), line.total - abs(s - s2))
+                if gap > 30 and length(sub(b, q)) < HALF_WIDTH + 1.5:
+                    raise SystemExit(f"{name}: a barrier at s={s:.0f} stands on the road at s={s2:.0f}")
+
+
+def build_scene(name, spec):
+    secs = sections(spec["corners"], spec["radii"])
+    line = Line(secs, spec["start"])
+    check_clearance(name, line)
+    road, kerbs, barriers, zones, props = track_objects(name, spec, line)
+    x0, x1, z0, z1 = extent(line)
+    centre = ((x0 + x1) / 2, (z0 + z1) / 2)
+    size = (x1 - x0, z1 - z0)
+
+    ground = {"name": "Ground", "transform": {"position": [r2(centre[0]), -0.6, r2(centre[1])]},
+              "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(size[0]), 1, r2(size[1])], "color": spec["grass"]},
+                             {"type": "BoxCollider", "size": [r2(size[0]), 1, r2(size[1])]}]}
+    # A thrown-out driver lying on the road or the grass is inside this slab.
+    ground_trigger = {"name": "GroundTrigger", "transform": {"position": [r2(centre[0]), 0.1, r2(centre[1])]},
+                      "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [r2(size[0]), 0.2, r2(size[1])]},
+                                     {"type": "GroundCollision", "raceOverPanel": {"ref": "Canvas/RaceOverPanel", "behaviour": "RaceOverPanel"}}]}
+    start_line = []
+    p, d = line.at(0)
+    start_line.append(box_piece("StartLine", p, d, (2 * HALF_WIDTH, 0.04, 1.2), 0.02, "#F4F4F4", collider=False))
+
+    checkpoints = []
+    for i in range(CHECKPOINTS):
+        # The last checkpoint is just behind the pole position: passing it ends a lap.
+        s = (i + 1) * line.total / CHECKPOINTS - 5
+        p, d = line.at(s)
+        checkpoints.append({"name": f"Checkpoint{i:02d}", "transform": {"position": pos(p, 0), "rotation": [0, r2(heading(d)), 0]},
+                            "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [2 * BARRIER_OFFSET, 4, 1.5], "center": [0, 2, 0]},
+                                           {"type": "PositionWaypoint", "waypointNumber": i}]})
+
+    path = []
+    count = int(line.total // 8)
+    for i in range(count):
+        p, _ = line.at(i * line.total / count)
+        path.append({"name": f"P{i:03d}", "transform": {"position": pos(p, 0)}})
+
+    p0, d0 = line.at(0)
+    player = {"template": "PlayerCar", "name": "PlayerCar",
+              "transform": {"position": pos(p0, 0.75), "rotation": [0, r2(heading(d0)), 0]}}
+    opponents = []
+    roster = [("Blaze", "#E8772E", 70, 1000), ("Comet", "#3AB8C8", 68, 980), ("Dusty", "#9A8F7A", 66, 960),
+              ("Flash", "#E0E040", 64, 940), ("Goblin", "#4CAF50", 62, 920)]
+    for k, (car, color, speed, torque) in enumerate(roster):
+        p, d = line.at(-GRID_GAP * (k + 1))
+        opponents.append({"template": "OpponentCar", "name": f"Opponent{k + 1}",
+                          "transform": {"position": pos(p, 0.75), "rotation": [0, r2(heading(d)), 0]},
+                          "set": [{"behaviour": "Vehicle", "name": car},
+                                  {"behaviour": "AiDriver", "maxSpeed": speed, "waypoints": {"ref": "AIPath", "behaviour": "WaypointContainer"}},
+                                  {"behaviour": "VehicleController", "engineTorque": torque},
+                                  {"target": "./Body/Shell", "behaviour": "MeshRenderer", "color": color},
+                                  {"target": "./Body/Nose", "behaviour": "MeshRenderer", "color": color}]})
+
+    camera_at = line.at(-8)[0]
+    objects = [
+        {"name": "Globals", "behaviours": [{
+            "type": "Globals",
+            "playerTransform": {"ref": "PlayerCar"},
+            "playerRagdollTemplate": "PlayerDriver",
+            "ragdollTemplates": ["DriverOrange", "DriverTeal", "DriverGrey"],
+            "followCam": {"ref": "MainCamera"},
+            "PositionBarTemplate": "PositionBar",
+            "waypointsContainer": {"ref": "AIPath"}}]},
+        {"name": "RaceManager", "behaviours": [
+            {"type": "RaceManager",
+             "lapText": {"ref": "Canvas/GameUI/Lap", "behaviour": "LapText"},
+             "opponents": [{"ref": f"Opponent{k + 1}"} for k in range(len(roster))],
+             "raceFinishedPanel": {"ref": "Canvas/CareerRaceFinishedPanel", "behaviour": "CareerRaceFinishedPanel"}},
+            {"type": "CircuitRace",
+             "careerRaceFinished": [{"target": "Canvas/CareerRaceFinishedPanel", "behaviour": "CareerRaceFinishedPanel", "method": "ShowPanel"}],
+             "raceFinished": [{"target": "Canvas/QuickRaceFinishedPanel", "behaviour": "QuickRaceFinishedPanel", "method": "ShowPanel"}],
+             "raceFailed": []}]},
+        {"name": "PositionSystem", "behaviours": [{
+            "type": "PositionSystem",
+            "positionWaypoints": [{"ref": f"Checkpoints/Checkpoint{i:02d}"} for i in range(CHECKPOINTS)],
+            "positionsPanel": {"ref": "Canvas/GameUI/Positions", "behaviour": "PositionsPanel"}}]},
+        {"name": "Input", "behaviours": [{"type": "MtInput", "inputType": "Buttons"}]},
+        {"name": "InputManager", "behaviours": [{"type": "InputManager", "selectControlsPanel": {"ref": "Canvas/SelectControlsPanel", "behaviour": "SelectControlsPanel"}}]},
+        {"name": "UIManager", "behaviours": [{"type": "UIManager"}, {"type": "AudioOutput", "volume": 0.8}]},
+        {"name": "AdsManager", "behaviours": [{"type": "AdsManager", "houseInterstitialAd": {"ref": "Canvas/HouseInterstitial"}}]},
+        {"name": "MainCamera", "tag": "MainCamera",
+         "transform": {"position": pos(camera_at, 4), "rotation": [15, r2(heading(d0)), 0]},
+         "behaviours": [{"type": "Camera", "backgroundColor": spec["sky"], "fieldOfView": 60},
+                        {"type": "FollowCamera", "distance": 7, "height": 3}]},
+        {"name": "Light", "transform": {"rotation": [50, -35, 0]}, "behaviours": [{"type": "ToonLightDirection"}]},
+        {"name": "Track", "children": [ground, ground_trigger] + start_line +
+         [{"name": "Road", "children": road}, {"name": "Kerbs", "children": kerbs},
+          {"name": "Barriers", "children": barriers}, {"name": "Props", "children": props},
+          {"name": "SlowZones", "children": zones}]},
+        {"name": "Checkpoints", "children": checkpoints},
+        {"name": "AIPath", "behaviours": [{"type": "WaypointContainer"}], "children": path},
+        # Cars are top-level objects: checkpoints, zones and the ground look for them at the root.
+        player,
+    ] + opponents + [
+        {"template": "RaceUI", "name": "Canvas"},
+    ]
+    header = (f"// {spec['title']}.\n"
+              f"// Laid out by scripts/make_race_scenes.py: a {line.total:.0f} m circuit, {CHECKPOINTS} checkpoints, "
+              f"{len(path)} AI waypoints.\n"
+              "// The cars, drivers and interface come from assets/templates (PlayerCar, OpponentCar, PlayerDriver,\n"
+              "// Driver*, RaceUI); RaceManager activates the first `opponentsCount` of Opponent1..5.\n")
+    return header + dump({"objects": objects}) + "\n", line
+
+
+def dump(value, indent=0):
+    """JSON with one line per small object, so that the files stay readable and diff well."""
+    pad = "  " * indent
+    flat = json.dumps(value, separators=(", ", ": "))
+    if len(flat) + len(pad) <= 150 or not isinstance(value, (dict, list)):
+        return flat
+    if isinstance(value, list):
+        return "[\n" + ",\n".join(pad + "  " + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
+    items = [pad + "  " + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+
+
+# ---------------------------------------------------------------- driver templates
+
+SUIT = "#263040"
+SKIN = "#F2C9A0"
+# The player's driver looks in the menu's driver showroom order: 0 Rookie, 1 Stuntman, 2 Robot,
+# 3 Champion. (torso, head, helmet)
+PLAYER_LOOKS = [("Rookie", "#2E6FD8", SKIN, "#FFFFFF"), ("Stuntman", "#D83A2E", SKIN, "#F5C31E"),
+                ("Robot", "#8A95A5", "#B8C0CC", "#6F7A8A"), ("Champion", "#E8B923", SKIN, "#111111")]
+OPPONENT_LOOKS = [("DriverOrange", "#E8772E", "#FFFFFF"), ("DriverTeal", "#2EA8A0", "#1A1A1A"),
+                  ("DriverGrey", "#7A7A7A", "#D83A2E")]
+
+
+def part(name, position, mass, collider, joint=None, children=(), mesh=None):
+    behaviours = [{"type": "RigidBody", "mass": mass, "linearDamping": 0.05, "angularDamping": 0.4}, collider]
+    if joint:
+        behaviours.append(joint)
+    if mesh:
+        behaviours.append(mesh)
+    return {"name": name, "layer": 10, "transform": {"position": position}, "behaviours": behaviours, "children": list(children)}
+
+
+def ball(to, anchor, axis):
+    return {"type": "Joint", "kind": "Ball", "connectedBody": {"ref": to, "behaviour": "RigidBody"},
+            "anchor": anchor, "axis": axis, "swingLimit": 35, "twistLimit": 20}
+
+
+def hinge(to, anchor):
+    return {"type": "Joint", "kind": "Hinge", "connectedBody": {"ref": to, "behaviour": "RigidBody"},
+            "anchor": anchor, "axis": [1, 0, 0], "lowerLimit": -10, "upperLimit": 100}
+
+
+def look(name, torso, head, helmet, active=True):
+    obj = {"name": name, "children": [
+        {"name": "Torso", "behaviours": [{"type": "MeshRenderer", "mesh": "Capsule", "size": [0.36, 0.5, 0.24], "color": torso}]},
+        {"name": "Head", "transform": {"position": [0, 0.37, 0]},
+         "behaviours": [{"type": "MeshRenderer", "mesh": "Sphere", "size": [0.26, 0.26, 0.26], "color": head}]},
+        {"name": "Helmet", "transform": {"position": [0, 0.42, 0]},
+         "behaviours": [{"type": "MeshRenderer", "mesh": "Sphere", "size": [0.31, 0.22, 0.31], "color": helmet}]}]}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def limb_mesh(size):
+    return {"type": "MeshRenderer", "mesh": "Box", "size": size, "color": SUIT}
+
+
+def ragdoll(name, looks, extra_behaviours=()):
+    """Eleven body parts of the physics tests' driver, the head part of the spine's body so that
+    a look (torso, head, helmet) moves as one; every part on layer 10, the hips held to the seat."""
+    arms, legs = [], []
+    for side, x in (("L", -1), ("R", 1)):
+        lower_arm = part(f"LowerArm{side}", [0, -0.3, 0], 1.5, {"type": "BoxCollider", "size": [0.09, 0.28, 0.09]},
+                         hinge(f"./Hips/Spine/UpperArm{side}", [0, 0.14, 0]), mesh=limb_mesh([0.09, 0.28, 0.09]))
+        arms.append(part(f"UpperArm{side}", [x * 0.24, 0.04, 0], 2, {"type": "BoxCollider", "size": [0.1, 0.3, 0.1]},
+                         ball("./Hips/Spine", [0, 0.15, 0], [0, -1, 0]), [lower_arm], mesh=limb_mesh([0.1, 0.3, 0.1])))
+        lower_leg = part(f"LowerLeg{side}", [0, 0, 0.41], 3, {"type": "BoxCollider", "size": [0.12, 0.12, 0.4]},
+                         hinge(f"./Hips/UpperLeg{side}", [0, 0, -0.2]), mesh=limb_mesh([0.12, 0.12, 0.4]))
+        legs.append(part(f"UpperLeg{side}", [x * 0.1, 0, 0.25], 5, {"type": "BoxCollider", "size": [0.14, 0.14, 0.4]},
+                         ball("./Hips", [0, 0, -0.2], [0, 0, 1]), [lower_leg], mesh=limb_mesh([0.14, 0.14, 0.4])))
+    head = {"name": "HeadShape", "layer": 10, "transform": {"position": [0, 0.37, 0]},
+            "behaviours": [{"type": "SphereCollider", "radius": 0.12}]}
+    spine = part("Spine", [0, 0.33, 0], 14, {"type": "BoxCollider", "size": [0.34, 0.44, 0.2]},
+                 ball("./Hips", [0, -0.22, 0], [0, 1, 0]), [head] + looks + arms)
+    seat = {"type": "Joint", "kind": "Fixed", "connectedBody": None, "anchor": [0, -0.1, 0],
+            "breakForce": 9000, "reattachDistance": 0.25}
+    hips = part("Hips", [0, 0.1, 0], 8, {"type": "BoxCollider", "size": [0.32, 0.2, 0.22]}, seat, [spine] + legs,
+                mesh=limb_mesh([0.32, 0.2, 0.22]))
+    behaviours = [{"type": "Ragdoll", "hips": {"ref": "./Hips"}, "seatAttachment": {"ref": "./Hips", "behaviour": "Joint"}}]
+    behaviours += list(extra_behaviours)
+    return {"name": name, "behaviours": behaviours, "children": [hips]}
+
+
+def write_templates():
+    folder = os.path.join(ROOT, "assets", "templates")
+    looks = [look(n, t, h, m, active=(i == 0)) for i, (n, t, h, m) in enumerate(PLAYER_LOOKS)]
+    designs = [{"ref": f"./Hips/Spine/{n}"} for n, *_ in PLAYER_LOOKS]
+    player = ragdoll("PlayerDriver", looks, [{"type": "PlayerRagdoll", "ragdollDesigns": designs}])
+    files = {"PlayerDriver": ("// The player's driver: the ragdoll with one look per driver of the menu's driver showroom, in\n"
+                              "// its order (Hips/Spine/Rookie, Stuntman, Robot, Champion); PlayerRagdoll shows the chosen one.\n"
+                              "// Written by scripts/make_race_scenes.py.\n", player)}
+    base = ragdoll("OpponentDriver", [look("Look", "#E8772E", SKIN, "#FFFFFF")])
+    files["OpponentDriver"] = ("// An opponent's driver: the ragdoll with one look; the Driver* templates paint it.\n"
+                               "// Written by scripts/make_race_scenes.py.\n", base)
+    for n, torso, helmet in OPPONENT_LOOKS:
+        files[n] = ("// An opponent's driver look, one of Globals.ragdollTemplates.\n",
+                    {"template": "OpponentDriver", "name": n,
+                     "set": [{"target": "./Hips/Spine/Look/Torso", "behaviour": "MeshRenderer", "color": torso},
+                             {"target": "./Hips/Spine/Look/Helmet", "behaviour": "MeshRenderer", "color": helmet}]})
+    for n, (header, value) in files.items():
+        with open(os.path.join(folder, n + ".json"), "w") as f:
+            f.write(header + dump(value) + "\n")
+
+
+# ---------------------------------------------------------------- a map, to look at a layout
+
+def draw_map(path, line, spec):
+    x0, x1, z0, z1 = extent(line)
+    scale = 3
+    w, h = int((x1 - x0) * scale), int((z1 - z0) * scale)
+    img = bytearray([40, 90, 40] * w * h)
+
+    def dot(p, color, r=1):
+        cx, cy = int((p[0] - x0) * scale), int((z1 - p[1]) * scale)
+        for dx in range(-r, r + 1):
+            for dy in range(-r, r + 1):
+                if 0 <= cx + dx < w and 0 <= cy + dy < h:
+                    i = 3 * ((cy + dy) * w + cx + dx)
+                    img[i:i + 3] = bytes(color)
+    s = 0.0
+    while s < line.total:
+        for off in range(-7, 8, 2):
+            dot(line.at(s, off)[0], (90, 90, 90))
+        dot(line.at(s, BARRIER_OFFSET)[0], (230, 230, 230))
+        dot(line.at(s, -BARRIER_OFFSET)[0], (230, 230, 230))
+        s += 0.5
+    for i in range(CHECKPOINTS):
+        dot(line.at((i + 1) * line.total / CHECKPOINTS - 5)[0], (255, 220, 0), 3)
+    dot(line.at(0)[0], (255, 0, 0), 4)
+    raw = b"".join(b"\x00" + bytes(img[y * w * 3:(y + 1) * w * 3]) for y in range(h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) + \
+        chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--map", help="directory to draw each layout into")
+    args = parser.parse_args()
+    write_templates()
+    for name, spec in TRACKS.items():
+        text, line = build_scene(name, spec)
+        out = os.path.join(ROOT, "assets", "scenes", name + ".json")
+        with open(out, "w") as f:
+            f.write(text)
+        print(f"{out}: {line.total:.0f} m")
+        if args.map:
+            draw_map(os.path.join(args.map, name + ".png"), line, spec)
+
+
+if __name__ == "__main__":
+    main()
