@@ -67,7 +67,7 @@ void BuildScene(Scene& scene) {
   }
 }
 
-void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing) {
+void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing, float drawDistance) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no DISPLAY");
@@ -95,6 +95,7 @@ void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing
     RenderQualityProfile profile{"Bench"};
     profile.renderScale = renderScale;
     profile.antiAliasing = antiAliasing;
+    profile.drawDistance = drawDistance;
     RenderQuality::Of(engine).SetActive(profile);
     for (int i = 0; i < 3; ++i) {  // warm-up: meshes, textures and targets are made
       engine.Step(1.0 / 60);
@@ -108,8 +109,9 @@ void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing
   }
 }
 
-BENCHMARK_CAPTURE(BM_WindowFrame, Low, 0.5f, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WindowFrame, Medium, 0.75f, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WindowFrame, High, 1.0f, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The menu's presets (render scale and anti-aliasing as assets/scenes/Menu.json authors them).
+BENCHMARK_CAPTURE(BM_WindowFrame, Low, 0.6f, 0, 150.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, Medium, 0.8f, 2, 300.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, High, 1.0f, 4, 600.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
