@@ -27,6 +27,9 @@ KERB_OFFSET = HALF_WIDTH + 0.6
 CHECKPOINTS = 10
 GRID_GAP = 10.0         # metres between cars on the grid, in single file
 TIGHT_BEND = 60.0       # degrees: bends at least this sharp get a slow-down zone
+# Above the window renderer's own ground plane (y = 0), so that the track's colours show.
+GRASS_TOP = 0.04
+ROAD_TOP = 0.08
 
 TRACKS = {
     "Race_Harbour": {
@@ -187,14 +190,14 @@ def track_objects(name, spec, line):
         for k, (c, d, chord) in enumerate(pieces(sec, 0, 6)):
             # Chords of a bend overlap a little so the road has no gaps on its outer edge.
             extra = 0 if sec[0] == "line" else 2 * HALF_WIDTH * math.tan(math.radians(abs(sec[5])) / (2 * max(1, math.ceil(l / 6))))
-            road.append(box_piece(f"Road{i:02d}_{k:02d}", c, d, (2 * HALF_WIDTH, 0.2, chord + extra), -0.1, spec["road"]))
+            road.append(box_piece(f"Road{i:02d}_{k:02d}", c, d, (2 * HALF_WIDTH, 0.2, chord + extra), ROAD_TOP - 0.1, spec["road"]))
         for side, offset in (("L", BARRIER_OFFSET), ("R", -BARRIER_OFFSET)):
             for k, (c, d, chord) in enumerate(pieces(sec, offset, 5)):
                 barriers.append(box_piece(f"Barrier{side}{i:02d}_{k:02d}", c, d, (0.6, 1.0, chord + 0.6), 0.5, spec["barrier"]))
         if sec[0] == "arc":
             inside = KERB_OFFSET if sec[4] > 0 else -KERB_OFFSET
             for k, (c, d, chord) in enumerate(pieces(sec, inside, 3)):
-                kerbs.append(box_piece(f"Kerb{i:02d}_{k:02d}", c, d, (1.2, 0.06, chord), 0.03,
+                kerbs.append(box_piece(f"Kerb{i:02d}_{k:02d}", c, d, (1.2, 0.06, chord), ROAD_TOP + 0.03,
                                        "#E03A2E" if k % 2 == 0 else "#F4F4F4", collider=False))
             if abs(sec[5]) >= TIGHT_BEND:
                 # Opponents brake for the bend here and pick up speed again after it.
@@ -255,7 +258,7 @@ def build_scene(name, spec):
     centre = ((x0 + x1) / 2, (z0 + z1) / 2)
     size = (x1 - x0, z1 - z0)
 
-    ground = {"name": "Ground", "transform": {"position": [r2(centre[0]), -0.6, r2(centre[1])]},
+    ground = {"name": "Ground", "transform": {"position": [r2(centre[0]), GRASS_TOP - 0.5, r2(centre[1])]},
               "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(size[0]), 1, r2(size[1])], "color": spec["grass"]},
                              {"type": "BoxCollider", "size": [r2(size[0]), 1, r2(size[1])]}]}
     # A thrown-out driver lying on the road or the grass is inside this slab.
@@ -264,7 +267,7 @@ def build_scene(name, spec):
                                      {"type": "GroundCollision", "raceOverPanel": {"ref": "Canvas/RaceOverPanel", "behaviour": "RaceOverPanel"}}]}
     start_line = []
     p, d = line.at(0)
-    start_line.append(box_piece("StartLine", p, d, (2 * HALF_WIDTH, 0.04, 1.2), 0.02, "#F4F4F4", collider=False))
+    start_line.append(box_piece("StartLine", p, d, (2 * HALF_WIDTH, 0.04, 1.2), ROAD_TOP + 0.02, "#F4F4F4", collider=False))
 
     checkpoints = []
     for i in range(CHECKPOINTS):

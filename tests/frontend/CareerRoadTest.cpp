@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/DataManager.h"
+#include "frontend/CareerRaceFinishedPanel.h"
+#include "input/controls/SelectControlsPanel.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "race/CircuitRace.h"
+#include "race/Globals.h"
+#include "race/PositionSystem.h"
+#include "race/RaceManager.h"
+#include "race/Vehicle.h"
+#include "support/GameWorld.h"
+
+namespace ragdash {
+namespace {
+
+Vehicle* PlayersCar(platform::Engine& engine) {
+  for (Vehicle* car : engine.FindBehaviours<Vehicle>())
+    if (car->name == DataManager::Instance().PlayerName()) return car;
+  return nullptr;
+}
+
+// The whole road of a first career race on the real scene files, Bullet and SQLite: the menu's
+// buttons start the first race, the race asks for the controls, the AI drives the player's car
+// through the real checkpoint triggers, the result screen reveals and pays the prize, and the
+// main-menu button returns to the menu, which shows the new balance and announces the newly
+// opened race. The saved file holds the prize and the unlock.
+TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
+  test::GameWorld world;
+  platform::Engine& engine = world.Engine();
+  engine.Random().Seed(7);
+  world.Load("Menu");
+  world.harness.StepSeconds(1.0);
+  world.Tap("Canvas/SelectGraphicsPanel/MediumButton");
+  world.Tap("Canvas/MainMenu/CareerButton");
+  world.Tap("Canvas/CareerPanel/Ladder/Race0");
+  ASSERT_EQ(engine.ActiveSceneName(), "Race_Harbour") << "the first career race is the Harbour Sprint";
+  const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
+  ASSERT_TRUE(race.careerRace);
+  ASSERT_TRUE(DataManager::Instance().NextLevelLocked()) << "it is the ladder's frontier";
+
+  // The first race ever: frozen until the controls are chosen.
+  EXPECT_EQ(engine.Time().TimeScale(), 0);
+  world.harness.StepSeconds(0.6);
+  ASSERT_TRUE(world.Shown("SelectControlsPanel"));
+  world.Tap("Canvas/SelectControlsPanel/ButtonsButton");
+  EXPECT_EQ(engine.Time().TimeScale(), 1);
+  EXPECT_EQ(DataManager::Instance().SelectedInputType(), InputType::Buttons);
+  EXPECT_TRUE(world.Get("Canvas/GameUI/ButtonControls").ActiveSelf());
+  EXPECT_FALSE(world.Get("Canvas/GameUI/AccelerometerControls").ActiveSelf());
+
+  // The showroom's first car and driver, and as many opponents as the race asks for.
+  EXPECT_TRUE(world.Get("PlayerCar/Roadster").ActiveSelf());
+  EXPECT_FALSE(world.Get("PlayerCar/Muscle").ActiveSelf());
+  Vehicle* player = PlayersCar(engine);
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(player->ragdoll);
+  EXPECT_TRUE(player->ragdoll->Object().Find("Hips/Spine/Rookie")->ActiveSelf());
+  EXPECT_FALSE(player->ragdoll->Object().Find("Hips/Spine/Champion")->ActiveSelf());
+  int racing = 0;
+  for (const auto& opponent : RaceManager::instance->opponents) racing += opponent->ActiveSelf() ? 1 : 0;
+  EXPECT_EQ(racing, race.opponentsCount);
+
+  player->EnableAI();
+  platform::Ref<CircuitRace> circuit = RaceManager::instance->Object().GetBehaviour<CircuitRace>();
+  const int checkpoints = static_cast<int>(PositionSystem::instance->positionWaypoints.size());
+  ASSERT_TRUE(world.harness.StepUntil([&] { return circuit->raceComplete; }, 60 * 150)) << "the race did not finish";
+  EXPECT_EQ(world.Label("Canvas/GameUI/Lap"), "Lap 2/2");
+  EXPECT_EQ(player->positionScore, race.laps * checkpoints) << "every checkpoint of both laps, in order";
+  EXPECT_EQ(PositionSystem::instance->Results()[0].first, "Player");
+  EXPECT_FALSE(player->ragdoll->seatAttachment->IsBroken()) << "the driver stayed in the car";
+
+  // The result screen: the win, its time, the prize paid; the next race opened.
+  const float raceTime = RaceManager::instance->RaceTime();
+  EXPECT_GT(raceTime, 20.0f);
+  auto& result = world.Get<CareerRaceFinishedPanel>("Canvas/CareerRaceFinishedPanel");
+  EXPECT_EQ(result.Position(), 1);
+  EXPECT_TRUE(world.Shown("CareerRaceFinishedPanel"));
+  EXPECT_FALSE(world.Shown("GameUI"));
+  world.harness.StepSeconds(0.25 * (race.opponentsCount + 1) + 4.5);
+  EXPECT_TRUE(world.Shown("DoubleRewardPanel"));
+  EXPECT_EQ(world.Label("Canvas/CareerRaceFinishedPanel/PositionText"), "Position: 1");
+  EXPECT_EQ(world.Label("Canvas/CareerRaceFinishedPanel/RewardText"), "Reward 300$");
+  const int seconds = static_cast<int>(raceTime);
+  EXPECT_EQ(world.Label("Canvas/CareerRaceFinishedPanel/TimeText"),
+            "Time " + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60));
+  EXPECT_TRUE(world.Get("Canvas/CareerRaceFinishedPanel/ContinueButton").ActiveSelf());
+  EXPECT_EQ(DataManager::Instance().Money(), race.reward.moneyReward);
+  EXPECT_EQ(DataManager::Instance().UnlockedLevels(), 1);
+
+  world.Tap("Canvas/DoubleRewardPanel/NoThanksButton");
+  EXPECT_FALSE(world.Shown("DoubleRewardPanel"));
+  world.Tap("Canvas/CareerRaceFinishedPanel/MainMenuButton");
+  ASSERT_EQ(engine.ActiveSceneName(), "Menu");
+  world.harness.StepSeconds(0.5);
+  EXPECT_TRUE(world.Shown("EventUnlockedPanel")) << "the newly opened race is announced";
+  EXPECT_EQ(world.Label("Canvas/MoneyLabel"), "Money: 300$");
+  world.Tap("Canvas/EventUnlockedPanel/RaceButton");
+  EXPECT_FALSE(world.Get("Canvas/CareerPanel/Ladder/Race1/Padlock").ActiveSelf()) << "the next race is open";
+  EXPECT_TRUE(world.Get("Canvas/CareerPanel/Ladder/Race2/Padlock").ActiveSelf());
+
+  // What the next run reads from the saved file.
+  auto reopened = world.ReopenStore();
+  EXPECT_EQ(reopened->GetInt("MONEY", -1), 300);
+  EXPECT_EQ(reopened->GetInt("UNLOCKED_LEVELS", -1), 1);
+  EXPECT_EQ(reopened->GetInt("NEW_EVENT_UNLOCKED", -1), 0) << "announced once";
+}
+
+}  // namespace
+}  // namespace ragdash

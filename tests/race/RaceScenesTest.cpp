@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/DataManager.h"
+#include "frontend/CarShowroomManager.h"
+#include "frontend/CareerPanel.h"
+#include "frontend/RagdollShowroomManager.h"
+#include "frontend/StartQuickRace.h"
+#include "platform/core/RectTransform.h"
+#include "platform/physics/AiDriver.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/WaypointContainer.h"
+#include "platform/scenefile/SceneFiles.h"
+#include "platform/window/MeshRenderer.h"
+#include "race/Globals.h"
+#include "race/GroundCollision.h"
+#include "race/PlayerCar.h"
+#include "race/PlayerRagdoll.h"
+#include "race/PositionSystem.h"
+#include "race/PositionWaypoint.h"
+#include "race/RaceManager.h"
+#include "race/Ragdoll.h"
+#include "race/Vehicle.h"
+#include "support/GameWorld.h"
+#include "ui/UIButton.h"
+#include "ui/UIElement.h"
+
+namespace ragdash {
+namespace {
+
+using platform::SceneObject;
+
+const std::string kAssets = RAGDASH_SOURCE_DIR "/assets";
+const std::vector<std::string> kRaceScenes = {"Race_Harbour", "Race_Canyon", "Race_Forest"};
+// The element names the race scene's code shows and hides.
+const std::vector<std::string> kRaceElements = {"GameUI",       "PausePanel",        "RaceOverPanel",
+                                                "CareerRaceFinishedPanel", "QuickRaceFinishedPanel",
+                                                "DoubleRewardPanel", "SelectControlsPanel", "LoadingPanel"};
+
+platform::Color ColorOf(SceneObject& object, const std::string& path) {
+  SceneObject* part = object.Find(path);
+  if (!part || !part->GetBehaviour<platform::MeshRenderer>())
+    throw std::runtime_error(object.Name() + " has no shape at " + path);
+  return part->GetBehaviour<platform::MeshRenderer>()->Color();
+}
+
+// What the race scenes must match in the menu: the races that use them and the showrooms' order.
+struct MenuFacts {
+  std::vector<RaceInfo> races;
+  std::vector<platform::Color> carColors;     // the showroom cars' paint, in showroom order
+  std::vector<platform::Color> driverColors;  // the showroom drivers' torso, in showroom order
+};
+
+MenuFacts ReadMenu(test::GameWorld& world) {
+  world.Load("Menu");
+  MenuFacts facts;
+  facts.races = world.Engine().FindBehaviours<CareerPanel>(true).front()->races;
+  facts.races.push_back(world.Get<StartQuickRace>("Canvas/MainMenu/QuickRaceButton").raceInfo);
+  for (const auto& car : CarShowroomManager::instance->carModels) facts.carColors.push_back(ColorOf(*car, "Body"));
+  for (const auto& driver : RagdollShowroomManager::instance->ragdollModels)
+    facts.driverColors.push_back(ColorOf(*driver, "Torso"));
+  return facts;
+}
+
+TEST(RaceScenesTest, EverySceneFileLoadsWithoutAProblem) {
+  test::GameWorld world;  // registers the types and the asset folders
+  EXPECT_EQ(platform::SceneFiles::CheckDirectory(kAssets + "/scenes", kAssets), std::vector<std::string>{});
+}
+
+// The contracts the race code relies on in each race scene's data.
+TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
+  test::GameWorld world;
+  const MenuFacts menu = ReadMenu(world);
+  for (const std::string& sceneName : kRaceScenes) {
+    SCOPED_TRACE(sceneName);
+    world.Load(sceneName);
+    ASSERT_TRUE(world.harness.Log().Errors().empty()) << world.harness.Log().Errors().front();
+    platform::Engine& engine = world.Engine();
+
+    // Every screen the code names: the race screen on the screen, the others waiting off it.
+    for (const std::string& name : kRaceElements) {
+      UIElement* element = world.Element(name);
+      ASSERT_NE(element, nullptr) << name << " is not registered with the UI manager";
+      const platform::RectTransform* rect = element->Object().GetRectTransform();
+      ASSERT_NE(rect, nullptr) << name;
+      if (name == "GameUI") {
+        EXPECT_FALSE(element->isHidden);
+        EXPECT_LT(rect->ScreenMin().x, 1.0f);
+      } else if (name != "SelectControlsPanel") {  // the first race asks for the controls at once
+        EXPECT_TRUE(element->isHidden) << name;
+        EXPECT_GE(rect->ScreenMin().x, engine.ScreenWidth()) << name << " waits off to the right";
+      }
+    }
+    for (UIButton* button : engine.FindBehaviours<UIButton>(true))
+      for (const std::string& name : {button->elementToShow, button->elementToHide})
+        if (!name.empty()) {
+          EXPECT_NE(world.Element(name), nullptr) << button->Object().Name() << " names " << name;
+        }
+
+    // Opponents: enough for every race of the scene, inactive, computer-driven, named apart.
+    RaceManager& manager = *RaceManager::instance;
+    for (const RaceInfo& race : menu.races)
+      if (race.sceneName == sceneName) {
+        EXPECT_LE(race.opponentsCount, static_cast<int>(manager.opponents.size())) << race.name;
+      }
+    Globals& globals = *Globals::instance;
+    auto* path = globals.waypointsContainer->GetBehaviour<platform::WaypointContainer>();
+    ASSERT_NE(path, nullptr);
+    EXPECT_GE(path->Points().size(), 8u);
+    const std::string player = DataManager::Instance().PlayerName();
+    std::set<std::string> names{player};
+    for (const auto& opponent : manager.opponents) {
+      ASSERT_TRUE(opponent);
+      EXPECT_FALSE(opponent->ActiveSelf()) << opponent->Name();
+      Vehicle* car = opponent->GetBehaviour<Vehicle>();
+      ASSERT_NE(car, nullptr) << opponent->Name();
+      EXPECT_TRUE(car->isAI) << opponent->Name();
+      EXPECT_TRUE(names.insert(car->name).second) << car->name << " is not a name of its own";
+      auto* ai = opponent->GetBehaviour<platform::AiDriver>();
+      ASSERT_NE(ai, nullptr) << opponent->Name();
+      EXPECT_EQ(ai->Waypoints(), path) << opponent->Name();
+    }
+
+    // The player's car: the player's name, a body per showroom car in the showroom's paint.
+    SceneObject& playerCar = *globals.playerTransform;
+    ASSERT_NE(playerCar.GetBehaviour<Vehicle>(), nullptr);
+    EXPECT_EQ(playerCar.GetBehaviour<Vehicle>()->name, player);
+    EXPECT_FALSE(playerCar.GetBehaviour<Vehicle>()->isAI);
+    const auto& bodies = playerCar.GetBehaviour<PlayerCar>()->carDesign;
+    ASSERT_EQ(bodies.size(), menu.carColors.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      EXPECT_EQ(ColorOf(*bodies[i], "Shell"), menu.carColors[i]) << "car body " << i;
+
+    // Drivers: the player's looks in the driver showroom's order; every body part on layer 10.
+    SceneObject* driver = globals.playerRagdollTemplate->Instantiate(engine.ActiveScene(), nullptr);
+    const auto& looks = driver->GetBehaviour<PlayerRagdoll>()->ragdollDesigns;
+    ASSERT_EQ(looks.size(), menu.driverColors.size());
+    for (std::size_t i = 0; i < looks.size(); ++i)
+      EXPECT_EQ(ColorOf(*looks[i], "Torso"), menu.driverColors[i]) << "driver look " << i;
+    ASSERT_FALSE(globals.ragdollTemplates.empty());
+    std::vector<SceneObject*> drivers{driver};
+    for (const auto& opponentDriver : globals.ragdollTemplates)
+      drivers.push_back(opponentDriver->Instantiate(engine.ActiveScene(), nullptr));
+    for (SceneObject* d : drivers) {
+      ASSERT_NE(d->GetBehaviour<Ragdoll>(), nullptr) << d->Name();
+      EXPECT_TRUE(d->GetBehaviour<Ragdoll>()->hips) << d->Name();
+      EXPECT_TRUE(d->GetBehaviour<Ragdoll>()->seatAttachment) << d->Name();
+      for (platform::Collider* part : d->GetBehavioursInChildren<platform::Collider>(true))
+        EXPECT_EQ(part->Object().Layer(), GroundCollision::kRagdollLayer) << d->Name() << "/" << part->Object().Name();
+      d->Destroy();
+    }
+
+    // Checkpoints close the lap just behind the grid; checkpoint 0 lies ahead of it.
+    const auto& checkpoints = PositionSystem::instance->positionWaypoints;
+    ASSERT_GE(checkpoints.size(), 3u);
+    for (const auto& checkpoint : checkpoints) {
+      auto* trigger = checkpoint->Object().GetBehaviour<platform::Collider>();
+      ASSERT_NE(trigger, nullptr) << checkpoint->Object().Name();
+      EXPECT_TRUE(trigger->IsTrigger()) << checkpoint->Object().Name();
+    }
+    const platform::Vector3 start = playerCar.GetTransform().Position();
+    const platform::Vector3 ahead = playerCar.GetTransform().Forward();
+    EXPECT_GT(platform::Vector3::Dot(checkpoints.front()->GetTransform().Position() - start, ahead), 0);
+    EXPECT_LT(platform::Vector3::Dot(checkpoints.back()->GetTransform().Position() - start, ahead), 0);
+    EXPECT_LT(platform::Vector3::Distance(checkpoints.back()->GetTransform().Position(), start), 10.0f);
+
+    // Checkpoints, slow-down zones and the ground find a car at the root of what touches them.
+    for (platform::Collider* collider : engine.FindBehaviours<platform::Collider>(true)) {
+      SceneObject& object = collider->Object();
+      if (object.Tag() == "Vehicle") {
+        EXPECT_NE(object.Root()->GetBehaviour<Vehicle>(), nullptr) << object.Name() << " is tagged Vehicle";
+      }
+      if (object.Tag() == "AIVehicle") {
+        EXPECT_NE(object.Root()->GetBehaviour<platform::AiDriver>(), nullptr) << object.Name() << " is tagged AIVehicle";
+      }
+    }
+    auto grounds = engine.FindBehaviours<GroundCollision>(true);
+    ASSERT_FALSE(grounds.empty());
+    for (GroundCollision* ground : grounds) {
+      EXPECT_TRUE(ground->raceOverPanel) << ground->Object().Name();
+      auto* trigger = ground->Object().GetBehaviour<platform::Collider>();
+      ASSERT_NE(trigger, nullptr);
+      EXPECT_TRUE(trigger->IsTrigger());
+      EXPECT_NE(ground->Object().Layer(), GroundCollision::kRagdollLayer);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ragdash

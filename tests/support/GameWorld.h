@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/SceneObject.h"
+#include "platform/storage/SqlitePreferencesStore.h"
+#include "support/EngineHarness.h"
+#include "support/PointerDriver.h"
+#include "support/TempDirectory.h"
+
+namespace ragdash {
+class UIElement;
+}
+
+namespace ragdash::platform {
+class HttpClient;
+class NullAudioDevice;
+struct Settings;
+}  // namespace ragdash::platform
+
+namespace ragdash::test {
+
+// The game as the executable sets it up, on the headless engine: the scene files of assets/, a
+// SQLite store in a fresh data directory, Bullet physics, visibility, the input hub's reading
+// for the player's car, the HTTP client (the remote document's address refuses), the stand-in
+// ad service and a silent audio device. Taps go through the pointer system.
+class GameWorld {
+ public:
+  GameWorld();
+  ~GameWorld();
+
+  platform::Engine& Engine() { return harness.Engine(); }
+  // Loads a scene by name and runs its first frame.
+  void Load(const std::string& scene);
+  // Closes the store and opens the data directory's file again, as the next run would.
+  std::unique_ptr<platform::SqlitePreferencesStore> ReopenStore() const;
+
+  // Null when the active scene has no object at the path.
+  platform::SceneObject* Find(const std::string& path);
+  platform::SceneObject& Get(const std::string& path);
+  template <typename T>
+  T& Get(const std::string& path) {
+    T* behaviour = Get(path).GetBehaviour<T>();
+    if (!behaviour) throw std::runtime_error(path + " lacks the expected behaviour");
+    return *behaviour;
+  }
+  std::string Label(const std::string& path);
+  // The scene's UI element of that name, or null.
+  UIElement* Element(const std::string& name);
+  bool Shown(const std::string& name);
+  // Taps the middle of an interface object, which must be on top there, then lets `settle`
+  // seconds pass.
+  void Tap(const std::string& path, double settle = 1.0);
+
+  TempDirectory dataDir;
+  std::shared_ptr<platform::SqlitePreferencesStore> store;
+  std::shared_ptr<platform::NullAudioDevice> audio;
+  std::shared_ptr<platform::HttpClient> http;
+  std::shared_ptr<platform::Settings> settings;
+  EngineHarness harness;
+  PointerDriver pointer{harness};
+
+ private:
+  std::string previousSounds_;
+  std::string previousPictures_;
+};
+
+}  // namespace ragdash::test
