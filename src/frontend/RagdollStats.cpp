@@ -8,8 +8,8 @@ void RagdollStats::LoadData() { locked = DataManager::Instance().RagdollLockedSt
 
 void RagdollStats::SaveData() { DataManager::Instance().SaveRagdollLockedStatus(locked, ragdollId); }
 
-void RagdollStats::OnFirstFrame() {
-  // The id-0 driver is free.
+void RagdollStats::OnCreate() {
+  // The id-0 driver is free, from the moment its model is first shown.
   if (ragdollId == 0) {
     locked = false;
     SaveData();

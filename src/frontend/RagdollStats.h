@@ -24,7 +24,7 @@ class RagdollStats : public platform::Behaviour {
   }
 
  protected:
-  void OnFirstFrame() override;
+  void OnCreate() override;
 };
 
 }  // namespace ragdash

@@ -8,8 +8,9 @@ void ShowroomCarStats::LoadData() { locked = DataManager::Instance().VehicleLock
 
 void ShowroomCarStats::SaveData() { DataManager::Instance().SaveVehicleLockedStatus(locked, carId); }
 
-void ShowroomCarStats::OnFirstFrame() {
-  // The id-0 car is free.
+void ShowroomCarStats::OnCreate() {
+  // The id-0 car is free. This runs the moment its model is first shown, before the showroom
+  // reads the lock, so the free car never shows as locked.
   if (carId == 0) {
     locked = false;
     SaveData();

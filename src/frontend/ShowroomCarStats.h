@@ -32,7 +32,7 @@ class ShowroomCarStats : public platform::Behaviour {
   }
 
  protected:
-  void OnFirstFrame() override;
+  void OnCreate() override;
 };
 
 }  // namespace ragdash

@@ -154,7 +154,7 @@ TEST(Garage, OpeningAgainShowsTheSelectedModel) {
   EXPECT_FALSE(g.CarBuyButtonShown());
 }
 
-TEST(Garage, TheFreeModelIsUnlockedOnceItHasBeenActiveForAFrame) {
+TEST(Garage, TheFreeModelIsUnlockedTheMomentItIsFirstShown) {
   GarageScene g;
   g.scene.harness.Step();
   EXPECT_TRUE(g.scene.Data().VehicleLockedStatus(0));  // never stored: locked
@@ -162,8 +162,10 @@ TEST(Garage, TheFreeModelIsUnlockedOnceItHasBeenActiveForAFrame) {
   g.OpenCarShowroom();
   EXPECT_FALSE(g.scene.Data().VehicleLockedStatus(0));
   EXPECT_TRUE(g.scene.Data().VehicleLockedStatus(7));
+  // Already in the first picture of the showroom: no lock marker, no price over the free car.
+  EXPECT_FALSE(g.cars->lockedText->ActiveSelf());
+  EXPECT_NE(g.cars->purchaseButtonText->Text(), "0$");
   g.drivers->StartShowroom();
-  g.scene.harness.Step();
   EXPECT_FALSE(g.scene.Data().RagdollLockedStatus(0));
 }
 
