@@ -7,9 +7,11 @@
 #include "frontend/CareerRaceFinishedPanel.h"
 #include "input/controls/SelectControlsPanel.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RectTransform.h"
 #include "platform/core/SceneObject.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
+#include "race/GroundCollision.h"
 #include "race/PositionSystem.h"
 #include "race/RaceManager.h"
 #include "race/Vehicle.h"
@@ -108,6 +110,37 @@ TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
   EXPECT_EQ(reopened->GetInt("MONEY", -1), 300);
   EXPECT_EQ(reopened->GetInt("UNLOCKED_LEVELS", -1), 1);
   EXPECT_EQ(reopened->GetInt("NEW_EVENT_UNLOCKED", -1), 0) << "announced once";
+}
+
+// Full throttle on the on-screen pedal down the first straight, then full right lock into the
+// barrier: the driver flies out over it, touches the ground, and the race-over panel follows.
+TEST(CareerRoadTest, SteeringFlatOutIntoTheBarrierThrowsTheDriverOutAndEndsInTheRaceOverPanel) {
+  test::GameWorld world;
+  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+  DataManager::Instance().SetInputTypeSelected(true);
+  DataManager::Instance().SetSelectedInputType(InputType::Buttons);
+  world.Load("Menu");
+  world.harness.StepSeconds(1.0);
+  world.Tap("Canvas/MainMenu/CareerButton");
+  world.Tap("Canvas/CareerPanel/Ladder/Race0", 0.1);
+  ASSERT_EQ(world.Engine().ActiveSceneName(), "Race_Harbour");
+  EXPECT_EQ(world.Engine().Time().TimeScale(), 1) << "the stored controls apply at once";
+
+  platform::SceneObject& gas = world.Get("Canvas/GameUI/ButtonControls/Gas");
+  const platform::RectTransform* rect = gas.GetRectTransform();
+  world.pointer.Press(rect->ScreenMin() + rect->Size() * 0.5f);
+  Vehicle* player = PlayersCar(world.Engine());
+  ASSERT_NE(player, nullptr);
+  world.harness.StepSeconds(3.5);
+  platform::SceneObject& right = world.Get("Canvas/GameUI/ButtonControls/Right");
+  const platform::RectTransform* wheel = right.GetRectTransform();
+  world.pointer.Press(wheel->ScreenMin() + wheel->Size() * 0.5f, 1);
+  EXPECT_GT(player->carController->CurrentSpeed(), 40.0f);
+  ASSERT_TRUE(world.harness.StepUntil([&] { return world.Shown("RaceOverPanel"); }, 60 * 30))
+      << "no race over; the car reached " << player->carController->CurrentSpeed() << " km/h";
+  EXPECT_TRUE(player->ragdoll->seatAttachment->IsBroken());
+  EXPECT_TRUE(world.Get<GroundCollision>("Track/GroundTrigger").gameOver);
+  EXPECT_FALSE(world.Shown("GameUI"));
 }
 
 }  // namespace
