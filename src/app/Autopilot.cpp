@@ -125,7 +125,7 @@ bool Autopilot::ChooseGraphicsIfAsked() {
   return true;
 }
 
-bool Autopilot::PlayCareerRace() {
+bool Autopilot::PlayCareerRace(int ladderIndex) {
   DataManager& data = DataManager::Instance();
   report_.moneyBefore = data.Money();
   report_.unlockedBefore = data.UnlockedLevels();
@@ -141,8 +141,11 @@ bool Autopilot::PlayCareerRace() {
   if (ladders.empty()) return Fail("the menu has no career ladder");
   CareerPanel& ladder = *ladders.front();
   for (std::size_t i = 0; i < ladder.races.size() && i < ladder.raceButtons.size(); ++i) {
+    if (ladderIndex >= 0 && static_cast<int>(i) != ladderIndex) continue;
     CareerRaceButton* button = ladder.raceButtons[i].Get();
-    if (!button || !button->Object().ActiveInHierarchy() || !button->lockedIcon || button->lockedIcon->ActiveSelf()) continue;
+    const bool open = button && button->Object().ActiveInHierarchy() && button->lockedIcon && !button->lockedIcon->ActiveSelf();
+    if (!open && ladderIndex >= 0) return Fail(Format("career race {0} is not open on the ladder", ladderIndex));
+    if (!open) continue;
     // A copy: the tap may load the race scene at once, and the ladder goes with the menu.
     const RaceInfo race = ladder.races[i];
     Log::InfoFormat("Menu: taps career race {0} \"{1}\": {2} laps against {3} opponents for {4}$", i, race.name,
@@ -154,6 +157,7 @@ bool Autopilot::PlayCareerRace() {
     Log::InfoFormat("Loading: \"{0}\" loaded behind the loading panel", race.sceneName);
     return PlayLoadedRace();
   }
+  if (ladderIndex >= 0) return Fail(Format("the ladder has no race {0}", ladderIndex));
   return Fail("no career race is open on the ladder");
 }
 

@@ -40,8 +40,9 @@ class Autopilot {
  public:
   Autopilot(platform::Engine& engine, int frameBudget, double frameDelta = 1.0 / 60.0);
 
-  // From the menu scene (already loaded): the first open race of the career ladder.
-  bool PlayCareerRace();
+  // From the menu scene (already loaded): the career race at `ladderIndex`, which must be open,
+  // or with -1 the first open race of the ladder.
+  bool PlayCareerRace(int ladderIndex = -1);
   // In a race scene (already loaded, its race stored as the current one): the race only, its
   // result screen, and the way back to the menu.
   bool PlayLoadedRace();
