@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/Vector3.h"
+#include "platform/physics/PathSteering.h"
 #include "platform/physics/WaypointContainer.h"
 
 namespace ragdash::platform {
@@ -44,9 +45,6 @@ class AiDriver : public Behaviour {
   void OnPhysicsStep() override;
 
  private:
-  void FindStart(const std::vector<Vector3>& points, Vector3 at);
-  Vector3 AlongPath(const std::vector<Vector3>& points, Vector3 from, int target, float distance) const;
-
   Ref<WaypointContainer> waypoints_;
   float maxSpeed_ = 100;
   bool limitSpeed_ = false;
@@ -54,8 +52,7 @@ class AiDriver : public Behaviour {
   float cornerSlowdown_ = 0.6f;  // share of speed given up for a right-angle bend ahead
   int target_ = -1;
   Vector3 steerPoint_;
-  float stuckSeconds_ = 0;
-  float reverseSeconds_ = 0;
+  StuckRecovery stuck_;
 };
 
 }  // namespace ragdash::platform
