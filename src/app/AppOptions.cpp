@@ -7,15 +7,33 @@
 
 namespace ragdash::app {
 
+std::optional<Autoplay> ParseAutoplay(const std::string& text) {
+  if (text == "quick") return Autoplay{AutoplayMode::Quick, 0};
+  std::smatch match;
+  static const std::regex pattern(R"((career|crash):(\d{1,4}))");
+  if (!std::regex_match(text, match, pattern)) return std::nullopt;
+  return Autoplay{match[1] == "career" ? AutoplayMode::Career : AutoplayMode::Crash, std::stoi(match[2])};
+}
+
 std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode) {
   AppOptions options;
   CLI::App cli{"Ragdash: a racing game with ragdoll drivers"};
-  std::string size;
+  std::string size, autoplay;
   cli.add_option("--assets", options.assetsDir, "Directory of the game's assets")->check(CLI::ExistingDirectory);
   cli.add_option("--data-dir", options.dataDir,
                  "Directory of the saved game (default $XDG_DATA_HOME/ragdash or ~/.local/share/ragdash)");
-  cli.add_flag("--headless", options.headless, "Run without a window, on autopilot");
+  cli.add_flag("--headless", options.headless,
+               "Run without a window, on autopilot (without --autoplay: the first career race from the menu)");
+  cli.add_option("--autoplay", autoplay,
+                 "Headless play from the menu: career:N (career race N, 0 the first), quick (the quick race) or "
+                 "crash:N (career race N driven into a barrier until the race-over panel); implies --headless")
+      ->type_name("MODE");
   cli.add_option("--frames", options.frames, "Frames to run (headless runs and screenshots)")->check(CLI::NonNegativeNumber);
+  cli.add_option("--max-seconds", options.maxSeconds,
+                 "Headless: end the run with an error after this many seconds of the game's clock (60 frames a "
+                 "second, not the wall clock, so a run ends alike on every machine)")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--log-file", options.logFile, "Also write the log lines (always on stderr) to this file");
   cli.add_option("--seed", options.seed, "Seed of the random source");
   cli.add_option("--config-url", options.configUrl, "Address of the remote configuration document");
   cli.add_option("--scene", options.scene, "Scene to start in");
@@ -31,6 +49,18 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
       if (!std::regex_match(size, match, pattern)) throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, e.g. 1280x720");
       options.width = std::stoi(match[1]);
       options.height = std::stoi(match[2]);
+    }
+    if (!autoplay.empty()) {
+      std::optional<Autoplay> parsed = ParseAutoplay(autoplay);
+      if (!parsed)
+        throw CLI::ValidationError("--autoplay", "\"" + autoplay +
+                                                     "\" is not one of career:N, quick, crash:N (N a career race "
+                                                     "index, 0 for the first)");
+      options.autoplay = *parsed;
+      options.headless = true;
+      if (!options.scene.empty() && options.scene != "Menu")
+        throw CLI::ValidationError("--autoplay", "plays from the menu; it cannot start in --scene " + options.scene);
+      if (!options.screenshot.empty()) throw CLI::ValidationError("--autoplay", "runs headless; --screenshot needs a window");
     }
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);

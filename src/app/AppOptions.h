@@ -6,12 +6,31 @@
 
 namespace ragdash::app {
 
+// What a headless run plays from the menu.
+enum class AutoplayMode {
+  Default,  // no --autoplay: the first career race, or a quick race in a --scene race scene
+  Career,   // career race `race` of the ladder
+  Quick,    // the menu's quick race
+  Crash,    // career race `race`, driven into a barrier until the race is over
+};
+
+struct Autoplay {
+  AutoplayMode mode = AutoplayMode::Default;
+  int race = 0;  // ladder index for Career and Crash
+};
+
+// "career:N", "quick" or "crash:N" (N a non-negative ladder index); nothing for anything else.
+std::optional<Autoplay> ParseAutoplay(const std::string& text);
+
 // What the command line asks of the executable.
 struct AppOptions {
   std::string assetsDir;          // scenes, data files, fonts, sounds
   std::string dataDir;            // saved game; empty: the platform default
   bool headless = false;          // no window even when a display is there
   int frames = 0;                 // headless: frames to run (0: the run's own default)
+  double maxSeconds = 0;          // headless: seconds of the game's clock to run at most (0: no bound)
+  Autoplay autoplay;              // headless: what to play
+  std::string logFile;            // log lines also go here
   std::uint32_t seed = 1;         // random source seed
   std::string configUrl;          // remote configuration document address
   std::string scene;              // scene to start in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdsManager.h"
 #include "data/DataManager.h"
 #include "data/MoneyDisplayText.h"
 #include "frontend/CareerPanel.h"
@@ -10,15 +11,22 @@
 #include "frontend/DoubleRewardPanel.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/QuickRaceFinishedPanel.h"
+#include "frontend/StartQuickRace.h"
+#include "platform/ads/LocalAdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TextFormat.h"
+#include "platform/input/InputState.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/WaypointContainer.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/ui/TextLabel.h"
 #include "race/CircuitRace.h"
+#include "race/Globals.h"
+#include "race/GroundCollision.h"
 #include "race/PositionSystem.h"
 #include "race/RaceManager.h"
 #include "race/Vehicle.h"
@@ -62,9 +70,12 @@ bool Autopilot::Fail(const std::string& message) {
 
 bool Autopilot::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
-    if (framesRun_ >= frameBudget_) return Fail(Format("the frame budget of {0} frames ran out", frameBudget_));
+    if (framesRun_ >= frameBudget_)
+      return Fail(Format("the run's bound of {0} frames ({1:.1f} s of game clock) ran out", frameBudget_,
+                         frameBudget_ * driver_.FrameDelta()));
     driver_.RunFrames(1);
     ++framesRun_;
+    if (observer_) observer_();
   }
   return true;
 }
@@ -73,12 +84,16 @@ bool Autopilot::StepSeconds(double seconds) {
   return Step(std::max(1, static_cast<int>(seconds / driver_.FrameDelta() + 0.5)));
 }
 
-bool Autopilot::Until(const std::string& what, const std::function<bool()>& done) {
+bool Autopilot::Until(const std::string& what, const std::function<bool()>& done, double withinSeconds) {
   const int started = framesRun_;
+  const int window = withinSeconds > 0 ? static_cast<int>(withinSeconds / driver_.FrameDelta() + 0.5) : 0;
   while (!done()) {
+    if (window > 0 && framesRun_ - started >= window)
+      return Fail(Format("{0} did not happen within {1:.0f} s", what, withinSeconds));
     if (framesRun_ >= frameBudget_)
-      return Fail(Format("{0} did not happen within the frame budget ({1} frames, {2} spent waiting for it)", what,
-                         frameBudget_, framesRun_ - started));
+      return Fail(Format("{0} did not happen within the run's bound of {1} frames ({2:.1f} s of game clock; {3:.1f} s "
+                         "spent waiting for it)",
+                         what, frameBudget_, frameBudget_ * driver_.FrameDelta(), (framesRun_ - started) * driver_.FrameDelta()));
     if (!Step()) return false;
   }
   return true;
@@ -125,14 +140,16 @@ bool Autopilot::ChooseGraphicsIfAsked() {
   return true;
 }
 
-bool Autopilot::PlayCareerRace(int ladderIndex) {
+bool Autopilot::FromTheMenu() {
   DataManager& data = DataManager::Instance();
   report_.moneyBefore = data.Money();
   report_.unlockedBefore = data.UnlockedLevels();
   Log::InfoFormat("Menu: money {0}$, career races open: {1}", report_.moneyBefore, report_.unlockedBefore + 1);
   if (!StepSeconds(0.5) || !ChooseGraphicsIfAsked()) return false;
-  if (!Until("the main menu", [this] { return ElementShown("MainMenu"); }) || !StepSeconds(0.6)) return false;
+  return Until("the main menu", [this] { return ElementShown("MainMenu"); }) && StepSeconds(0.6);
+}
 
+bool Autopilot::TapCareerRace(int ladderIndex) {
   MainMenuManager* menu = MainMenuManager::instance.Get();
   if (!menu || !menu->careerButton) return Fail("the menu has no career button");
   if (!Tap(menu->careerButton->Object(), "the career button") || !StepSeconds(1.0)) return false;
@@ -144,24 +161,56 @@ bool Autopilot::PlayCareerRace(int ladderIndex) {
     if (ladderIndex >= 0 && static_cast<int>(i) != ladderIndex) continue;
     CareerRaceButton* button = ladder.raceButtons[i].Get();
     const bool open = button && button->Object().ActiveInHierarchy() && button->lockedIcon && !button->lockedIcon->ActiveSelf();
-    if (!open && ladderIndex >= 0) return Fail(Format("career race {0} is not open on the ladder", ladderIndex));
+    if (!open && ladderIndex >= 0)
+      return Fail(Format("career race {0} is not open on the ladder (career races open: {1})", ladderIndex,
+                         DataManager::Instance().UnlockedLevels() + 1));
     if (!open) continue;
     // A copy: the tap may load the race scene at once, and the ladder goes with the menu.
     const RaceInfo race = ladder.races[i];
+    report_.ladderIndex = static_cast<int>(i);
     Log::InfoFormat("Menu: taps career race {0} \"{1}\": {2} laps against {3} opponents for {4}$", i, race.name,
                     race.laps, race.opponentsCount, race.reward.moneyReward);
     if (!Tap(button->Object(), "career race " + std::to_string(i))) return false;
-    if (!Until("the loading of \"" + race.sceneName + "\"",
-               [this, &race] { return engine_.ActiveSceneName() == race.sceneName; }))
-      return false;
-    Log::InfoFormat("Loading: \"{0}\" loaded behind the loading panel", race.sceneName);
-    return PlayLoadedRace();
+    return WaitForRaceScene(race.sceneName);
   }
-  if (ladderIndex >= 0) return Fail(Format("the ladder has no race {0}", ladderIndex));
+  if (ladderIndex >= 0)
+    return Fail(Format("the ladder has no race {0} (it holds {1}, 0 to {2})", ladderIndex, ladder.races.size(),
+                       static_cast<int>(ladder.races.size()) - 1));
   return Fail("no career race is open on the ladder");
 }
 
-bool Autopilot::PlayLoadedRace() {
+bool Autopilot::WaitForRaceScene(const std::string& scene) {
+  if (!Until("the loading of \"" + scene + "\"", [this, &scene] { return engine_.ActiveSceneName() == scene; }))
+    return false;
+  Log::InfoFormat("Loading: \"{0}\" loaded behind the loading panel", scene);
+  return true;
+}
+
+bool Autopilot::PlayCareerRace(int ladderIndex) {
+  return FromTheMenu() && TapCareerRace(ladderIndex) && PlayLoadedRace();
+}
+
+bool Autopilot::PlayQuickRace() {
+  if (!FromTheMenu()) return false;
+  SceneObject* button = ControlCalling("StartRace", [](platform::Behaviour* target) {
+    return dynamic_cast<StartQuickRace*>(target) != nullptr;
+  });
+  if (!button) return Fail("the menu has no quick-race button");
+  const RaceInfo race = button->GetBehaviour<StartQuickRace>() ? button->GetBehaviour<StartQuickRace>()->raceInfo : RaceInfo();
+  Log::InfoFormat("Menu: taps the quick race \"{0}\": {1} laps against {2} opponents", race.name, race.laps,
+                  race.opponentsCount);
+  if (!Tap(*button, "the quick-race button")) return false;
+  if (!Until("the quick race's scene load", [this] { return engine_.ActiveSceneName() != "Menu"; })) return false;
+  Log::InfoFormat("Loading: \"{0}\" loaded behind the loading panel", engine_.ActiveSceneName());
+  return PlayLoadedRace();
+}
+
+bool Autopilot::CrashCareerRace(int ladderIndex) {
+  report_.crashRun = true;
+  return FromTheMenu() && TapCareerRace(ladderIndex) && StartLoadedRace() && TakeTheWheel(true) && CrashOut();
+}
+
+bool Autopilot::StartLoadedRace() {
   DataManager& data = DataManager::Instance();
   const RaceInfo race = data.CurrentRaceInfo();
   if (report_.race.empty()) {
@@ -175,7 +224,11 @@ bool Autopilot::PlayLoadedRace() {
   if (!Step(2)) return false;
   if (!RaceManager::instance || !RaceManager::instance->Object().GetBehaviour<CircuitRace>())
     return Fail("\"" + report_.scene + "\" holds no circuit race");
-  return ChooseControlsIfAsked() && HandOverToAutopilot() && DriveToTheFinish() && CollectTheResult() && BackToTheMenu();
+  return ChooseControlsIfAsked();
+}
+
+bool Autopilot::PlayLoadedRace() {
+  return StartLoadedRace() && TakeTheWheel(false) && DriveToTheFinish() && CollectTheResult() && BackToTheMenu();
 }
 
 bool Autopilot::ChooseControlsIfAsked() {
@@ -192,16 +245,30 @@ bool Autopilot::ChooseControlsIfAsked() {
   return true;
 }
 
-bool Autopilot::HandOverToAutopilot() {
+bool Autopilot::TakeTheWheel(bool crash) {
   Vehicle* car = nullptr;
   if (!Until("the start of the player's car", [&] {
         car = PlayersCar(engine_);
         return car && car->carController;
       }))
     return false;
-  car->EnableAI();
-  Log::InfoFormat("Race: \"{0}\", {1} laps against {2} opponents; the AI driver takes the player's car", report_.race,
-                  report_.laps, DataManager::Instance().CurrentRaceInfo().opponentsCount);
+  Globals* globals = Globals::instance.Get();
+  platform::WaypointContainer* path =
+      globals && globals->waypointsContainer ? globals->waypointsContainer->GetBehaviour<platform::WaypointContainer>() : nullptr;
+  if (!path || path->Points().size() < 2) return Fail("the race scene has no waypoint path to drive along");
+  SceneObject* object = engine_.ActiveScene().CreateObject("Autopilot");
+  HubDriver* hands = object->AddBehaviour<HubDriver>();
+  hands->car = car->carController;
+  hands->path = path;
+  hands->device = dynamic_cast<platform::InputState*>(engine_.Service<platform::InputDevice>());
+  // Quicker than the opponents on the straights, careful in the bends.
+  hands->driving.maxSpeed = 88;
+  hands->driving.cornerSlowdown = 0.6f;
+  hands->crash = crash;
+  hands_ = hands;
+  const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
+  Log::InfoFormat("Race: \"{0}\", {1} laps against {2} opponents; the autopilot drives the player's car through the input hub{3}",
+                  report_.race, report_.laps, race.opponentsCount, crash ? ", into a barrier" : "");
   return true;
 }
 
@@ -219,17 +286,76 @@ bool Autopilot::DriveToTheFinish() {
         return race->raceComplete;
       }))
     return false;
-  report_.raceTime = manager->RaceTime();
-  report_.standings.clear();
+  RecordStandings();
   std::string list;
+  for (std::size_t i = 0; i < report_.standings.size(); ++i) list += Format("{0}{1}. {2}", i ? ", " : "", i + 1, report_.standings[i]);
+  Log::InfoFormat("Race: finished in {0:.1f} s, standings {1}", report_.raceTime, list);
+  if (hands_) hands_->Release();
+  return true;
+}
+
+void Autopilot::RecordStandings() {
+  if (RaceManager* manager = RaceManager::instance.Get()) {
+    report_.raceTime = manager->RaceTime();
+    if (manager->lapText && manager->lapText->lapText) report_.lapLabel = manager->lapText->lapText->Text();
+  }
+  report_.standings.clear();
+  report_.position = 0;
+  if (!PositionSystem::instance) return;
   const std::string player = DataManager::Instance().PlayerName();
   StandingsView standings = PositionSystem::instance->Results();
   for (std::size_t i = 0; i < standings.size(); ++i) {
     report_.standings.push_back(standings[i].first);
     if (standings[i].first == player) report_.position = static_cast<int>(i) + 1;
-    list += Format("{0}{1}. {2}", i ? ", " : "", i + 1, standings[i].first);
   }
-  Log::InfoFormat("Race: finished in {0:.1f} s, standings {1}", report_.raceTime, list);
+}
+
+bool Autopilot::CrashOut() {
+  platform::Ref<Vehicle> car = PlayersCar(engine_);
+  if (!car || !car->ragdoll || !car->ragdoll->seatAttachment) return Fail("the player's driver is not strapped to a seat");
+  platform::Ref<platform::Joint> seat = car->ragdoll->seatAttachment;
+  auto raceTime = [] { return RaceManager::instance ? RaceManager::instance->RaceTime() : 0.0f; };
+  if (!Until("the crash that throws the driver out", [&] { return !seat || seat->IsBroken(); }, 40)) return false;
+  report_.crashSpeed = hands_ ? hands_->TurnedAtSpeed() : 0;
+  report_.crashAttempts = hands_ ? hands_->Attempts() + 1 : 1;
+  report_.thrownOutAt = raceTime();
+  Log::InfoFormat("Race: turned off the road at {0:.0f} km/h; the driver was thrown out at {1:.1f} s", report_.crashSpeed,
+                  report_.thrownOutAt);
+
+  auto grounds = engine_.FindBehaviours<GroundCollision>();
+  std::vector<platform::Ref<GroundCollision>> ground(grounds.begin(), grounds.end());
+  auto touched = [&] {
+    return std::any_of(ground.begin(), ground.end(), [](const platform::Ref<GroundCollision>& g) { return g && g->gameOver; });
+  };
+  if (!Until("the thrown-out driver's touch of the ground", touched, 20)) return false;
+  report_.groundContactAt = raceTime();
+  const double groundReal = engine_.Time().RealTimeSinceStartup();
+  Log::InfoFormat("Race: the driver touched the ground at {0:.1f} s; the race is lost", report_.groundContactAt);
+  if (hands_) hands_->Release();
+  RecordStandings();
+
+  // The race-over panel follows 4 s of real time later, right after the interstitial request.
+  if (!Until("the race-over panel", [this] { return ElementShown("RaceOverPanel"); }, 10)) return false;
+  report_.raceOverAfter = static_cast<float>(engine_.Time().RealTimeSinceStartup() - groundReal);
+  if (!AdsManager::instance) return Fail("the race scene has no ads manager to request the interstitial from");
+  // What the request came to: the house advert, the ad service's, or none (no document, or its
+  // percentages said no). The document download may take a moment.
+  auto* service = dynamic_cast<platform::LocalAdService*>(engine_.Service<platform::AdService>());
+  const std::size_t shownBefore = service ? service->ShownPlacements().size() : 0;
+  platform::Ref<AdsManager> ads = AdsManager::instance;
+  auto houseShown = [&] { return ads && ads->houseInterstitialAd && ads->houseInterstitialAd->ActiveSelf(); };
+  auto serviceShown = [&] { return service && service->ShownPlacements().size() > shownBefore; };
+  for (int frame = 0; frame < static_cast<int>(3 / driver_.FrameDelta()) && !houseShown() && !serviceShown(); ++frame)
+    if (!Step()) return false;
+  // The request itself comes right before the panel, in the same step of the race-over task.
+  report_.interstitial = houseShown()                ? "requested, the house advert shown"
+                         : serviceShown()            ? "requested, the ad service's advert shown"
+                         : ads && !ads->json.empty() ? "requested, the document chose no advert"
+                                                     : "requested, no configuration document came back, so no advert";
+  Log::InfoFormat("Race: the race-over panel is up {0:.1f} s (real) after the ground contact; interstitial: {1}",
+                  report_.raceOverAfter, report_.interstitial);
+  report_.moneyAfter = DataManager::Instance().Money();
+  report_.unlockedAfter = DataManager::Instance().UnlockedLevels();
   return true;
 }
 

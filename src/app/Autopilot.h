@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/HubDriver.h"
 #include "platform/core/FrameDriver.h"
+#include "platform/core/Ref.h"
 
 namespace ragdash::platform {
 class Behaviour;
@@ -19,23 +21,34 @@ struct PlayReport {
   std::string race;        // the race's name
   std::string scene;       // its scene
   bool careerRace = false;
-  int laps = 0;
+  int ladderIndex = -1;    // the career race's place on the ladder; -1 for a quick race
+  int laps = 0;            // laps the race asks for
+  std::string lapLabel;    // the race screen's lap label when the run ended, e.g. "Lap 2/2"
   float raceTime = 0;      // seconds, as the race counted them
-  std::vector<std::string> standings;  // car names, first place first, at the finish
-  int position = 0;        // the player's place at the finish, 1 for first
+  std::vector<std::string> standings;  // car names, first place first, at the finish (or the crash-out)
+  int position = 0;        // the player's place there, 1 for first
   int prize = 0;           // money paid by the result screen
   int moneyBefore = 0;
   int moneyAfter = 0;
   int unlockedBefore = 0;  // career races open beyond the first
   int unlockedAfter = 0;
   bool newRaceAnnounced = false;  // the menu showed the newly opened race
+
+  // Crash runs.
+  bool crashRun = false;
+  float crashSpeed = 0;        // km/h when the car turned off the road
+  int crashAttempts = 0;       // turns off the road it took
+  float thrownOutAt = 0;       // race seconds when the driver left the seat
+  float groundContactAt = 0;   // race seconds when the driver touched the ground
+  float raceOverAfter = 0;     // real seconds from the ground contact to the race-over panel
+  std::string interstitial;    // what came of the interstitial request
 };
 
 // Plays the game headless the way a player would: taps the menu's own buttons through the
-// pointer system, picks a control scheme when the race asks, hands the player's car to the AI
-// driver, drives the race to its end, waits for the result screen to reveal and pay, and taps
-// its way back to the menu. Each step logs a line; a step that does not happen within the
-// frame budget ends the play with an error.
+// pointer system, picks a control scheme when the race asks, drives the player's car through
+// the input hub (a HubDriver in the race scene), drives the race to its end, waits for the
+// result screen to reveal and pay, and taps its way back to the menu. Each step logs a line; a
+// step that does not happen within the frame budget ends the play with an error.
 class Autopilot {
  public:
   Autopilot(platform::Engine& engine, int frameBudget, double frameDelta = 1.0 / 60.0);
@@ -43,19 +56,29 @@ class Autopilot {
   // From the menu scene (already loaded): the career race at `ladderIndex`, which must be open,
   // or with -1 the first open race of the ladder.
   bool PlayCareerRace(int ladderIndex = -1);
+  // From the menu scene: the quick race.
+  bool PlayQuickRace();
+  // From the menu scene: career race `ladderIndex`, driven into a barrier at speed until the
+  // driver is thrown out, touches the ground and the race-over panel is up.
+  bool CrashCareerRace(int ladderIndex);
   // In a race scene (already loaded, its race stored as the current one): the race only, its
   // result screen, and the way back to the menu.
   bool PlayLoadedRace();
 
+  // Called after every frame the autopilot runs (tests watch the race through it).
+  void SetFrameObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
   const PlayReport& Report() const { return report_; }
   const std::string& Error() const { return error_; }
   int FramesRun() const { return framesRun_; }
+  double FrameDelta() const { return driver_.FrameDelta(); }
 
  private:
   bool Step(int frames = 1);
   bool StepSeconds(double seconds);
-  // Runs frames until `done` holds; false (with the error set) when the budget runs out first.
-  bool Until(const std::string& what, const std::function<bool()>& done);
+  // Runs frames until `done` holds; false (with the error set) when the budget, or the
+  // `withinSeconds` of the run's clock when given, runs out first.
+  bool Until(const std::string& what, const std::function<bool()>& done, double withinSeconds = 0);
   bool Fail(const std::string& message);
   // Presses and releases the pointer over the middle of `target`, which must be on top there.
   bool Tap(platform::SceneObject& target, const std::string& what);
@@ -64,10 +87,16 @@ class Autopilot {
                                         const std::function<bool(platform::Behaviour*)>& targetIs = nullptr);
   bool ElementShown(const std::string& name);
 
+  bool FromTheMenu();
   bool ChooseGraphicsIfAsked();
+  bool TapCareerRace(int ladderIndex);
+  bool WaitForRaceScene(const std::string& scene);
+  bool StartLoadedRace();
   bool ChooseControlsIfAsked();
-  bool HandOverToAutopilot();
+  bool TakeTheWheel(bool crash);
   bool DriveToTheFinish();
+  void RecordStandings();
+  bool CrashOut();
   bool CollectTheResult();
   bool BackToTheMenu();
 
@@ -77,6 +106,8 @@ class Autopilot {
   int framesRun_ = 0;
   std::string error_;
   PlayReport report_;
+  platform::Ref<HubDriver> hands_;
+  std::function<void()> observer_;
 };
 
 }  // namespace ragdash::app

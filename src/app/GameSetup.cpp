@@ -33,6 +33,7 @@ std::string ResolveAssetsDir(const AppOptions& options) {
 
 GameSetup::~GameSetup() {
   if (fileLog_) platform::Log::RemoveSink(fileLog_);
+  if (logFile_) platform::Log::RemoveSink(logFile_);
 }
 
 std::string GameSetup::StartScene(const AppOptions& options) const {
@@ -42,6 +43,16 @@ std::string GameSetup::StartScene(const AppOptions& options) const {
 
 bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
   using namespace platform;
+  if (!options.logFile.empty()) {
+    // First, so that every line of the run reaches it.
+    auto logFile = std::make_shared<FileLogSink>(options.logFile);
+    if (!logFile->IsOpen()) {
+      Log::ErrorFormat("cannot open the log file \"{0}\" for writing", options.logFile);
+      return false;
+    }
+    logFile_ = logFile;
+    Log::AddSink(logFile_);
+  }
   DataDirectory dataDir = DataDirectory::Prepare(options.dataDir);
   if (!dataDir.IsValid()) {
     Log::Error(dataDir.Error());

@@ -30,7 +30,8 @@ class GameSetup {
   void PrepareServices(platform::Engine& engine, const AppOptions& options, const std::filesystem::path& dataDir);
   void PrepareContent(platform::Engine& engine, const AppOptions& options);
 
-  std::shared_ptr<platform::LogSink> fileLog_;
+  std::shared_ptr<platform::LogSink> fileLog_;  // ragdash.log in the data directory
+  std::shared_ptr<platform::LogSink> logFile_;  // --log-file
   std::string assetsDir_;
 };
 

@@ -1,5 +1,10 @@
 #include "app/HeadlessRun.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
 #include "app/Autopilot.h"
 #include "app/GameSetup.h"
 #include "data/DataManager.h"
@@ -13,38 +18,82 @@
 namespace ragdash::app {
 namespace {
 
+using platform::Format;
+
 // Twenty minutes of game time: far more than the longest race, its result screen and the menus.
-constexpr int kDefaultFrameBudget = 60 * 60 * 20;
+constexpr double kDefaultSeconds = 60 * 20;
 
 // The race a race scene started on its own runs: a quick race like the menu's.
 RaceInfo QuickRaceIn(const std::string& scene) {
   return RaceInfo("Quick Race", 2, 5, scene, std::nullopt, RaceMode::Circuit, Reward(250, 0), false);
 }
 
-void Summarise(const Autopilot& pilot) {
-  const PlayReport& r = pilot.Report();
-  platform::Log::InfoFormat("Summary: {0} race \"{1}\" in \"{2}\", {3} laps, {4:.1f} s", r.careerRace ? "career" : "quick",
-                            r.race, r.scene, r.laps, r.raceTime);
-  std::string standings;
-  for (std::size_t i = 0; i < r.standings.size(); ++i)
-    standings += platform::Format("{0}{1}. {2}", i ? ", " : "", i + 1, r.standings[i]);
-  platform::Log::InfoFormat("Summary: standings {0}", standings);
-  platform::Log::InfoFormat("Summary: position {0}, prize {1}$, money {2}$ -> {3}$", r.position, r.prize, r.moneyBefore,
-                            r.moneyAfter);
-  platform::Log::InfoFormat("Summary: career races open {0} -> {1}{2}; {3} frames", r.unlockedBefore + 1,
-                            r.unlockedAfter + 1, r.newRaceAnnounced ? " (announced in the menu)" : "", pilot.FramesRun());
+std::string Clock(float seconds) {
+  const int whole = static_cast<int>(seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
+  return text;
+}
+
+std::string What(const AppOptions& options) {
+  switch (options.autoplay.mode) {
+    case AutoplayMode::Career: return Format("career:{0}", options.autoplay.race);
+    case AutoplayMode::Quick: return "quick";
+    case AutoplayMode::Crash: return Format("crash:{0}", options.autoplay.race);
+    case AutoplayMode::Default: break;
+  }
+  return "the first career race";
 }
 
 }  // namespace
+
+int HeadlessFrameBudget(const AppOptions& options, double frameDelta) {
+  int budget = options.frames > 0 ? options.frames : INT_MAX;
+  if (options.maxSeconds > 0)
+    budget = std::min<double>(budget, std::max(1.0, std::ceil(options.maxSeconds / frameDelta)));
+  if (budget == INT_MAX) budget = static_cast<int>(kDefaultSeconds / frameDelta);
+  return budget;
+}
+
+void PrintSummary(std::FILE* out, const PlayReport& r, int frames, double frameDelta) {
+  std::string title = r.careerRace ? Format("career race {0} \"{1}\"", r.ladderIndex, r.race) : Format("quick race \"{0}\"", r.race);
+  std::fprintf(out, "== Ragdash autoplay: %s%s on %s ==\n", r.crashRun ? "crash-out in " : "", title.c_str(), r.scene.c_str());
+  std::fprintf(out, "Laps:      %d to drive; %s\n", r.laps, r.lapLabel.empty() ? "no lap label" : r.lapLabel.c_str());
+  std::fprintf(out, "Time:      %s (%.1f s)%s\n", Clock(r.raceTime).c_str(), r.raceTime, r.crashRun ? " at the crash-out" : "");
+  std::string standings;
+  for (std::size_t i = 0; i < r.standings.size(); ++i) standings += Format("{0}{1}. {2}", i ? ", " : "", i + 1, r.standings[i]);
+  std::fprintf(out, "Standings: %s\n", standings.empty() ? "none" : standings.c_str());
+  std::fprintf(out, "Position:  %d of %zu\n", r.position, r.standings.size());
+  if (r.crashRun) {
+    std::fprintf(out, "Crash:     off the road at %.0f km/h (turn %d); thrown out at %.1f s, on the ground at %.1f s\n",
+                 r.crashSpeed, r.crashAttempts, r.thrownOutAt, r.groundContactAt);
+    std::fprintf(out, "Race over: panel up %.1f s (real) after the ground contact; interstitial: %s\n", r.raceOverAfter,
+                 r.interstitial.c_str());
+  }
+  std::fprintf(out, "Prize:     %d$%s\n", r.prize, r.careerRace || r.crashRun ? "" : " (a quick race pays nothing)");
+  std::fprintf(out, "Balance:   %d$ -> %d$\n", r.moneyBefore, r.moneyAfter);
+  std::fprintf(out, "Career:    races open %d -> %d%s\n", r.unlockedBefore + 1, r.unlockedAfter + 1,
+               r.newRaceAnnounced ? " (the new one announced in the menu)" : "");
+  std::fprintf(out, "Run:       %d frames, %.1f s of game clock\n", frames, frames * frameDelta);
+  std::fflush(out);
+}
 
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options) {
   platform::HeadlessInputDevice::Install(engine);
   const std::string scene = setup.StartScene(options);
   const bool fromMenu = scene == "Menu";
+  if (options.autoplay.mode != AutoplayMode::Default && !fromMenu) {
+    platform::Log::ErrorFormat("headless run failed: --autoplay {0} plays from the menu, and there is no menu scene",
+                               What(options));
+    return 1;
+  }
   // A race scene reads the current race on its first frame.
   const RaceInfo stored = DataManager::Instance().CurrentRaceInfo();
   if (!fromMenu) DataManager::Instance().SaveCurrentRaceInfo(QuickRaceIn(scene));
-  if (!engine.LoadSceneNow(scene)) return 1;
+  if (!engine.LoadSceneNow(scene)) {
+    platform::Log::ErrorFormat("headless run failed: the scene \"{0}\" did not load", scene);
+    return 1;
+  }
 
   if (!fromMenu && !RaceManager::instance) {
     // Neither the menu nor a race: run a few frames of it and say so.
@@ -57,14 +106,25 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
     return 0;
   }
 
-  Autopilot pilot(engine, options.frames > 0 ? options.frames : kDefaultFrameBudget);
-  const bool done = fromMenu ? pilot.PlayCareerRace() : pilot.PlayLoadedRace();
+  Autopilot pilot(engine, HeadlessFrameBudget(options));
+  bool done = false;
+  if (!fromMenu) {
+    done = pilot.PlayLoadedRace();
+  } else {
+    switch (options.autoplay.mode) {
+      case AutoplayMode::Default: done = pilot.PlayCareerRace(0); break;
+      case AutoplayMode::Career: done = pilot.PlayCareerRace(options.autoplay.race); break;
+      case AutoplayMode::Quick: done = pilot.PlayQuickRace(); break;
+      case AutoplayMode::Crash: done = pilot.CrashCareerRace(options.autoplay.race); break;
+    }
+  }
   if (!done) {
-    platform::Log::ErrorFormat("headless run failed after {0} frames in \"{1}\": {2}", pilot.FramesRun(),
+    platform::Log::ErrorFormat("headless run ({0}) failed after {1} frames ({2:.1f} s of game clock) in \"{3}\": {4}",
+                               What(options), pilot.FramesRun(), pilot.FramesRun() * pilot.FrameDelta(),
                                engine.ActiveSceneName(), pilot.Error());
     return 1;
   }
-  Summarise(pilot);
+  PrintSummary(stdout, pilot.Report(), pilot.FramesRun(), pilot.FrameDelta());
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include "app/AppOptions.h"
 
 namespace ragdash::platform {
@@ -9,11 +11,21 @@ class Engine;
 namespace ragdash::app {
 
 class GameSetup;
+struct PlayReport;
 
 // Plays without a window on the virtual clock and prints what happened; returns the exit code.
-// From the menu it plays the first open career race through the menu's own buttons; started in a
+// From the menu it plays what --autoplay asks (without it, the first career race) through the
+// menu's own buttons, the autopilot driving the player's car through the input hub; started in a
 // race scene (--scene) it plays a quick race there; any other scene runs --frames frames (8 by
-// default). A play that does not reach the menu again within --frames frames exits with 1.
+// default). A play that does not reach its end within --frames frames or --max-seconds of the
+// game's clock exits with 1, naming the step it waited for.
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options);
+
+// The frames a headless play may run: --frames and --max-seconds, the smaller when both are
+// given, else twenty minutes of the game's clock.
+int HeadlessFrameBudget(const AppOptions& options, double frameDelta = 1.0 / 60.0);
+
+// The one-screen summary of a finished play.
+void PrintSummary(std::FILE* out, const PlayReport& report, int frames, double frameDelta);
 
 }  // namespace ragdash::app

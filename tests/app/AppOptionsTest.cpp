@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/HeadlessRun.h"
+
+namespace ragdash::app {
+namespace {
+
+std::optional<AppOptions> Parse(std::vector<std::string> args, int& exitCode) {
+  args.insert(args.begin(), "ragdash");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), exitCode);
+}
+
+TEST(AppOptionsTest, AutoplayTakesItsThreeFormsAndRejectsTheRest) {
+  struct Case {
+    std::string text;
+    bool valid;
+    AutoplayMode mode;
+    int race;
+  };
+  const Case cases[] = {
+      {"career:0", true, AutoplayMode::Career, 0},   {"career:5", true, AutoplayMode::Career, 5},
+      {"quick", true, AutoplayMode::Quick, 0},       {"crash:2", true, AutoplayMode::Crash, 2},
+      {"career", false, {}, 0},                      {"career:", false, {}, 0},
+      {"career:-1", false, {}, 0},                   {"crash:x", false, {}, 0},
+      {"Quick", false, {}, 0},                       {"quick:1", false, {}, 0},
+      {"career:1 ", false, {}, 0},                   {"race:1", false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int exitCode = -1;
+    auto options = Parse({"--autoplay", c.text}, exitCode);
+    ASSERT_EQ(options.has_value(), c.valid);
+    if (!c.valid) {
+      EXPECT_NE(exitCode, 0);
+      continue;
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(options->autoplay.mode, c.mode);
+    EXPECT_EQ(options->autoplay.race, c.race);
+    EXPECT_TRUE(options->headless) << "autoplay runs without a window";
+  }
+}
+
+TEST(AppOptionsTest, AutoplayStartsFromTheMenuOnly) {
+  int exitCode = -1;
+  EXPECT_FALSE(Parse({"--autoplay", "quick", "--scene", "Race_Forest"}, exitCode));
+  EXPECT_NE(exitCode, 0);
+  EXPECT_TRUE(Parse({"--autoplay", "quick", "--scene", "Menu"}, exitCode));
+  EXPECT_FALSE(Parse({"--max-seconds", "0"}, exitCode)) << "a run bounded to nothing";
+  EXPECT_FALSE(Parse({"--max-seconds", "-3"}, exitCode));
+}
+
+TEST(AppOptionsTest, TheHeadlessBoundIsTheTighterOfFramesAndGameSeconds) {
+  struct Case {
+    int frames;
+    double maxSeconds;
+    int budget;
+  };
+  const Case cases[] = {
+      {0, 0, 60 * 60 * 20}, {500, 0, 500}, {0, 30, 1800}, {500, 30, 500}, {5000, 30, 1800}, {0, 0.001, 1},
+  };
+  for (const Case& c : cases) {
+    AppOptions options;
+    options.frames = c.frames;
+    options.maxSeconds = c.maxSeconds;
+    EXPECT_EQ(HeadlessFrameBudget(options), c.budget) << c.frames << " frames, " << c.maxSeconds << " s";
+  }
+}
+
+}  // namespace
+}  // namespace ragdash::app

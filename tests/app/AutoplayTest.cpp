@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/Autopilot.h"
+#include "app/HubDriver.h"
+#include "data/DataManager.h"
+#include "input/hub/MtInput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/InputDevice.h"
+#include "platform/physics/AiDriver.h"
+#include "platform/physics/Joint.h"
+#include "race/GroundCollision.h"
+#include "race/Vehicle.h"
+#include "support/GameWorld.h"
+
+namespace ragdash {
+namespace {
+
+// Twenty minutes of game clock, the executable's default bound.
+constexpr int kBudget = 60 * 60 * 20;
+
+Vehicle* PlayersCar(platform::Engine& engine) {
+  for (Vehicle* car : engine.FindBehaviours<Vehicle>())
+    if (car->name == DataManager::Instance().PlayerName()) return car;
+  return nullptr;
+}
+
+// Who drove the player's car, frame by frame, while the autopilot had its hands on the controls.
+struct HandsWatch {
+  int drivenFrames = 0;
+  int computerFrames = 0;     // an AI driver on the player's car, or the car marked computer-driven
+  int notPlayerFrames = 0;    // the controller not reading the player's input
+  int pedalMismatches = 0;    // the controller's pedals not the ones the hub's "Vertical" gives
+  float maxVertical = 0;      // |hub "Vertical"|
+  float maxHorizontal = 0;    // |hub's stored "Horizontal"|
+  float maxTilt = 0;          // |device tilt x|
+
+  void Look(platform::Engine& engine) {
+    auto hands = engine.FindBehaviours<app::HubDriver>();
+    Vehicle* car = PlayersCar(engine);
+    MtInput* hub = MtInput::Singleton();
+    if (hands.empty() || hands.front()->Released() || !car || !car->carController || !hub) return;
+    ++drivenFrames;
+    if (car->isAI || car->Object().GetBehaviour<platform::AiDriver>()) ++computerFrames;
+    if (!car->carController->PlayerControlled()) ++notPlayerFrames;
+    const float vertical = hub->GetAxis("Vertical");
+    if (std::fabs(car->carController->Throttle() - vertical) > 1e-5f ||
+        std::fabs(car->carController->Brake() - std::clamp(-vertical, 0.0f, 1.0f)) > 1e-5f)
+      ++pedalMismatches;
+    maxVertical = std::max(maxVertical, std::fabs(vertical));
+    maxHorizontal = std::max(maxHorizontal, std::fabs(hub->horizontal));
+    if (const auto* device = engine.Service<platform::InputDevice>())
+      maxTilt = std::max(maxTilt, std::fabs(device->Acceleration().x));
+  }
+
+  void ExpectThePlayerDroveThroughTheHub() const {
+    EXPECT_GT(drivenFrames, 60 * 5);
+    EXPECT_EQ(computerFrames, 0) << "the car was handed to an AI driver";
+    EXPECT_EQ(notPlayerFrames, 0);
+    EXPECT_EQ(pedalMismatches, 0) << "the car's pedals came from somewhere other than the hub";
+    EXPECT_GT(maxVertical, 0.9f);
+  }
+};
+
+// The whole road of the first career race with the autopilot's hands on the on-screen controls'
+// values: the menu's buttons, the control choice, two laps won against the real opponents, the
+// prize paid and saved, the next race opened and announced back in the menu.
+TEST(AutoplayTest, CareerRaceZeroIsWonDrivingThroughTheInputHub) {
+  test::GameWorld world;
+  world.Engine().Random().Seed(1);
+  world.Load("Menu");
+  app::Autopilot pilot(world.Engine(), kBudget);
+  HandsWatch watch;
+  pilot.SetFrameObserver([&] { watch.Look(world.Engine()); });
+
+  ASSERT_TRUE(pilot.PlayCareerRace(0)) << pilot.Error();
+  watch.ExpectThePlayerDroveThroughTheHub();
+  EXPECT_GT(watch.maxHorizontal, 0.2f) << "under on-screen buttons the hub's stored steering turns the car";
+  EXPECT_EQ(DataManager::Instance().SelectedInputType(), InputType::Buttons);
+
+  const app::PlayReport& report = pilot.Report();
+  EXPECT_EQ(report.race, "Harbour Sprint");
+  EXPECT_EQ(report.ladderIndex, 0);
+  EXPECT_EQ(report.lapLabel, "Lap 2/2");
+  EXPECT_EQ(report.position, 1);
+  ASSERT_FALSE(report.standings.empty());
+  EXPECT_EQ(report.standings.front(), "Player");
+  EXPECT_EQ(report.standings.size(), 4u) << "the player and the race's three opponents";
+  EXPECT_EQ(report.prize, 300);
+  EXPECT_EQ(report.moneyAfter, 300);
+  EXPECT_EQ(report.unlockedAfter, 1);
+  EXPECT_TRUE(report.newRaceAnnounced);
+  EXPECT_EQ(world.Engine().ActiveSceneName(), "Menu");
+  auto saved = world.ReopenStore();
+  EXPECT_EQ(saved->GetInt("MONEY", -1), 300);
+  EXPECT_EQ(saved->GetInt("UNLOCKED_LEVELS", -1), 1);
+}
+
+// crash:0 with the tilt controls stored: the autopilot tilts the device, drives flat out and
+// turns into a barrier; the driver is thrown out and touches the ground, and 4 s of real time
+// later the interstitial is requested (the document's address refuses here) and the race-over
+// panel is up with the race screen gone.
+TEST(AutoplayTest, CrashRunThrowsTheDriverOutAndEndsInTheRaceOverPanel) {
+  test::GameWorld world;
+  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+  DataManager::Instance().SetInputTypeSelected(true);
+  DataManager::Instance().SetSelectedInputType(InputType::Accelerometer);
+  world.Load("Menu");
+  app::Autopilot pilot(world.Engine(), kBudget);
+  HandsWatch watch;
+  pilot.SetFrameObserver([&] { watch.Look(world.Engine()); });
+
+  ASSERT_TRUE(pilot.CrashCareerRace(0)) << pilot.Error();
+  watch.ExpectThePlayerDroveThroughTheHub();
+  EXPECT_GT(watch.maxTilt, 0.5f) << "under the tilt controls the autopilot steers by tilting";
+  EXPECT_EQ(watch.maxHorizontal, 0) << "the hub's stored steering is not what tilt steering reads";
+
+  const app::PlayReport& report = pilot.Report();
+  EXPECT_TRUE(report.crashRun);
+  EXPECT_GE(report.crashSpeed, 60);
+  EXPECT_GE(report.groundContactAt, report.thrownOutAt);
+  EXPECT_NEAR(report.raceOverAfter, 4.0f, 0.05f);
+  EXPECT_EQ(report.interstitial, "requested, no configuration document came back, so no advert");
+  EXPECT_EQ(report.prize, 0);
+  EXPECT_EQ(report.unlockedAfter, 0);
+
+  ASSERT_EQ(world.Engine().ActiveSceneName(), "Race_Harbour");
+  EXPECT_TRUE(world.Shown("RaceOverPanel"));
+  EXPECT_FALSE(world.Shown("GameUI"));
+  Vehicle* player = PlayersCar(world.Engine());
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(player->isAI);
+  EXPECT_TRUE(player->ragdoll->seatAttachment->IsBroken());
+  int lost = 0;
+  for (GroundCollision* ground : world.Engine().FindBehaviours<GroundCollision>()) lost += ground->gameOver ? 1 : 0;
+  EXPECT_EQ(lost, 1) << "one ground object ended the race";
+}
+
+// Races the ladder does not offer end the play at the menu with the reason.
+TEST(AutoplayTest, ARaceTheLadderDoesNotOfferIsAClearError) {
+  struct Case {
+    int race;
+    bool crash;
+    std::string error;  // how the reason starts
+  };
+  const Case cases[] = {
+      {4, true, "career race 4 is not open on the ladder (career races open: 1)"},
+      {12, false, "the ladder has no race 12 (it holds "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.race);
+    test::GameWorld world;
+    DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+    world.Load("Menu");
+    app::Autopilot pilot(world.Engine(), kBudget);
+    EXPECT_FALSE(c.crash ? pilot.CrashCareerRace(c.race) : pilot.PlayCareerRace(c.race));
+    EXPECT_EQ(pilot.Error().substr(0, c.error.size()), c.error) << pilot.Error();
+    EXPECT_EQ(world.Engine().ActiveSceneName(), "Menu");
+  }
+}
+
+}  // namespace
+}  // namespace ragdash
