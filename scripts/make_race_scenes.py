@@ -184,16 +184,16 @@ def box_piece(name, centre, d, size, y, color, collider=True, extra=None):
     return obj
 
 
-def track_objects(name, spec, line):
+def track_objects(name, track, line):
     road, kerbs, barriers, zones, props = [], [], [], [], []
     for i, (sec, s0, l) in enumerate(line.section_starts()):
         for k, (c, d, chord) in enumerate(pieces(sec, 0, 6)):
             # Chords of a bend overlap a little so the road has no gaps on its outer edge.
             extra = 0 if sec[0] == "line" else 2 * HALF_WIDTH * math.tan(math.radians(abs(sec[5])) / (2 * max(1, math.ceil(l / 6))))
-            road.append(box_piece(f"Road{i:02d}_{k:02d}", c, d, (2 * HALF_WIDTH, 0.2, chord + extra), ROAD_TOP - 0.1, spec["road"]))
+            road.append(box_piece(f"Road{i:02d}_{k:02d}", c, d, (2 * HALF_WIDTH, 0.2, chord + extra), ROAD_TOP - 0.1, track["road"]))
         for side, offset in (("L", BARRIER_OFFSET), ("R", -BARRIER_OFFSET)):
             for k, (c, d, chord) in enumerate(pieces(sec, offset, 5)):
-                barriers.append(box_piece(f"Barrier{side}{i:02d}_{k:02d}", c, d, (0.6, 1.0, chord + 0.6), 0.5, spec["barrier"]))
+                barriers.append(box_piece(f"Barrier{side}{i:02d}_{k:02d}", c, d, (0.6, 1.0, chord + 0.6), 0.5, track["barrier"]))
         if sec[0] == "arc":
             inside = KERB_OFFSET if sec[4] > 0 else -KERB_OFFSET
             for k, (c, d, chord) in enumerate(pieces(sec, inside, 3)):
@@ -209,7 +209,7 @@ def track_objects(name, spec, line):
                 outside = -(BARRIER_OFFSET + 3) if sec[4] > 0 else BARRIER_OFFSET + 3
                 p, dd = point_on(sec, l / 2, outside)
                 props.append({"name": f"TyreStack{i:02d}", "transform": {"position": pos(p, 0.6), "rotation": [0, r2(heading(dd)), 0]},
-                              "behaviours": [{"type": "MeshRenderer", "mesh": "Cylinder", "size": [1.4, 1.2, 1.4], "color": spec["props"]},
+                              "behaviours": [{"type": "MeshRenderer", "mesh": "Cylinder", "size": [1.4, 1.2, 1.4], "color": track["props"]},
                                              {"type": "BoxCollider", "size": [1.4, 1.2, 1.4]},
                                              {"type": "SmartCollider", "distanceToEnable": 100}]})
     return road, kerbs, barriers, zones, props
@@ -249,17 +249,17 @@ def check_clearance(name, line):
                     raise SystemExit(f"{name}: a barrier at s={s:.0f} stands on the road at s={s2:.0f}")
 
 
-def build_scene(name, spec):
-    secs = sections(spec["corners"], spec["radii"])
-    line = Line(secs, spec["start"])
+def build_scene(name, track):
+    secs = sections(track["corners"], track["radii"])
+    line = Line(secs, track["start"])
     check_clearance(name, line)
-    road, kerbs, barriers, zones, props = track_objects(name, spec, line)
+    road, kerbs, barriers, zones, props = track_objects(name, track, line)
     x0, x1, z0, z1 = extent(line)
     centre = ((x0 + x1) / 2, (z0 + z1) / 2)
     size = (x1 - x0, z1 - z0)
 
     ground = {"name": "Ground", "transform": {"position": [r2(centre[0]), GRASS_TOP - 0.5, r2(centre[1])]},
-              "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(size[0]), 1, r2(size[1])], "color": spec["grass"]},
+              "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(size[0]), 1, r2(size[1])], "color": track["grass"]},
                              {"type": "BoxCollider", "size": [r2(size[0]), 1, r2(size[1])]}]}
     # A thrown-out driver lying on the road or the grass is inside this slab.
     ground_trigger = {"name": "GroundTrigger", "transform": {"position": [r2(centre[0]), 0.1, r2(centre[1])]},
@@ -329,7 +329,7 @@ def build_scene(name, spec):
         {"name": "AdsManager", "behaviours": [{"type": "AdsManager", "houseInterstitialAd": {"ref": "Canvas/HouseInterstitial"}}]},
         {"name": "MainCamera", "tag": "MainCamera",
          "transform": {"position": pos(camera_at, 4), "rotation": [15, r2(heading(d0)), 0]},
-         "behaviours": [{"type": "Camera", "backgroundColor": spec["sky"], "fieldOfView": 60},
+         "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 60},
                         {"type": "FollowCamera", "distance": 7, "height": 3}]},
         {"name": "Light", "transform": {"rotation": [50, -35, 0]}, "behaviours": [{"type": "ToonLightDirection"}]},
         {"name": "Track", "children": [ground, ground_trigger] + start_line +
@@ -343,7 +343,7 @@ def build_scene(name, spec):
     ] + opponents + [
         {"template": "RaceUI", "name": "Canvas"},
     ]
-    header = (f"// {spec['title']}.\n"
+    header = (f"// {track['title']}.\n"
               f"// Laid out by scripts/make_race_scenes.py: a {line.total:.0f} m circuit, {CHECKPOINTS} checkpoints, "
               f"{len(path)} AI waypoints.\n"
               "// The cars, drivers and interface come from assets/templates (PlayerCar, OpponentCar, PlayerDriver,\n"
@@ -459,7 +459,7 @@ def write_templates():
 
 # ---------------------------------------------------------------- a map, to look at a layout
 
-def draw_map(path, line, spec):
+def draw_map(path, line, track):
     x0, x1, z0, z1 = extent(line)
     scale = 3
     w, h = int((x1 - x0) * scale), int((z1 - z0) * scale)
@@ -497,14 +497,14 @@ def main():
     parser.add_argument("--map", help="directory to draw each layout into")
     args = parser.parse_args()
     write_templates()
-    for name, spec in TRACKS.items():
-        text, line = build_scene(name, spec)
+    for name, track in TRACKS.items():
+        text, line = build_scene(name, track)
         out = os.path.join(ROOT, "assets", "scenes", name + ".json")
         with open(out, "w") as f:
             f.write(text)
         print(f"{out}: {line.total:.0f} m")
         if args.map:
-            draw_map(os.path.join(args.map, name + ".png"), line, spec)
+            draw_map(os.path.join(args.map, name + ".png"), line, track)
 
 
 if __name__ == "__main__":
