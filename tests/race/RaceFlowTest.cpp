@@ -61,7 +61,7 @@ class RaceFlowTest : public ::testing::Test {
         RaceInfo("Harbour", laps, opponents, "Race1", std::nullopt, mode, Reward(500, 0), career));
   }
 
-  void Build(const SceneSpec& spec = {}) {
+  void Build(const SceneSpec& setup = {}) {
     harness.LoadScene([&](platform::Scene& scene) {
       globals = scene.CreateObject("Globals")->AddBehaviour<Globals>();
       SceneObject* raceObject = scene.CreateObject("Race");
@@ -73,16 +73,16 @@ class RaceFlowTest : public ::testing::Test {
       lapLabel->SetText("Lap -/-");
       manager->lapText = lapObject->AddBehaviour<LapText>();
       opponents.clear();
-      for (int i = 0; i < spec.opponentCars; ++i) {
+      for (int i = 0; i < setup.opponentCars; ++i) {
         SceneObject* car = scene.CreateObject("Opponent" + std::to_string(i));
         car->SetActive(false);
         opponents.push_back(car);
         manager->opponents.emplace_back(car);
       }
       panel = scene.CreateObject("CareerResultPanel")->AddBehaviour<StandInResultPanel>();
-      panel->positionWhenShown = spec.positionWhenShown;
+      panel->positionWhenShown = setup.positionWhenShown;
       manager->raceFinishedPanel = panel;
-      if (spec.careerCallbackShowsPanel) race->careerRaceFinished.AddCall(panel, "ShowPanel");
+      if (setup.careerCallbackShowsPanel) race->careerRaceFinished.AddCall(panel, "ShowPanel");
       race->careerRaceFinished.AddListener([this] { ++careerFinished; });
       race->raceFinished.AddListener([this] { ++quickFinished; });
       proxy = scene.CreateObject("PlayerCar")->AddBehaviour<RaceProxy>();

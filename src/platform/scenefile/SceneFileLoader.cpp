@@ -272,11 +272,11 @@ struct BuildScope {
   }
 
   // A checked `{"ref": ..., "behaviour": ...}` or `{"id": ...}`.
-  Behaviour* FindBehaviour(const Json& spec, const std::string& place, const std::function<bool(Behaviour*)>& fits) {
-    std::string id = spec.contains("id") ? spec["id"].get<std::string>() : "";
-    std::string path = spec.contains("ref") ? spec["ref"].get<std::string>() : "";
-    std::string type = spec.contains("behaviour") ? spec["behaviour"].get<std::string>() : "";
-    return FindBehaviour(spec.contains("id") ? &id : nullptr, path, spec.contains("behaviour") ? &type : nullptr, place,
+  Behaviour* FindBehaviour(const Json& reference, const std::string& place, const std::function<bool(Behaviour*)>& fits) {
+    std::string id = reference.contains("id") ? reference["id"].get<std::string>() : "";
+    std::string path = reference.contains("ref") ? reference["ref"].get<std::string>() : "";
+    std::string type = reference.contains("behaviour") ? reference["behaviour"].get<std::string>() : "";
+    return FindBehaviour(reference.contains("id") ? &id : nullptr, path, reference.contains("behaviour") ? &type : nullptr, place,
                          fits);
   }
 };
