@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Behaviour.h"
+#include "support/FrameProbe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/window/RunWindowed.h"
@@ -17,19 +18,7 @@ namespace {
 
 using namespace platform;
 
-// Runs a callback every frame of the real-time loop.
-class FrameProbe : public Behaviour {
- public:
-  std::function<void(int frame)> onFrame;
-
- protected:
-  void OnFrame() override {
-    if (onFrame) onFrame(++frames_);
-  }
-
- private:
-  int frames_ = 0;
-};
+using test::FrameProbe;
 
 TEST(RunWindowedTest, TheLoopRunsUntilQuitWithTheWindowsSizePauseKeyAndSound) {
   if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "support/FrameProbe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/system/HeadlessSystemServices.h"
@@ -56,19 +57,7 @@ TEST(SdlSystemServicesTest, OnlyWebAddressesReachTheSystemAndAFailureIsLogged) {
   EXPECT_TRUE(harness.Log().Contains("Could not open \"https://example.com/apps\": no browser here"));
 }
 
-// Runs a callback every frame of the real-time loop.
-class FrameProbe : public Behaviour {
- public:
-  std::function<void(int frame)> onFrame;
-
- protected:
-  void OnFrame() override {
-    if (onFrame) onFrame(++frames_);
-  }
-
- private:
-  int frames_ = 0;
-};
+using test::FrameProbe;
 
 TEST(SdlSystemServicesTest, APlayedWindowOpensAddressesWithTheDesktopAndPutsTheEnginesOwnBack) {
   if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
