@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
@@ -76,6 +77,34 @@ TEST_F(SceneLoadTest, ObjectKeptAcrossLoadsSurvives) {
   harness.Step();
   EXPECT_TRUE(ref);
   EXPECT_EQ(&ref->GetScene(), &harness.Engine().PersistentScene());
+}
+
+class Ticker : public Behaviour {
+ public:
+  static inline int frames = 0;
+  void OnFrame() override { ++frames; }
+};
+
+// Each load of "Track" brings a hundred behaviours; the frame must walk only the loaded ones.
+TEST_F(SceneLoadTest, UnloadedScenesLeaveNothingInTheRunningSet) {
+  harness.Engine().Scenes().Add("Track", [](Scene& scene) {
+    for (int i = 0; i < 100; ++i) scene.CreateObject("Cone" + std::to_string(i))->AddBehaviour<Ticker>();
+  });
+  auto load = [&](const char* name) {
+    harness.Engine().LoadSceneAsync(name);
+    harness.Step(2);
+  };
+  load("Track");
+  const std::size_t oneLoad = harness.Engine().RunningBehaviourCount();
+  for (int round = 0; round < 5; ++round) {
+    load("Menu");
+    load("Broken");  // a failed load leaves nothing behind either
+    load("Track");
+  }
+  EXPECT_EQ(harness.Engine().RunningBehaviourCount(), oneLoad);
+  Ticker::frames = 0;
+  harness.Step();
+  EXPECT_EQ(Ticker::frames, 100);
 }
 
 }  // namespace

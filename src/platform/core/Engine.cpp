@@ -132,11 +132,14 @@ bool Engine::ReplaceScene(const std::string& name, const SceneRegistry::Builder&
   } catch (const std::exception& e) {
     if (--batchDepth_ == 0) batchPending_.clear();
     Log::Error(Format("Scene \"{0}\" could not be loaded: {1}", name, e.what()));
+    scene.reset();
+    PruneDeadBehaviours();
     return false;
   }
   // The old scene ends before the new one's creation hooks, so its static registrations are gone.
   active_->DestroyAll();
   active_ = std::move(scene);
+  PruneDeadBehaviours();
   tweens_.KillAllWithDeadTargets();
   delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
                                      [](const DelayedCall& c) { return !c.target; }),
@@ -148,6 +151,13 @@ bool Engine::ReplaceScene(const std::string& name, const SceneRegistry::Builder&
       if (Behaviour* b = ref.Get()) ActivateBehaviour(*b);
   }
   return true;
+}
+
+// An unloaded scene's behaviours leave the running list at once, not at some later purge: a long
+// session would otherwise walk (and keep) every behaviour of every scene it ever loaded.
+void Engine::PruneDeadBehaviours() {
+  std::erase_if(behaviours_, [](const Ref<Behaviour>& b) { return !b; });
+  std::erase_if(firstFrameQueue_, [](const Ref<Behaviour>& b) { return !b; });
 }
 
 bool Engine::LoadSceneNow(const std::string& name) {

@@ -103,6 +103,9 @@ class Engine {
     return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
   }
 
+  // Behaviours the frame walks: those of the loaded scenes, none of an unloaded one.
+  std::size_t RunningBehaviourCount() const { return behaviours_.size(); }
+
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -139,6 +142,7 @@ class Engine {
   void ForEachRunning(const char* hook, F&& call);
   void RunDelayedCalls();
   void Purge();
+  void PruneDeadBehaviours();
 
   FrameTime time_;
   RandomSource random_;
