@@ -239,6 +239,44 @@ TEST(SqlitePreferencesStore, BrokenFileIsMovedAsideAndAFreshStoreIsUsed) {
   }
 }
 
+// A journal left by another store beside a file that is not a store: SQLite would read that
+// store's pages from the journal, so it goes aside with the file and the fresh store is empty.
+TEST(SqlitePreferencesStore, JournalOfABrokenFileGoesAsideWithIt) {
+  TempDirectory source;
+  TempDirectory dir;
+  std::string wal;
+  std::string shm;
+  {
+    SqliteConnection other(StoreFile(source));
+    ASSERT_EQ(other.Execute("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                            "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN "
+                            "('int','text')), value NOT NULL); INSERT INTO prefs VALUES('MONEY', 'int', 999999)"),
+              "");
+    // Taken while the connection is open, as a killed game leaves them.
+    wal = ReadFile(StoreFile(source).string() + "-wal");
+    shm = ReadFile(StoreFile(source).string() + "-shm");
+    ASSERT_FALSE(wal.empty());
+  }
+  WriteFile(StoreFile(dir), std::string(4096, 'x'));
+  WriteFile(StoreFile(dir).string() + "-wal", wal);
+  WriteFile(StoreFile(dir).string() + "-shm", shm);
+  LogCapture log;
+  {
+    SqlitePreferencesStore store(dir.Path());
+    EXPECT_EQ(store.GetInt("MONEY", 0), 0);
+    store.SetInt("UNLOCKED_LEVELS", 1);
+  }
+  std::vector<std::filesystem::path> aside = AsideFiles(dir.Path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadFile(aside[0]), std::string(4096, 'x'));
+  EXPECT_TRUE(ReadFile(aside[0].string() + "-wal") == wal) << "the journal moved aside was changed";
+  EXPECT_TRUE(ReadFile(aside[0].string() + "-shm") == shm);
+  EXPECT_EQ(log.Errors().size(), 1u);
+  SqliteConnection fresh(StoreFile(dir));
+  EXPECT_EQ(fresh.Query("SELECT key, value FROM prefs"), (Rows{{"UNLOCKED_LEVELS", "1"}}));
+  EXPECT_EQ(fresh.Query("PRAGMA integrity_check"), (Rows{{"ok"}}));
+}
+
 TEST(SqlitePreferencesStore, SecondBrokenFileInTheSameSecondGetsItsOwnName) {
   TempDirectory dir;
   LogCapture log;

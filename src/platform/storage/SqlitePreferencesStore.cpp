@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -44,6 +45,19 @@ std::string Timestamp() {
   std::array<char, 32> buffer{};
   std::strftime(buffer.data(), buffer.size(), "%Y%m%d-%H%M%S", &local);
   return buffer.data();
+}
+
+// False for a file with content that does not start as an SQLite database. SQLite itself would
+// not say so while a -wal file lies beside it: it reads the pages from that journal instead.
+bool HasDatabaseHeader(const std::filesystem::path& file) {
+  static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return true;  // unreadable or missing: SQLite gives the reason
+  std::array<char, kHeader.size()> bytes{};
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const auto got = static_cast<std::size_t>(in.gcount());
+  if (got == 0) return true;  // an empty file is a fresh store
+  return std::string_view(bytes.data(), got) == kHeader;
 }
 
 // Finalizes a statement and forgets it.
@@ -104,6 +118,10 @@ void SqlitePreferencesStore::SetText(std::string_view key, std::string_view valu
 }
 
 SqlitePreferencesStore::OpenResult SqlitePreferencesStore::TryOpen(std::string& reason) {
+  if (!HasDatabaseHeader(path_)) {
+    reason = "file is not a database";
+    return OpenResult::BrokenFile;
+  }
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
