@@ -115,6 +115,35 @@ TEST_F(UIManagerTest, ShowStartsOffScreenLeftAtEightyPercentAndGrowsAfterAFifthO
   EXPECT_NEAR(Anchored(settings).x, 0, 1e-3f);
 }
 
+// Ease-out quadratic throughout: the slide right ends at 0.3 s, tilt and shrink at 0.5 s.
+TEST_F(UIManagerTest, HideSlidesRightInAThirdOfASecondWhileItTiltsAndShrinksForHalfASecond) {
+  menu->Object().GetRectTransform()->SetAnchoredPosition({0, 0});
+  menu->GetTransform().SetLocalEulerAngles({0, 0, 0});
+  menu->GetTransform().SetLocalScale({1, 1, 1});
+  ui.Manager().HideUiElement("MainMenu");
+  auto easeOut = [](float t) { return t * (2 - t); };
+  struct Sample {
+    int frames;  // at 60 fps, counted from the hide
+    float x, tilt, scale;
+  } samples[] = {
+      {6, 2000 * easeOut(1 / 3.0f), 15 * easeOut(0.2f), 1 - 0.2f * easeOut(0.2f)},
+      {12, 2000 * easeOut(2 / 3.0f), 15 * easeOut(0.4f), 1 - 0.2f * easeOut(0.4f)},
+      {18, 2000, 15 * easeOut(0.6f), 1 - 0.2f * easeOut(0.6f)},
+      {24, 2000, 15 * easeOut(0.8f), 1 - 0.2f * easeOut(0.8f)},
+      {30, 2000, 15, 0.8f},
+      {36, 2000, 15, 0.8f},
+  };
+  int done = 0;
+  for (const auto& s : samples) {
+    harness.Step(s.frames - done);
+    done = s.frames;
+    EXPECT_NEAR(Anchored(menu).x, s.x, 0.5f) << s.frames;
+    EXPECT_NEAR(Anchored(menu).y, 0, 1e-3f) << s.frames;
+    EXPECT_NEAR(TiltZ(menu), s.tilt, 1e-2f) << s.frames;
+    EXPECT_NEAR(Scale(menu), s.scale, 1e-4f) << s.frames;
+  }
+}
+
 TEST_F(UIManagerTest, ShowThenHideAtOnceEndsHiddenOffScreenRight) {
   ui.Manager().ShowUiElement("SettingsPanel");
   ui.Manager().HideUiElement("SettingsPanel");
