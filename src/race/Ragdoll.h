@@ -1,9 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Behaviour.h"
+#include "platform/core/Quaternion.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeBuilder.h"
+#include "platform/core/Vector3.h"
 #include "platform/physics/Joint.h"
 
 namespace ragdash {
@@ -19,12 +23,26 @@ class Ragdoll : public platform::Behaviour {
   // The joint on the hips that holds the driver on the seat; a hard crash breaks it.
   platform::Ref<platform::Joint> seatAttachment;
 
-  // Fastens the seat attachment to the car's body where the driver sits now.
+  // Fastens the seat attachment to the car's body where the driver sits now, and remembers that
+  // pose as the seated one.
   void AttachToSeat(platform::RigidBody* carBody);
+  // Every body part back in its seated pose, moving with the car, the seat fastened again.
+  void Seat();
+  // Every body part moving with the car where it is now.
+  void MatchCarMotion();
 
   static void Describe(platform::TypeBuilder<Ragdoll>& t) {
     t.Field("hips", &Ragdoll::hips).Field("seatAttachment", &Ragdoll::seatAttachment);
   }
+
+ private:
+  struct Placement {
+    platform::Ref<platform::SceneObject> object;
+    platform::Vector3 localPosition;
+    platform::Quaternion localRotation;
+  };
+  platform::Ref<platform::RigidBody> carBody_;
+  std::vector<Placement> seated_;  // the root, then each body part, parents before children
 };
 
 }  // namespace ragdash

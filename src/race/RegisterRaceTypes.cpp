@@ -1,6 +1,7 @@
 #include "race/RegisterRaceTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "race/CarTuning.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
@@ -36,6 +37,7 @@ void RegisterRaceTypes() {
   registry.Register<Vehicle>("Vehicle");
   registry.Register<Ragdoll>("Ragdoll");
   registry.Register<PlayerCar>("PlayerCar");
+  registry.Register<CarTuning>("CarTuning");
   registry.Register<SpeedText>("SpeedText");
   registry.Register<SlowDown>("SlowDown");
   registry.Register<PlayerRagdoll>("PlayerRagdoll");

@@ -99,7 +99,9 @@ platform::Transform& Vehicle::PreviousWaypoint() {
 }
 
 void Vehicle::ResetRagdoll() {
-  ragdoll->hips->GetTransform().SetPosition(ragdollSpawnPoint->GetTransform().Position());
+  // The whole driver in its seated pose and moving with the car: hips alone on the seat, the
+  // limbs where they lay and still, would break the seat again at once.
+  ragdoll->Seat();
   resetPending = false;
 }
 
@@ -126,7 +128,16 @@ platform::Task Vehicle::DistanceChecker() {
     float d = platform::Vector3::Distance(GetTransform().Position(),
                                           Globals::instance->playerTransform->GetTransform().Position());
     // Near and seen: switched on; the two rules settle in one change, not an on-off flicker.
-    ragdoll->Object().SetActive(d < distanceToDisableRagdoll && visible);
+    bool on = d < distanceToDisableRagdoll && visible;
+    // The player's thrown-out driver stays in play (the camera follows it) though the car is gone.
+    if (!isAI && ragdoll->seatAttachment && ragdoll->seatAttachment->IsBroken()) on = true;
+    const bool wasOn = ragdoll->Object().ActiveSelf();
+    ragdoll->Object().SetActive(on);
+    // Switched on again, the driver rides the car as it moves now, not as it moved when switched off.
+    if (on && !wasOn) {
+      if (resetPending) ragdoll->MatchCarMotion();
+      else ragdoll->Seat();
+    }
     co_await platform::WaitSeconds(0.3f);
   }
 }

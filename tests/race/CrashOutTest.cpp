@@ -31,14 +31,16 @@ class CrashOutTest : public ::testing::Test {
     groundB = scene.AddGround("GroundB", {0, 0, 200}, {100, 0.4f, 100});
     harness.Step();
     rival->carController->SetEngineTorque(1100);
+    for (Vehicle* car : {player, rival}) seatedHips.push_back(HipsOnCar(car));
   }
   platform::Collider& Hips(Vehicle* car) { return *car->ragdoll->hips->GetBehaviour<platform::Collider>(); }
   void Touch(SceneObject* ground, Vehicle* car) { test::InjectTriggerContact(*ground, Hips(car)); }
   void Throw(Vehicle* car) { car->ragdoll->hips->GetTransform().SetPosition(car->GetTransform().Position() + Vector3{0, 0, 8}); }
-  float HipsFromSeat(Vehicle* car) {
-    return Vector3::Distance(car->ragdoll->hips->GetTransform().Position(),
-                             car->ragdollSpawnPoint->GetTransform().Position());
+  Vector3 HipsOnCar(Vehicle* car) {
+    return car->GetTransform().InverseTransformPoint(car->ragdoll->hips->GetTransform().Position());
   }
+  // How far the hips are from where they sat when the driver was spawned on the seat.
+  float HipsFromSeat(Vehicle* car) { return Vector3::Distance(HipsOnCar(car), seatedHips[car == player ? 0 : 1]); }
   int AdRequests() { return scene.server.Hits(test::RaceCarScene::kAdsPath); }
   // The request reaches the local server on its own thread: frames go on meanwhile.
   bool WaitForAdRequests(int count) {
@@ -56,6 +58,7 @@ class CrashOutTest : public ::testing::Test {
   Vehicle* rival = nullptr;
   SceneObject* groundA = nullptr;
   SceneObject* groundB = nullptr;
+  std::vector<Vector3> seatedHips;
 };
 
 TEST_F(CrashOutTest, AnOpponentsDriverIsPutBackAfterFiveSecondsOnATenthOfItsTorque) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/VehicleInputSource.h"
 #include "race/GroundCollision.h"
 #include "race/Vehicle.h"
+#include "support/ContactInjection.h"
 #include "support/EngineHarness.h"
 #include "support/RaceCarScene.h"
 #include "support/TestTrack.h"
@@ -160,6 +163,92 @@ TEST_F(DrivingIntegrationTest, ACrashRunRepeatsExactly) {
     return out;
   };
   EXPECT_EQ(run(), run());
+}
+
+// A car coasting down a straight two kilometres long, on real Bullet, with its driver.
+class CoastingCar {
+ public:
+  CoastingCar() {
+    platform::PhysicsWorld::Install(h.Engine());
+    h.Engine().SetService<platform::VehicleInputSource>(
+        std::make_shared<platform::VehicleInputSource>([] { return platform::VehicleInput{}; }));
+    SceneObject* ground = h.CreateObject("Ground");
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->AddBehaviour<platform::BoxCollider>()->SetSize({60, 1, 2000});
+    car = scene.AddCar("Player", false, {0, 0, -950});
+    h.StepSeconds(0.5);
+    seated = HipsOnCar();
+  }
+  void SetSpeed(float kmh) { car->Object().GetBehaviour<platform::RigidBody>()->SetVelocity({0, 0, kmh / 3.6f}); }
+  // Up to speed with the driver aboard, as if it had been driven there.
+  void Launch(float kmh) {
+    SetSpeed(kmh);
+    car->ragdoll->MatchCarMotion();
+  }
+  // Where the hips are in the car's own frame.
+  Vector3 HipsOnCar() const { return car->GetTransform().InverseTransformPoint(car->ragdoll->hips->GetTransform().Position()); }
+  float FromSeat() const { return Vector3::Distance(HipsOnCar(), seated); }
+  bool SeatBroken() const { return car->ragdoll->seatAttachment->IsBroken(); }
+  bool DriverOn() const { return car->ragdoll->Object().ActiveSelf(); }
+
+  test::EngineHarness h;
+  test::RaceCarScene scene{h, {{0, 0, 900}, {0, 0, 950}}};
+  Vehicle* car = nullptr;
+  Vector3 seated;
+};
+
+TEST(DriverSeatTest, ADriverSwitchedOffAndOnAgainWhileTheCarMovesStaysSeated) {
+  struct Case {
+    float offKmh, onKmh;  // the car's speed when the driver is switched off, and on again
+  } cases[] = {{0, 20}, {0, 43}, {0, 80}, {0, 120}, {120, 0}, {43, 120}, {120, 60}};
+  for (const auto& c : cases) {
+    CoastingCar run;
+    std::string what = std::to_string(int(c.offKmh)) + " -> " + std::to_string(int(c.onKmh)) + " km/h";
+    run.Launch(c.offKmh);
+    run.h.Step();
+    test::InjectVisibility(run.car->Object(), false);  // off the screen
+    run.h.StepSeconds(0.4);
+    ASSERT_FALSE(run.DriverOn()) << what;
+    run.SetSpeed(c.onKmh);
+    run.h.StepSeconds(0.6);
+    test::InjectVisibility(run.car->Object(), true);
+    run.h.StepSeconds(0.4);
+    ASSERT_TRUE(run.DriverOn()) << what;
+    for (int frame = 0; frame < 120 && !run.SeatBroken(); ++frame) run.h.Step();
+    EXPECT_FALSE(run.SeatBroken()) << what;
+    EXPECT_LT(run.FromSeat(), 0.15f) << what;
+  }
+}
+
+TEST(DriverSeatTest, ADriverPutBackWhileTheCarMovesStaysSeated) {
+  for (float kmh : {20.0f, 60.0f, 120.0f}) {
+    CoastingCar run;
+    run.Launch(kmh);
+    run.h.Step();
+    // Thrown out: the hips land beside the road, the seat torn.
+    run.car->ragdoll->hips->GetTransform().SetPosition(run.car->GetTransform().Position() + Vector3{12, 0, 0});
+    run.h.StepSeconds(0.5);
+    ASSERT_TRUE(run.SeatBroken()) << kmh;
+    run.car->ResetRagdoll();
+    for (int frame = 0; frame < 120 && !run.SeatBroken(); ++frame) run.h.Step();
+    EXPECT_FALSE(run.SeatBroken()) << kmh << " km/h";
+    EXPECT_LT(run.FromSeat(), 0.15f) << kmh << " km/h";
+  }
+}
+
+TEST_F(DrivingIntegrationTest, ThePlayersThrownOutDriverStaysInPlayAndInTheCameraOffScreen) {
+  test::RaceCarScene scene(harness, {{0, 0, 150}, {0, 0, 160}});
+  Ground(scene);
+  Vehicle* player = DriveAtBarrier(scene, 45, 1);
+  harness.Step();
+  for (int frame = 0; frame < 60 * 12 && !player->ragdoll->seatAttachment->IsBroken(); ++frame) harness.Step();
+  ASSERT_TRUE(player->ragdoll->seatAttachment->IsBroken());
+  test::InjectVisibility(player->Object(), false);  // the camera follows the driver away from the car
+  for (int frame = 0; frame < 60 * 5 && scene.raceOverElement->IsHidden(); ++frame) {
+    harness.Step();
+    ASSERT_TRUE(player->ragdoll->Object().ActiveSelf()) << "switched off " << frame << " frames after the car left the screen";
+  }
+  EXPECT_EQ(scene.followCamera->FollowTarget(), player->ragdoll->hips.Get());
 }
 
 }  // namespace

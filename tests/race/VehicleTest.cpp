@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/TextLabel.h"
+#include "race/CarTuning.h"
 #include "race/PlayerCar.h"
 #include "race/PlayerRagdoll.h"
 #include "race/SlowDown.h"
@@ -247,7 +248,13 @@ TEST(VehicleCasesTest, TheChosenCarBodyAndDriverLookAreShown) {
   struct Case {
     int chosen;
     std::vector<bool> shown;
-  } cases[] = {{1, {false, true, false}}, {0, {true, false, false}}, {3, {false, false, false}}};
+    bool outOfRange;
+  } cases[] = {{1, {false, true, false}, false},
+               {0, {true, false, false}, false},
+               // A store that names no body races the showroom's first car, with an error line.
+               {3, {true, false, false}, true},
+               {9, {true, false, false}, true},
+               {-1, {true, false, false}, true}};
   for (const auto& c : cases) {
     test::EngineHarness h;
     test::RaceCarScene s(h, Line(3));
@@ -270,6 +277,34 @@ TEST(VehicleCasesTest, TheChosenCarBodyAndDriverLookAreShown) {
       EXPECT_EQ(faces[i]->ActiveSelf(), c.shown[i]) << "driver " << c.chosen << " look " << i;
     }
     EXPECT_EQ(design->carController.Get(), car->carController.Get());
+    EXPECT_EQ(h.Log().Contains("The stored car " + std::to_string(c.chosen) + " is not one of"), c.outOfRange) << c.chosen;
+    EXPECT_EQ(h.Log().Contains("The stored driver " + std::to_string(c.chosen) + " is not one of"), c.outOfRange) << c.chosen;
+  }
+}
+
+TEST(VehicleCasesTest, TheChosenCarBodysTuningDrivesTheCar) {
+  for (int chosen : {0, 1, 7}) {
+    test::EngineHarness h;
+    test::RaceCarScene s(h, Line(3));
+    DataManager::Instance().SetCurrentCarIndex(chosen);
+    Vehicle* car = s.AddCar("Player", false, {0, 0, 0});
+    auto* design = car->Object().AddBehaviour<PlayerCar>();
+    const float torques[] = {1200, 1900};
+    for (int i = 0; i < 2; ++i) {
+      SceneObject* body = h.CreateObject("Body" + std::to_string(i), &car->Object());
+      auto* tuning = body->AddBehaviour<CarTuning>();
+      tuning->engineTorque = torques[i];
+      tuning->maxSpeed = 150.0f + 20 * i;
+      tuning->tyreGrip = 2.0f + i;
+      tuning->mass = 900.0f + 200 * i;
+      design->carDesign.emplace_back(body);
+    }
+    h.Step();
+    const int raced = chosen < 2 ? chosen : 0;
+    EXPECT_FLOAT_EQ(car->carController->EngineTorque(), torques[raced]) << chosen;
+    EXPECT_FLOAT_EQ(car->carController->MaxSpeed(), 150.0f + 20 * raced) << chosen;
+    EXPECT_FLOAT_EQ(car->carController->TyreGrip(), 2.0f + raced) << chosen;
+    EXPECT_FLOAT_EQ(car->Object().GetBehaviour<platform::RigidBody>()->Mass(), 900.0f + 200 * raced) << chosen;
   }
 }
 
