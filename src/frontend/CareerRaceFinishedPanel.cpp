@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/DataManager.h"
 #include "frontend/DoubleRewardPanel.h"
@@ -31,12 +32,13 @@ void CareerRaceFinishedPanel::ShowPanel() {
 }
 
 platform::Task CareerRaceFinishedPanel::ShowPositions() {
-  const StandingsView standings = FinalStandings();
+  // Taken at the finish: a car still racing may pass the player during the reveal, and the rows,
+  // the position, the prize and the race's unlock must all tell the same result.
+  const std::vector<Standing> standings = FinalStandings();
   const std::string player = DataManager::Instance().PlayerName();
   // Before the first wait, so the race reads the position right after ShowPanel.
   for (std::size_t k = 0; k < standings.size(); ++k)
     if (standings[k].first == player) position = static_cast<int>(k) + 1;
-  // The standings are live: the count is read again after every row.
   for (std::size_t i = 0; i < standings.size(); ++i) {
     co_await platform::WaitSeconds(0.25f);
     if (AddStandingsRow(positionBarsContainer, standings, i, player)) position = static_cast<int>(i) + 1;

@@ -1,6 +1,7 @@
 #include "frontend/QuickRaceFinishedPanel.h"
 
 #include <string>
+#include <vector>
 
 #include "data/DataManager.h"
 #include "frontend/ResultMotions.h"
@@ -14,9 +15,9 @@ void QuickRaceFinishedPanel::ShowPanel() {
 }
 
 platform::Task QuickRaceFinishedPanel::ShowPositions() {
-  const StandingsView standings = FinalStandings();
+  // Taken at the finish, so a car passing during the reveal cannot change the rows.
+  const std::vector<Standing> standings = FinalStandings();
   const std::string player = DataManager::Instance().PlayerName();
-  // The standings are live: the count is read again after every row.
   for (std::size_t i = 0; i < standings.size(); ++i) {
     co_await platform::WaitSeconds(0.25f);
     AddStandingsRow(positionBarsContainer, standings, i, player);

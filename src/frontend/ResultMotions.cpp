@@ -24,7 +24,7 @@ void Pop(platform::SceneObject& object) {
   platform::Tweens::Scale(object, 1.0f, 0.15f);
 }
 
-bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, const StandingsView& standings,
+bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, const std::vector<Standing>& standings,
                      std::size_t index, const std::string& playerName) {
   const bool present = index < standings.size();
   const std::string name = present ? standings[index].first : std::string();
@@ -47,11 +47,13 @@ bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, cons
   return present && name == playerName;
 }
 
-bool LeaderIs(const StandingsView& standings, const std::string& playerName) {
+bool LeaderIs(const std::vector<Standing>& standings, const std::string& playerName) {
   return !standings.empty() && standings[0].first == playerName;
 }
 
-StandingsView FinalStandings() { return PositionSystem::instance ? PositionSystem::instance->Results() : StandingsView{}; }
+std::vector<Standing> FinalStandings() {
+  return PositionSystem::instance ? PositionSystem::instance->Results().Evaluate() : std::vector<Standing>{};
+}
 
 void ColourPositionLine(platform::TextLabel& positionText, bool playerLeads) {
   positionText.SetColor(playerLeads ? platform::Color(0, 1, 0, 1) : platform::Color(1, 0, 0, 1));

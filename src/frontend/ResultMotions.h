@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/TextLabel.h"
-#include "race/StandingsView.h"
+#include "race/Standings.h"
 
 namespace ragdash {
 
@@ -21,14 +22,16 @@ void Pop(platform::SceneObject& object);
 // Builds row `index` of the final standings from the race's row template under `container`
 // (keeping its world placement) and grows it in from 6 times its size. True when that row is the
 // player's.
-bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, const StandingsView& standings,
+bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, const std::vector<Standing>& standings,
                      std::size_t index, const std::string& playerName);
 
 // Whether the player leads the standings; false when they are empty.
-bool LeaderIs(const StandingsView& standings, const std::string& playerName);
+bool LeaderIs(const std::vector<Standing>& standings, const std::string& playerName);
 
-// The live final standings; empty when the scene has no position system.
-StandingsView FinalStandings();
+// The finishing order, best first, as it stands at this moment; empty when the scene has no
+// position system. The cars keep racing after the finish, so a result screen takes it once and
+// builds its rows, position and prize from that one copy.
+std::vector<Standing> FinalStandings();
 
 // Colours the position line green when the player leads, red otherwise.
 void ColourPositionLine(platform::TextLabel& positionText, bool playerLeads);

@@ -48,7 +48,7 @@ class FinishedRace {
           bar->nameText = s.CreateObject("Name", row)->AddBehaviour<platform::TextLabel>();
           return row;
         });
-    auto* positions = scene.Add<PositionSystem>("PositionSystem");
+    positions = scene.Add<PositionSystem>("PositionSystem");
     // Registered in reverse so that the table order differs from the standings.
     for (auto it = standings.rbegin(); it != standings.rend(); ++it) positions->RegisterCar(*it);
     for (std::size_t i = 0; i < standings.size(); ++i)
@@ -120,6 +120,10 @@ class FinishedRace {
   void Wait(double seconds) { scene.harness.StepSeconds(seconds); }
 
   test::FrontendScene scene;
+  // A car's progress report after the finish: `checkpoints` passed, 1 unit from the next.
+  void Report(const std::string& car, int checkpoints) { positions->RegisterDriverPosition(car, 0, 1.0f, checkpoints); }
+
+  PositionSystem* positions = nullptr;
   RaceManager* raceManager = nullptr;
   std::shared_ptr<platform::LocalAdService> ads;
   CareerRaceFinishedPanel* career = nullptr;
@@ -300,6 +304,44 @@ TEST(CareerResults, TheFinishingPositionDecidesWhetherWinningTheFrontierRaceOpen
   }
 }
 
+// The cars race on after the finish. Whoever passes whom during the reveal, the screen tells the
+// order of the finish: every car once, and the position, the prize and the unlock agree.
+TEST(CareerResults, ACarPassingDuringTheRevealChangesNothingOfTheResult) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> atTheFinish;
+    std::string passer;  // reports a lap ahead of everyone halfway through the rows
+    const char* rows;
+    int position;
+    const char* prizeLine;
+    int paid;
+    int unlocked;
+  } cases[] = {
+      {"an opponent passes the winner", {"Player", "Bot1", "Bot2"}, "Bot2", "1.Player 2.Bot1 3.Bot2", 1,
+       "Reward 1000$", 1000, 3},
+      {"the second player passes the winner", {"Bot1", "Player", "Bot2"}, "Player", "1.Bot1 2.Player 3.Bot2", 2,
+       "Reward 500$", 500, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FinishedRace race(c.atTheFinish, 1000, true, 0, /*lapRace=*/true);
+    race.scene.Data().SaveUnlockedLevelsData(2);
+    race.scene.Data().SetNextLevelLocked(true);
+    race.playerCar->LapComplete();  // the last lap
+    ASSERT_EQ(race.career->Position(), c.position);
+    race.Wait(0.4);  // the first row is up
+    race.Report(c.passer, 99);
+    race.Wait(6);
+    EXPECT_EQ(FinishedRace::Rows(race.career->positionBarsContainer), c.rows);
+    EXPECT_EQ(race.career->positionText->Text(), "Position: " + std::to_string(c.position));
+    EXPECT_EQ(race.career->positionText->Color(), c.position == 1 ? kGreen : kRed);
+    EXPECT_EQ(race.career->rewardText->Text(), c.prizeLine);
+    EXPECT_EQ(race.scene.Data().Money(), c.paid);
+    EXPECT_EQ(race.scene.Data().UnlockedLevels(), c.unlocked);
+    EXPECT_EQ(FinishedRace::On(race.career->continueButton), c.position == 1);
+  }
+}
+
 TEST(DoubleReward, TheAdvertsResultDecidesWhetherThePrizeIsPaidAgain) {
   struct Case {
     const char* what;
@@ -389,6 +431,17 @@ TEST(QuickResults, ShowTheFullPrizeWithoutPayingAndOfferNothingMore) {
     EXPECT_TRUE(FinishedRace::On(race.quick->retryButton));
     EXPECT_FALSE(race.scene.Shown("DoubleRewardPanel"));
   }
+}
+
+TEST(QuickResults, ACarPassingDuringTheRevealDoesNotChangeTheRows) {
+  FinishedRace race({"Player", "Bot1", "Bot2"}, 400, false, 0, /*lapRace=*/true);
+  race.playerCar->LapComplete();
+  ASSERT_TRUE(race.scene.Shown("QuickRaceFinishedPanel"));
+  race.Wait(0.4);
+  race.Report("Bot2", 99);
+  race.Wait(6);
+  EXPECT_EQ(FinishedRace::Rows(race.quick->positionBarsContainer), "1.Player 2.Bot1 3.Bot2");
+  EXPECT_EQ(race.quick->positionText->Color(), kGreen);
 }
 
 }  // namespace
