@@ -5,7 +5,6 @@
 #include "app/GameSetup.h"
 #include "frontend/RegisterGameTypes.h"
 #include "app/HeadlessRun.h"
-#include "frontend/PausePanel.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/media/SpriteAsset.h"
@@ -58,11 +57,6 @@ int main(int argc, char** argv) {
   window.screenshotPath = options->screenshot;
   window.frames = options->frames;
   window.assetsDir = setup.AssetsDir();
-  window.onPauseRequested = [&engine] {
-    for (PausePanel* pause : engine.FindBehaviours<PausePanel>()) {
-      pause->ShowPanel();
-      return;
-    }
-  };
+  // Escape and a gamepad's start button reach the game as keys: its pause screen reads them.
   return platform::RunWindowed(engine, window);
 }

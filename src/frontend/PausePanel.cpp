@@ -1,19 +1,50 @@
 #include "frontend/PausePanel.h"
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputDevice.h"
+#include "platform/input/KeyCode.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
 
+namespace {
+
+// A gamepad's start button, as the window backends number it.
+constexpr int kGamepadStart = platform::KeyCode::JoystickButton0 + 7;
+
+// Screens that end the race or hold it; each takes the place of the race screen.
+bool RaceScreenReplaced(UIManager& ui) {
+  for (const char* name :
+       {"CareerRaceFinishedPanel", "QuickRaceFinishedPanel", "RaceOverPanel", "SelectControlsPanel", "LoadingPanel"})
+    if (ui.IsShown(name)) return true;
+  return false;
+}
+
+}  // namespace
+
+void PausePanel::OnFrame() {
+  const platform::InputDevice* input = GetEngine().Service<platform::InputDevice>();
+  if (input && (input->GetKeyDown(platform::KeyCode::Escape) || input->GetKeyDown(kGamepadStart))) ShowPanel();
+}
+
+bool PausePanel::CanPause() const {
+  UIManager* ui = UIManager::instance.Get();
+  return ui && !ui->IsShown("PausePanel") && !RaceScreenReplaced(*ui);
+}
+
 void PausePanel::ShowPanel() {
+  if (!CanPause()) return;
   UIManager::instance->ShowUiElement("PausePanel");
   UIManager::instance->HideUiElement("GameUI");
   GetEngine().Time().SetTimeScale(0);
 }
 
 void PausePanel::HidePanel() {
-  UIManager::instance->HideUiElement("PausePanel");
-  UIManager::instance->ShowUiElement("GameUI");
+  UIManager& ui = *UIManager::instance;
+  ui.HideUiElement("PausePanel");
+  // The race-over panel can come up during the pause (its wait runs in real time); the race
+  // screen stays behind it.
+  if (!RaceScreenReplaced(ui)) ui.ShowUiElement("GameUI");
   GetEngine().Time().SetTimeScale(1);
 }
 

@@ -6,15 +6,22 @@
 
 namespace ragdash {
 
-// The in-race pause screen: showing it freezes game time, hiding it resumes.
+// The in-race pause screen: showing it freezes game time, hiding it resumes. Escape or a
+// gamepad's start button asks for it as the pause button does.
 class PausePanel : public platform::Behaviour, public IPanel {
  public:
+  // Pauses only while the race runs with no result, race-over, control-choice or loading screen
+  // up: under those the pause would freeze their reveal or their wait for good.
   void ShowPanel() override;
   void HidePanel();
+  bool CanPause() const;
 
   static void Describe(platform::TypeBuilder<PausePanel>& t) {
     t.Method("ShowPanel", &PausePanel::ShowPanel).Method("HidePanel", &PausePanel::HidePanel);
   }
+
+ protected:
+  void OnFrame() override;
 };
 
 }  // namespace ragdash

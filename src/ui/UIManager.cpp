@@ -31,6 +31,13 @@ void UIManager::ShowUiElement(const std::string& elementName) { Request(elementN
 
 void UIManager::HideUiElement(const std::string& elementName) { Request(elementName, UiActionType::Hide); }
 
+bool UIManager::IsShown(const std::string& elementName) {
+  if (!uiElements) GetAllUIComponents();
+  for (const auto& candidate : *uiElements)
+    if (UIElement* e = candidate.Get(); e && e->elementName == elementName && !e->isHidden) return true;
+  return false;
+}
+
 void UIManager::Request(const std::string& elementName, UiActionType action) {
   if (!uiElements) GetAllUIComponents();
   const bool wantHidden = action == UiActionType::Show;

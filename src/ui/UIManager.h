@@ -29,6 +29,8 @@ class UIManager : public platform::Behaviour {
   void ShowUiElement(const std::string& elementName);
   // Hides the first shown element of that name; nothing when there is none.
   void HideUiElement(const std::string& elementName);
+  // Whether an element of that name is shown (or being shown).
+  bool IsShown(const std::string& elementName);
   // Replaces whatever the manager's output plays; an empty clip silences it.
   void PlayAudio(const platform::AudioClip& clip);
   void GetAllUIComponents();
