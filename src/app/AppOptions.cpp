@@ -33,6 +33,9 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
                  "Headless: end the run with an error after this many seconds of the game's clock (60 frames a "
                  "second, not the wall clock, so a run ends alike on every machine)")
       ->check(CLI::PositiveNumber);
+  cli.add_flag("--profile", options.profile,
+               "Headless: at the end, print frames, game and wall seconds, the ratio to real time and the wall "
+               "time of each part of the frame");
   cli.add_option("--log-file", options.logFile, "Also write the log lines (always on stderr) to this file");
   cli.add_option("--seed", options.seed, "Seed of the random source");
   cli.add_option("--config-url", options.configUrl, "Address of the remote configuration document");

@@ -1,6 +1,7 @@
 #include "app/HeadlessRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 #include "data/RaceInfo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameDriver.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Log.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "race/RaceManager.h"
@@ -78,8 +80,34 @@ void PrintSummary(std::FILE* out, const PlayReport& r, int frames, double frameD
   std::fflush(out);
 }
 
+// With --profile, times the frames of a run and prints the table when the run ends.
+class ProfiledRun {
+ public:
+  ProfiledRun(platform::Engine& engine, bool on)
+      : engine_(engine), on_(on), gameStart_(engine.Time().RealTimeSinceStartup()), wallStart_(Clock::now()) {
+    if (on_) engine_.SetProfile(&profile_);
+  }
+  ~ProfiledRun() {
+    if (!on_) return;
+    engine_.SetProfile(nullptr);
+    const double wall = std::chrono::duration<double>(Clock::now() - wallStart_).count();
+    profile_.Print(stdout, engine_.Time().RealTimeSinceStartup() - gameStart_, wall);
+  }
+  ProfiledRun(const ProfiledRun&) = delete;
+  ProfiledRun& operator=(const ProfiledRun&) = delete;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  platform::Engine& engine_;
+  bool on_;
+  platform::FrameProfile profile_;
+  double gameStart_;
+  Clock::time_point wallStart_;
+};
+
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options) {
   platform::HeadlessInputDevice::Install(engine);
+  ProfiledRun profiled(engine, options.profile);
   const std::string scene = setup.StartScene(options);
   const bool fromMenu = scene == "Menu";
   if (options.autoplay.mode != AutoplayMode::Default && !fromMenu) {

@@ -125,6 +125,7 @@ void Engine::BuildBatch(const std::function<void()>& build) {
 // ---- scenes ----
 
 bool Engine::ReplaceScene(const std::string& name, const SceneRegistry::Builder& builder) {
+  ProfileScope scope(profile_, FrameProfile::Phase::SceneLoad);
   auto scene = std::make_unique<Scene>(*this, name);
   ++batchDepth_;
   try {
@@ -243,8 +244,15 @@ void Engine::RunPhysics() {
       break;
     }
     time_.inPhysicsStep_ = true;
-    ForEachRunning("OnPhysicsStep", [](Behaviour& b) { b.OnPhysicsStep(); });
-    for (auto& system : systems_) system->OnPhysicsSimulate(*this, FrameTime::kFixedDeltaTime);
+    if (profile_) profile_->CountPhysicsStep();
+    {
+      ProfileScope scope(profile_, FrameProfile::Phase::PhysicsHooks);
+      ForEachRunning("OnPhysicsStep", [](Behaviour& b) { b.OnPhysicsStep(); });
+    }
+    {
+      ProfileScope scope(profile_, FrameProfile::Phase::PhysicsSimulation);
+      for (auto& system : systems_) system->OnPhysicsSimulate(*this, FrameTime::kFixedDeltaTime);
+    }
     time_.inPhysicsStep_ = false;
   }
   if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
@@ -288,20 +296,53 @@ void Engine::Purge() {
 }
 
 void Engine::Step(double unscaledDelta) {
+  using Phase = FrameProfile::Phase;
   if (unscaledDelta < 0) unscaledDelta = 0;
+  if (profile_) profile_->CountFrame();
   time_.BeginFrame(unscaledDelta);
-  for (auto& system : systems_) system->OnFrameStart(*this);
+  {
+    ProfileScope scope(profile_, Phase::Input);
+    for (auto& system : systems_) system->OnFrameStart(*this);
+  }
   CompletePendingLoad();
-  RunFirstFrames();
+  {
+    ProfileScope scope(profile_, Phase::FirstFrameHooks);
+    RunFirstFrames();
+  }
   RunPhysics();
-  RunFirstFrames();
-  ForEachRunning("OnFrame", [](Behaviour& b) { b.OnFrame(); });
-  RunDelayedCalls();
-  tasks_.ResumeReady(time_.FrameCount());
-  tweens_.Update(time_.deltaTime_, time_.unscaledDeltaTime_, time_.FrameCount());
-  ForEachRunning("OnLateFrame", [](Behaviour& b) { b.OnLateFrame(); });
-  for (auto& system : systems_) system->OnAfterLateFrame(*this);
-  for (auto& system : systems_) system->OnDraw(*this);
+  {
+    ProfileScope scope(profile_, Phase::FirstFrameHooks);
+    RunFirstFrames();
+  }
+  {
+    ProfileScope scope(profile_, Phase::FrameHooks);
+    ForEachRunning("OnFrame", [](Behaviour& b) { b.OnFrame(); });
+  }
+  {
+    ProfileScope scope(profile_, Phase::DelayedCalls);
+    RunDelayedCalls();
+  }
+  {
+    ProfileScope scope(profile_, Phase::Tasks);
+    tasks_.ResumeReady(time_.FrameCount());
+  }
+  {
+    ProfileScope scope(profile_, Phase::Tweens);
+    tweens_.Update(time_.deltaTime_, time_.unscaledDeltaTime_, time_.FrameCount());
+  }
+  {
+    ProfileScope scope(profile_, Phase::LateHooks);
+    ForEachRunning("OnLateFrame", [](Behaviour& b) { b.OnLateFrame(); });
+  }
+  {
+    ProfileScope scope(profile_, Phase::Visibility);
+    for (auto& system : systems_) system->OnAfterLateFrame(*this);
+  }
+  {
+    ProfileScope scope(profile_, Phase::Drawing);
+    for (auto& system : systems_) system->OnDraw(*this);
+  }
+  ProfileScope scope(profile_, Phase::Cleanup);
   Purge();
 }
 

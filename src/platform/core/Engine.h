@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/FrameTime.h"
 #include "platform/core/RandomSource.h"
 #include "platform/core/Ref.h"
@@ -106,6 +107,10 @@ class Engine {
   // Behaviours the frame walks: those of the loaded scenes, none of an unloaded one.
   std::size_t RunningBehaviourCount() const { return behaviours_.size(); }
 
+  // Times each part of the following frames into `profile` (nullptr: stop); it must outlive that.
+  void SetProfile(FrameProfile* profile) { profile_ = profile; }
+  FrameProfile* Profile() const { return profile_; }
+
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -164,6 +169,7 @@ class Engine {
   int screenHeight_ = 1080;
   bool quitRequested_ = false;
   bool purgePending_ = false;
+  FrameProfile* profile_ = nullptr;
   Engine* previous_ = nullptr;
 };
 
