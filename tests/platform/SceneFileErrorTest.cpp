@@ -21,6 +21,29 @@ std::string One(const std::string& type, const std::string& fields) {
 }
 std::string Everything(const std::string& fields) { return One("SfEverything", fields); }
 
+// An object `levels` deep: {"name": "L", "children": [{"name": "L", "children": [...]}]}.
+std::string Chain(int levels) {
+  std::string json;
+  for (int i = 0; i < levels; ++i) json += R"({"name": "L", "children": [)";
+  json += R"({"name": "Leaf"})";
+  for (int i = 0; i < levels; ++i) json += "]}";
+  return json;
+}
+std::string Nested(int levels) { return R"({"objects": [)" + Chain(levels) + "]}"; }
+// Five templates, each 30 levels deep, each holding a copy of the next at its bottom.
+std::string NestedTemplates() {
+  std::string templates;
+  for (int t = 0; t < 5; ++t) {
+    std::string bottom = t < 4 ? R"({"template": "T)" + std::to_string(t + 1) + R"("})" : R"({"name": "Leaf"})";
+    std::string chain;
+    for (int i = 0; i < 30; ++i) chain += R"({"name": "L", "children": [)";
+    chain += bottom;
+    for (int i = 0; i < 30; ++i) chain += "]}";
+    templates += (t ? ", " : "") + std::string("\"T") + std::to_string(t) + "\": " + chain;
+  }
+  return R"({"objects": [{"template": "T0"}], "templates": {)" + templates + "}}";
+}
+
 struct BadCase {
   const char* what;
   std::string json;     // inline text, named "inline.json"; empty: the fixture scene `fixture`
@@ -121,6 +144,13 @@ const std::vector<BadCase>& Cases() {
       {"malformed scene file", "", "Malformed", "scenes/Malformed.json", "line 4, column 5", "not valid JSON"},
       {"missing scene file", "", "NoSuchScene", "scenes/NoSuchScene.json", "", "the file cannot be read"},
       {"malformed text", R"({"objects": [)", nullptr, "inline.json", "line 1, column 14", "not valid JSON"},
+      {"number beyond any float", Everything(R"("count": 1e400)"), nullptr, "inline.json",
+       "objects[0].behaviours[0].count", "the number 1e400 is out of range (line 1, column"},
+      {"objects nested 4000 levels deep", Nested(4000), nullptr, "inline.json",
+       "objects[0].children[0] ... children[0].children[0]", "nested deeper than 128 levels of objects and arrays"},
+      {"templates nested into 150 levels of objects", NestedTemplates(), nullptr, "inline.json",
+       "templates.T3.children[0].children[0].children[0].children[0].children[0].children[0]",
+       "objects nested deeper than 100 levels, template copies included"},
       {"top level not an object", "[]", nullptr, "inline.json", "", "expected a scene (a JSON object), got an array"},
       {"unknown top-level key", R"({"object": []})", nullptr, "inline.json", "object", "unknown key \"object\" in a scene"},
       {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", nullptr, "inline.json", "objects[0].colour",
