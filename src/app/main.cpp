@@ -5,11 +5,11 @@
 #include "app/GameSetup.h"
 #include "frontend/RegisterGameTypes.h"
 #include "app/HeadlessRun.h"
+#include "app/SceneContentCheck.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/media/SpriteAsset.h"
 #include "platform/core/Log.h"
-#include "platform/scenefile/SceneFiles.h"
 #include "platform/window/RunWindowed.h"
 
 namespace {
@@ -21,7 +21,7 @@ int CheckScenes(const app::AppOptions& options) {
   platform::AudioClip::SetAssetsDirectory(assets);
   platform::SpriteAsset::SetAssetsDirectory(assets);
   RegisterGameTypes();
-  auto problems = platform::SceneFiles::CheckDirectory(assets + "/scenes", assets);
+  auto problems = app::SceneContentCheck::Run(assets);
   for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
   std::printf("%zu problem(s) in %s/scenes\n", problems.size(), assets.c_str());
   return problems.empty() ? 0 : 1;

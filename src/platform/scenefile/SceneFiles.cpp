@@ -24,7 +24,8 @@ std::string SceneFiles::ScenePath(const std::string& assetsDir, std::string_view
   return (std::filesystem::path(assetsDir) / "scenes" / (std::string(name) + ".json")).string();
 }
 
-std::vector<std::string> SceneFiles::CheckDirectory(const std::string& directory, const std::string& assetsDir) {
+std::vector<std::string> SceneFiles::CheckDirectory(const std::string& directory, const std::string& assetsDir,
+                                                    const Inspector& inspect) {
   std::vector<std::string> errors;
   std::error_code error;
   if (!std::filesystem::is_directory(directory, error)) {
@@ -48,7 +49,9 @@ std::vector<std::string> SceneFiles::CheckDirectory(const std::string& directory
         loader.LoadFile(file.string(), scene);
       } catch (const std::exception& e) {
         errors.push_back(e.what());
+        continue;
       }
+      if (inspect) inspect(file.string(), scene);
     }
   });
   return errors;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 namespace ragdash::platform {
 
 class Engine;
+class Scene;
 
 // Scene files on disk: <assetsDir>/scenes/<name>.json, templates in <assetsDir>/templates/.
 class SceneFiles {
@@ -18,7 +20,10 @@ class SceneFiles {
   static std::string ScenePath(const std::string& assetsDir, std::string_view name);
   // Builds every *.json in `directory` (in name order) in a scratch engine, templates they use
   // included, without running any hook. One message per file that fails; empty when all load.
-  static std::vector<std::string> CheckDirectory(const std::string& directory, const std::string& assetsDir);
+  // `inspect` sees each scene that built (its file, the scene) before it is taken down again.
+  using Inspector = std::function<void(const std::string& file, Scene& scene)>;
+  static std::vector<std::string> CheckDirectory(const std::string& directory, const std::string& assetsDir,
+                                                 const Inspector& inspect = nullptr);
 };
 
 }  // namespace ragdash::platform
