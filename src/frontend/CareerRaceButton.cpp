@@ -1,6 +1,7 @@
 #include "frontend/CareerRaceButton.h"
 
 #include "data/DataManager.h"
+#include "frontend/NoticePanel.h"
 #include "frontend/MainMenuManager.h"
 #include "platform/core/Color.h"
 #include "platform/core/Engine.h"
@@ -59,6 +60,7 @@ platform::Task CareerRaceButton::LoadYourAsyncScene(std::string sceneName) {
   auto load = GetEngine().LoadSceneAsync(std::move(sceneName));
   UIManager::instance->ShowUiElement("LoadingPanel");
   co_await platform::WaitFor(load);
+  if (load->Failed()) NoticePanel::SceneLoadFailed(GetEngine(), load->SceneName());
 }
 
 }  // namespace ragdash

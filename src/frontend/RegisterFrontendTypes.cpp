@@ -7,6 +7,7 @@
 #include "frontend/CareerRaceFinishedPanel.h"
 #include "frontend/DoubleRewardPanel.h"
 #include "frontend/LoadingPanel.h"
+#include "frontend/NoticePanel.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/NotEnoughMoneyPanel.h"
 #include "frontend/PausePanel.h"
@@ -50,6 +51,7 @@ void RegisterFrontendTypes() {
   registry.Register<StartQuickRace>("StartQuickRace");
   registry.Register<SceneLoader>("SceneLoader");
   registry.Register<LoadingPanel>("LoadingPanel");
+  registry.Register<NoticePanel>("NoticePanel");
   // Race results and rewards.
   registry.Register<CareerRaceFinishedPanel>("CareerRaceFinishedPanel");
   registry.Register<QuickRaceFinishedPanel>("QuickRaceFinishedPanel");

@@ -1,5 +1,6 @@
 #include "frontend/SceneLoader.h"
 
+#include "frontend/NoticePanel.h"
 #include "platform/core/Engine.h"
 #include "ui/UIManager.h"
 
@@ -20,11 +21,13 @@ void SceneLoader::ReloadScene() {
 platform::Task SceneLoader::LoadYourAsyncScene(std::string sceneName) {
   auto load = GetEngine().LoadSceneAsync(std::move(sceneName));
   co_await platform::WaitFor(load);
+  if (load->Failed()) NoticePanel::SceneLoadFailed(GetEngine(), load->SceneName());
 }
 
 platform::Task SceneLoader::ReloadYourAsyncScene() {
   auto load = GetEngine().LoadSceneAsync(GetEngine().ActiveSceneName());
   co_await platform::WaitFor(load);
+  if (load->Failed()) NoticePanel::SceneLoadFailed(GetEngine(), load->SceneName());
 }
 
 }  // namespace ragdash

@@ -1,6 +1,7 @@
 #include "frontend/StartQuickRace.h"
 
 #include "data/DataManager.h"
+#include "frontend/NoticePanel.h"
 #include "platform/core/Engine.h"
 #include "ui/UIManager.h"
 
@@ -15,6 +16,7 @@ platform::Task StartQuickRace::LoadYourAsyncScene(std::string sceneName) {
   auto load = GetEngine().LoadSceneAsync(std::move(sceneName));
   UIManager::instance->ShowUiElement("LoadingPanel");
   co_await platform::WaitFor(load);
+  if (load->Failed()) NoticePanel::SceneLoadFailed(GetEngine(), load->SceneName());
 }
 
 }  // namespace ragdash

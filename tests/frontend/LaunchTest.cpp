@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "frontend/CareerPanel.h"
 #include "frontend/CareerRaceButton.h"
 #include "frontend/LoadingPanel.h"
+#include "frontend/NoticePanel.h"
 #include "frontend/SceneLoader.h"
 #include "frontend/StartQuickRace.h"
 #include "platform/core/Scene.h"
@@ -241,16 +243,81 @@ TEST(SceneLoading, LoadSceneGoesToTheNamedSceneWithGameTimeRunning) {
   EXPECT_EQ(race.harness.Engine().ActiveSceneName(), "Menu");
 }
 
-TEST(SceneLoading, AnUnknownSceneLeavesTheLoadingPanelUpAndSaysSo) {
-  test::FrontendScene race;
-  race.AddElements({"LoadingPanel"});
-  auto* loader = race.Add<SceneLoader>("SceneLoader");
-  race.harness.Step();
-  loader->LoadScene("NoSuchTrack");
-  race.harness.Step(2);
-  EXPECT_EQ(race.harness.Engine().ActiveSceneName(), "");
-  EXPECT_TRUE(race.Shown("LoadingPanel"));
-  EXPECT_TRUE(race.harness.Log().Contains("Scene \"NoSuchTrack\" is not known"));
+// A menu scene of its own: a UI manager, the loading panel and the notice.
+void AddMenuScene(platform::Engine& engine) {
+  engine.Scenes().Add("Menu", [](platform::Scene& s) {
+    s.CreateObject("UIManager")->AddBehaviour<UIManager>();
+    for (const char* name : {"LoadingPanel", "NoticePanel"}) {
+      platform::SceneObject* panel = s.CreateObject(name);
+      panel->AddRectTransform();
+      panel->AddBehaviour<UIElement>()->elementName = name;
+    }
+    platform::SceneObject* notice = s.Find("NoticePanel");
+    notice->AddBehaviour<NoticePanel>()->text = s.CreateObject("Text", notice)->AddBehaviour<platform::TextLabel>();
+  });
+}
+
+std::string NoticeText(platform::Engine& engine) {
+  auto notices = engine.FindBehaviours<NoticePanel>(true);
+  return notices.empty() || !notices.front()->text ? "" : notices.front()->text->Text();
+}
+
+// A scene that does not load never strands the player on the loading panel: a race of the menu
+// stays in the menu, a load from a race scene goes back to the menu, and the menu says which.
+TEST(SceneLoading, AFailedLoadBringsThePlayerBackToTheMenuWithANotice) {
+  struct Case {
+    const char* what;
+    const char* scene;  // what the load asks for
+    bool fromMenu;      // a ladder race in the menu, else SceneLoader in a race scene
+  } cases[] = {
+      {"a ladder race whose scene is unknown", "Track404", true},
+      {"a ladder race whose scene does not build", "Broken", true},
+      {"a race scene's load of an unknown scene", "Track404", false},
+      {"a race scene's reload of a scene that no longer builds", "Broken", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ladder ladder(5);
+    platform::Engine& engine = ladder.menu.harness.Engine();
+    engine.Scenes().Add("Broken", [](platform::Scene&) { throw std::runtime_error("no player's car"); });
+    if (c.fromMenu) {
+      ladder.menu.AddElements({"NoticePanel"});
+      ladder.menu.Object("Notice")->AddBehaviour<NoticePanel>()->text =
+          ladder.menu.Object("NoticeText")->AddBehaviour<platform::TextLabel>();
+      UIManager::instance->GetAllUIComponents();  // the notice came after the menu's first frame
+      ladder.panel->races[2].sceneName = c.scene;
+      ladder.panel->ShowPanel();
+      ladder.menu.harness.StepSeconds(0.5);
+      ladder.Click(2);
+      EXPECT_TRUE(ladder.menu.Shown("LoadingPanel"));
+    } else {
+      AddMenuScene(engine);
+      engine.Scenes().Add("Track1", [&](platform::Scene& s) {
+        s.CreateObject("UIManager")->AddBehaviour<UIManager>();
+        platform::SceneObject* panel = s.CreateObject("LoadingPanel");
+        panel->AddRectTransform();
+        panel->AddBehaviour<UIElement>()->elementName = "LoadingPanel";
+        s.CreateObject("SceneLoader")->AddBehaviour<SceneLoader>();
+      });
+      ASSERT_TRUE(engine.LoadSceneNow("Track1"));
+      ladder.menu.harness.Step();
+      auto* loader = engine.FindBehaviours<SceneLoader>().front();
+      if (std::string(c.scene) == "Broken") {
+        engine.Scenes().Add("Track1", [](platform::Scene&) { throw std::runtime_error("no player's car"); });
+        loader->ReloadScene();
+      } else {
+        loader->LoadScene(c.scene);
+      }
+    }
+    ladder.menu.harness.StepSeconds(1.0);
+    EXPECT_EQ(engine.ActiveSceneName(), c.fromMenu ? "" : "Menu");
+    EXPECT_FALSE(ladder.menu.Shown("LoadingPanel"));
+    bool shown = false;
+    for (UIElement* e : engine.FindBehaviours<UIElement>(true)) shown = shown || (e->elementName == "NoticePanel" && !e->isHidden);
+    EXPECT_TRUE(shown) << "the notice is up";
+    const std::string failed = std::string(c.scene) == "Broken" && !c.fromMenu ? "Track1" : c.scene;
+    EXPECT_NE(NoticeText(engine).find("\"" + failed + "\" could not be loaded"), std::string::npos) << NoticeText(engine);
+  }
 }
 
 TEST(SceneLoading, ShowingTheLoadingPanelStartsItsAnimation) {
