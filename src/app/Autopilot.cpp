@@ -10,6 +10,7 @@
 #include "frontend/CareerRaceFinishedPanel.h"
 #include "frontend/DoubleRewardPanel.h"
 #include "frontend/MainMenuManager.h"
+#include "frontend/NoticePanel.h"
 #include "frontend/QuickRaceFinishedPanel.h"
 #include "frontend/StartQuickRace.h"
 #include "platform/ads/LocalAdService.h"
@@ -146,7 +147,32 @@ bool Autopilot::FromTheMenu() {
   report_.unlockedBefore = data.UnlockedLevels();
   Log::InfoFormat("Menu: money {0}$, career races open: {1}", report_.moneyBefore, report_.unlockedBefore + 1);
   if (!StepSeconds(0.5) || !ChooseGraphicsIfAsked()) return false;
-  return Until("the main menu", [this] { return ElementShown("MainMenu"); }) && StepSeconds(0.6);
+  // The menu announces a newly opened race 0.2 s after its first frame.
+  return Until("the main menu", [this] { return ElementShown("MainMenu"); }) && StepSeconds(0.6) && DismissNotices();
+}
+
+bool Autopilot::DismissNotices() {
+  // Notices and dialogs that cover the menu, each closed by a button that only hides it.
+  static const char* const kNotices[] = {"EventUnlockedPanel", "NoticePanel", "RatePanel"};
+  for (const char* name : kNotices) {
+    if (!ElementShown(name)) continue;
+    SceneObject* close = nullptr;
+    for (UIButton* button : engine_.FindBehaviours<UIButton>())
+      if (button->elementToHide == name && button->elementToShow.empty() && button->Object().ActiveInHierarchy()) {
+        close = &button->Object();
+        break;
+      }
+    if (!close) close = ControlCalling("HidePanel", [name](platform::Behaviour* target) {
+      auto* element = target ? target->Object().GetBehaviour<UIElement>() : nullptr;
+      return element && element->elementName == name;
+    });
+    if (!close) return Fail(Format("the menu shows \"{0}\" with no button that closes it", name));
+    if (!Tap(*close, Format("the \"{0}\" button of \"{1}\"", close->Name(), name))) return false;
+    if (!Until(Format("the closing of \"{0}\"", name), [this, name] { return !ElementShown(name); }, 5) || !StepSeconds(0.6))
+      return false;
+    Log::InfoFormat("Menu: dismissed \"{0}\" with its \"{1}\" button", name, close->Name());
+  }
+  return true;
 }
 
 bool Autopilot::TapCareerRace(int ladderIndex) {
@@ -180,8 +206,15 @@ bool Autopilot::TapCareerRace(int ladderIndex) {
 }
 
 bool Autopilot::WaitForRaceScene(const std::string& scene) {
-  if (!Until("the loading of \"" + scene + "\"", [this, &scene] { return engine_.ActiveSceneName() == scene; }))
+  if (!Until("the loading of \"" + scene + "\"",
+             [this, &scene] { return engine_.ActiveSceneName() == scene || ElementShown("NoticePanel"); }))
     return false;
+  if (engine_.ActiveSceneName() != scene) {
+    std::string notice;
+    for (NoticePanel* panel : engine_.FindBehaviours<NoticePanel>(true))
+      if (panel->text) notice = panel->text->Text();
+    return Fail(Format("the scene \"{0}\" did not load; the menu says: {1}", scene, notice));
+  }
   Log::InfoFormat("Loading: \"{0}\" loaded behind the loading panel", scene);
   return true;
 }

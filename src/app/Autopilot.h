@@ -89,6 +89,8 @@ class Autopilot {
 
   bool FromTheMenu();
   bool ChooseGraphicsIfAsked();
+  // Closes the menu's notices and dialogs (a newly opened race, a failed load, the rate prompt).
+  bool DismissNotices();
   bool TapCareerRace(int ladderIndex);
   bool WaitForRaceScene(const std::string& scene);
   bool StartLoadedRace();

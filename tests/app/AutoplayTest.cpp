@@ -165,5 +165,19 @@ TEST(AutoplayTest, ARaceTheLadderDoesNotOfferIsAClearError) {
   }
 }
 
+// A game restarted with the announcement of a newly opened race still pending: the autopilot
+// closes the notice as a player would and goes on to the ladder.
+TEST(AutoplayTest, APendingNoticeIsDismissedBeforeTheMenuIsUsed) {
+  test::GameWorld world;
+  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+  DataManager::Instance().SetNewEventUnlocked(true);
+  world.Load("Menu");
+  app::Autopilot pilot(world.Engine(), kBudget);
+  EXPECT_FALSE(pilot.PlayCareerRace(4));
+  const std::string reached = "career race 4 is not open on the ladder";
+  EXPECT_EQ(pilot.Error().substr(0, reached.size()), reached) << pilot.Error();
+  EXPECT_TRUE(world.harness.Log().Contains("Menu: dismissed \"EventUnlockedPanel\" with its \"OkButton\" button"));
+}
+
 }  // namespace
 }  // namespace ragdash
