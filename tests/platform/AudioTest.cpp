@@ -177,5 +177,50 @@ TEST(AudioOutputTest, MasterVolumeIsClampedAndAHeadlessEngineGetsANullDevice) {
   }
 }
 
+TEST(AudioOutputTest, ALoopPlaysUntilStoppedAtItsPitchAndAPausingOneIsSilentWhileTimeStands) {
+  test::EngineHarness harness;
+  auto device = std::make_shared<NullAudioDevice>();
+  harness.Engine().SetService<AudioDevice>(device);
+  auto clip = AudioClip::FromSamples("hum", 10, 1, std::vector<float>(10, 0));  // one second
+  auto* loop = harness.CreateObject("Engine")->AddBehaviour<AudioOutput>();
+  loop->SetClip(clip);
+  loop->SetLoop(true);
+  loop->SetPitch(1.5f);
+  loop->SetPausesWithGame(true);
+  loop->SetVolume(0.6f);
+  auto* once = harness.CreateObject("Jingle")->AddBehaviour<AudioOutput>();
+  once->SetClip(clip);
+  once->SetPitch(2);  // twice as fast: half a second
+  auto* music = harness.CreateObject("Music")->AddBehaviour<AudioOutput>();
+  music->SetClip(clip);
+  music->SetLoop(true);
+  music->SetVolume(0.5f);
+  loop->Play();
+  once->Play();
+  music->Play();
+  ASSERT_TRUE(device->State(loop->Voice()));
+  EXPECT_TRUE(device->State(loop->Voice())->loop);
+  EXPECT_FLOAT_EQ(device->State(loop->Voice())->pitch, 1.5f);
+  harness.StepSeconds(0.6);
+  EXPECT_FALSE(once->IsPlaying()) << "a pitched one-shot ends sooner";
+  harness.StepSeconds(2);
+  EXPECT_TRUE(loop->IsPlaying()) << "a loop outlasts its clip";
+  loop->SetPitch(0.8f);
+  EXPECT_FLOAT_EQ(device->State(loop->Voice())->pitch, 0.8f) << "a pitch change reaches the playing voice";
+
+  harness.SetTimeScale(0);
+  harness.Step();
+  EXPECT_FLOAT_EQ(device->State(loop->Voice())->volume, 0);
+  EXPECT_FLOAT_EQ(device->State(music->Voice())->volume, 0.5f) << "what does not pause plays on";
+  loop->SetVolume(0.9f);  // a volume set while paused waits for the game to run
+  harness.Step();
+  EXPECT_FLOAT_EQ(device->State(loop->Voice())->volume, 0);
+  harness.SetTimeScale(1);
+  harness.Step();
+  EXPECT_FLOAT_EQ(device->State(loop->Voice())->volume, 0.9f);
+  loop->Stop();
+  EXPECT_FALSE(loop->IsPlaying());
+}
+
 }  // namespace
 }  // namespace ragdash::platform

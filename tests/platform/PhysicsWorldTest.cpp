@@ -310,5 +310,39 @@ TEST_F(PhysicsWorldTest, TheSameRunGivesTheSameResult) {
   EXPECT_EQ(run(), run());
 }
 
+TEST_F(PhysicsWorldTest, AContactIsReportedOnceWhenItBeginsWithTheImpulseOfTheBlow) {
+  // Crates dropped from two heights: each landing is one report, the higher drop the harder.
+  SceneObject* ground = Ground();
+  SceneObject* low = Crate({-3, 1.5f, 0});
+  SceneObject* high = Crate({3, 6, 0});
+  struct Heard {
+    std::string name;
+    float impulse;
+  };
+  std::vector<Heard> heard;
+  int owner = 0;
+  world->AddContactListener(&owner, [&](const ContactReport& r) {
+    SceneObject* crate = &r.a->Object() == ground ? &r.b->Object() : &r.a->Object();
+    EXPECT_TRUE(&r.a->Object() == ground || &r.b->Object() == ground);
+    heard.push_back({crate == low ? "low" : crate == high ? "high" : "?", r.impulse});
+  });
+  harness.StepSeconds(3);  // both have landed and come to rest
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[0].name, "low");
+  float lowFirst = heard[0].impulse, highFirst = 0;
+  for (const Heard& h : heard)
+    if (h.name == "high" && highFirst == 0) highFirst = h.impulse;
+  EXPECT_GT(lowFirst, 2 * 9.81f * 0.02f) << "more than resting weight for a step";
+  EXPECT_GT(highFirst, lowFirst * 1.5f);
+  const std::size_t settled = heard.size();
+  harness.StepSeconds(1);
+  EXPECT_EQ(heard.size(), settled) << "resting contacts are not heard again";
+
+  world->RemoveContactListeners(&owner);
+  low->GetTransform().SetPosition({-3, 3, 0});
+  harness.StepSeconds(2);
+  EXPECT_EQ(heard.size(), settled) << "a removed listener hears nothing";
+}
+
 }  // namespace
 }  // namespace ragdash::platform

@@ -64,5 +64,27 @@ TEST(AudioMixerTest, AVoicePlaysOneClipOnceAndAnotherPlayReplacesIt) {
   EXPECT_FLOAT_EQ(out[0], 0);
 }
 
+TEST(AudioMixerTest, ALoopWrapsAroundAtItsPitchAndManyVoicesAddUp) {
+  AudioMixer mixer(100, 1);
+  AudioClip ramp = AudioClip::FromSamples("ramp", 100, 1, {0.0f, 0.1f, 0.2f, 0.3f});
+  mixer.Start(1, ramp, {1, 2, true});  // every other sample, round and round
+  std::vector<float> out(6);
+  mixer.Mix(out.data(), 6, 1);
+  const float twice[] = {0.0f, 0.2f, 0.0f, 0.2f, 0.0f, 0.2f};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], twice[i], 1e-5f) << i;
+  EXPECT_TRUE(mixer.IsPlaying(1));
+
+  mixer.SetVoicePitch(1, 0.5f);  // from where it is, at half speed, blending the seam
+  mixer.Mix(out.data(), 6, 1);
+  const float half[] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], half[i], 1e-5f) << i;
+
+  mixer.Start(1, ramp, {0.5f, 1, true});
+  mixer.Start(2, AudioClip::FromSamples("hum", 100, 1, {0.1f}), {1, 1, true});
+  mixer.Mix(out.data(), 4, 0.5f);
+  const float sum[] = {0.05f, 0.075f, 0.1f, 0.125f};  // (ramp / 2 + hum) at half the master volume
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], sum[i], 1e-5f) << i;
+}
+
 }  // namespace
 }  // namespace ragdash

@@ -13,6 +13,8 @@ void AudioDevice::SetMasterVolume(float volume) {
   masterVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : masterVolume_;
 }
 
+float AudioDevice::ClampPitch(float pitch) { return std::isfinite(pitch) ? std::clamp(pitch, 1.0f / 16, 16.0f) : 1.0f; }
+
 AudioDevice& CurrentAudioDevice() {
   Engine& engine = Engine::Current();
   if (auto* device = engine.Service<AudioDevice>()) return *device;

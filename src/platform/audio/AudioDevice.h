@@ -6,20 +6,35 @@
 
 namespace ragdash::platform {
 
+// How a voice plays its clip: its volume, its speed (2 plays an octave up, in half the time) and
+// whether it starts again from the top when it ends.
+struct VoiceSettings {
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+};
+
 // The sound backend, an engine service. Each audio output owns one voice; a voice plays one clip
-// at a time. The master volume scales every voice.
+// at a time, and all voices are mixed together. The master volume scales every voice.
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  // Starts `clip` on `voice` from its start, replacing what the voice played; an empty clip
-  // silences the voice.
-  virtual void Play(std::uint64_t voice, const AudioClip& clip, float volume) = 0;
+  // Starts `clip` on `voice` from its start, once at its own pitch, replacing what the voice
+  // played; an empty clip silences the voice.
+  void Play(std::uint64_t voice, const AudioClip& clip, float volume) { Start(voice, clip, {volume, 1, false}); }
+  // As Play, with the voice's pitch and looping.
+  virtual void Start(std::uint64_t voice, const AudioClip& clip, const VoiceSettings& settings) = 0;
   virtual void Stop(std::uint64_t voice) = 0;
   virtual bool IsPlaying(std::uint64_t voice) const = 0;
   virtual void SetVoiceVolume(std::uint64_t voice, float volume) = 0;
+  // Takes effect at once on a playing voice, from where it is in its clip.
+  virtual void SetVoicePitch(std::uint64_t voice, float pitch) = 0;
   float MasterVolume() const { return masterVolume_; }
   // Clamped to [0, 1].
   virtual void SetMasterVolume(float volume);
+
+  // Pitch is kept to four octaves either way: beyond that a voice is silence or a click.
+  static float ClampPitch(float pitch);
 
  private:
   float masterVolume_ = 1;

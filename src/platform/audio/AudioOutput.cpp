@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Engine.h"
 
 namespace ragdash::platform {
 
@@ -19,10 +20,25 @@ AudioOutput::AudioOutput() : voice_(NextVoice()) {}
 void AudioOutput::SetVolume(float volume) {
   if (!std::isfinite(volume)) return;
   volume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (AudioDevice* device = FindAudioDevice()) device->SetVoiceVolume(voice_, volume_);
+  if (AudioDevice* device = FindAudioDevice()) device->SetVoiceVolume(voice_, DeviceVolume());
 }
 
-void AudioOutput::Play() { CurrentAudioDevice().Play(voice_, clip_, volume_); }
+void AudioOutput::SetPitch(float pitch) {
+  pitch_ = AudioDevice::ClampPitch(pitch);
+  if (AudioDevice* device = FindAudioDevice()) device->SetVoicePitch(voice_, pitch_);
+}
+
+void AudioOutput::SetPausesWithGame(bool pauses) {
+  pauseWithGame_ = pauses;
+  OnLateFrame();
+}
+
+bool AudioOutput::Muted() const { return pauseWithGame_ && Engine::HasCurrent() && Engine::Current().Time().TimeScale() == 0; }
+
+void AudioOutput::Play() {
+  muted_ = Muted();
+  CurrentAudioDevice().Start(voice_, clip_, {DeviceVolume(), pitch_, loop_});
+}
 
 void AudioOutput::Stop() {
   if (AudioDevice* device = FindAudioDevice()) device->Stop(voice_);
@@ -31,6 +47,17 @@ void AudioOutput::Stop() {
 bool AudioOutput::IsPlaying() const {
   AudioDevice* device = FindAudioDevice();
   return device && device->IsPlaying(voice_);
+}
+
+void AudioOutput::OnFirstFrame() {
+  if (playOnStart_) Play();
+}
+
+void AudioOutput::OnLateFrame() {
+  bool muted = Muted();
+  if (muted == muted_) return;
+  muted_ = muted;
+  if (AudioDevice* device = FindAudioDevice()) device->SetVoiceVolume(voice_, DeviceVolume());
 }
 
 }  // namespace ragdash::platform

@@ -9,7 +9,10 @@
 namespace ragdash::platform {
 
 // An audio output on a scene object: plays one clip at a time through the audio device. Playing
-// replaces whatever it played; playing an empty clip silences it.
+// replaces whatever it played; playing an empty clip silences it. A looping output repeats its
+// clip until stopped; its pitch and volume can follow the game while it plays. One that pauses
+// with the game is silent while the time scale is 0 (the race's sounds under the pause screen);
+// one that plays on start begins with its object's first frame (music, ambience).
 class AudioOutput : public Behaviour {
  public:
   AudioOutput();
@@ -17,6 +20,13 @@ class AudioOutput : public Behaviour {
   void SetClip(AudioClip clip) { clip_ = std::move(clip); }
   float Volume() const { return volume_; }
   void SetVolume(float volume);
+  float Pitch() const { return pitch_; }
+  void SetPitch(float pitch);
+  bool Loop() const { return loop_; }
+  // Taken at the next Play.
+  void SetLoop(bool loop) { loop_ = loop; }
+  bool PausesWithGame() const { return pauseWithGame_; }
+  void SetPausesWithGame(bool pauses);
   // Plays the current clip from its start.
   void Play();
   void Stop();
@@ -24,16 +34,31 @@ class AudioOutput : public Behaviour {
   std::uint64_t Voice() const { return voice_; }
 
   static void Describe(TypeBuilder<AudioOutput>& t) {
-    t.Field("clip", &AudioOutput::clip_).Field("volume", &AudioOutput::volume_);
+    t.Field("clip", &AudioOutput::clip_)
+        .Field("volume", &AudioOutput::volume_)
+        .Field("pitch", &AudioOutput::pitch_)
+        .Field("loop", &AudioOutput::loop_)
+        .Field("playOnStart", &AudioOutput::playOnStart_)
+        .Field("pauseWithGame", &AudioOutput::pauseWithGame_);
   }
 
  protected:
+  void OnFirstFrame() override;
+  void OnLateFrame() override;
   void OnDisabled() override { Stop(); }
   void OnDestroyed() override { Stop(); }
 
  private:
+  bool Muted() const;
+  float DeviceVolume() const { return muted_ ? 0.0f : volume_; }
+
   AudioClip clip_;
   float volume_ = 1;
+  float pitch_ = 1;
+  bool loop_ = false;
+  bool playOnStart_ = false;
+  bool pauseWithGame_ = false;
+  bool muted_ = false;  // the device hears volume 0 while the game is paused
   std::uint64_t voice_;
 };
 

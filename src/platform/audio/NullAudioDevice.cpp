@@ -8,13 +8,15 @@ double NullAudioDevice::Now() {
   return Engine::HasCurrent() ? Engine::Current().Time().RealTimeSinceStartup() : 0.0;
 }
 
-void NullAudioDevice::Play(std::uint64_t voice, const AudioClip& clip, float volume) {
-  history_.push_back({voice, clip.Empty() ? std::string() : clip.Name(), volume, Now()});
+void NullAudioDevice::Start(std::uint64_t voice, const AudioClip& clip, const VoiceSettings& settings) {
+  VoiceSettings s = settings;
+  s.pitch = ClampPitch(s.pitch);
+  history_.push_back({voice, clip.Empty() ? std::string() : clip.Name(), s.volume, Now(), s.pitch, s.loop});
   if (clip.Empty()) {
     voices_.erase(voice);
     return;
   }
-  voices_[voice] = {clip, volume, Now()};
+  voices_[voice] = {clip, s, Now()};
 }
 
 void NullAudioDevice::Stop(std::uint64_t voice) { voices_.erase(voice); }
@@ -22,15 +24,34 @@ void NullAudioDevice::Stop(std::uint64_t voice) { voices_.erase(voice); }
 bool NullAudioDevice::IsPlaying(std::uint64_t voice) const {
   auto it = voices_.find(voice);
   if (it == voices_.end()) return false;
-  return Now() - it->second.startedAt < it->second.clip.Length();
+  const Voice& v = it->second;
+  // A pitch change part-way through is taken as if it held from the start: close enough here.
+  return v.settings.loop || Now() - v.startedAt < v.clip.Length() / v.settings.pitch;
 }
 
 void NullAudioDevice::SetVoiceVolume(std::uint64_t voice, float volume) {
-  if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = volume;
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.settings.volume = volume;
+}
+
+void NullAudioDevice::SetVoicePitch(std::uint64_t voice, float pitch) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.settings.pitch = ClampPitch(pitch);
 }
 
 std::string NullAudioDevice::PlayingClip(std::uint64_t voice) const {
   return IsPlaying(voice) ? voices_.at(voice).clip.Name() : std::string();
+}
+
+std::optional<NullAudioDevice::VoiceState> NullAudioDevice::State(std::uint64_t voice) const {
+  if (!IsPlaying(voice)) return std::nullopt;
+  const Voice& v = voices_.at(voice);
+  return VoiceState{v.clip.Name(), v.settings.volume, v.settings.pitch, v.settings.loop};
+}
+
+std::map<std::uint64_t, NullAudioDevice::VoiceState> NullAudioDevice::PlayingVoices() const {
+  std::map<std::uint64_t, VoiceState> out;
+  for (const auto& [voice, v] : voices_)
+    if (auto state = State(voice)) out[voice] = *state;
+  return out;
 }
 
 }  // namespace ragdash::platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 namespace ragdash::platform {
 
 // A device without sound: it records what was played, for tests and headless runs. A voice
-// counts as playing until it is stopped, replaced, or its clip's length has passed in real time.
+// counts as playing until it is stopped, replaced, or (unless it loops) its clip's length at its
+// pitch has passed in real time.
 class NullAudioDevice : public AudioDevice {
  public:
   struct Played {
@@ -18,22 +20,36 @@ class NullAudioDevice : public AudioDevice {
     std::string clip;  // empty: a silencing play of an empty clip
     float volume;
     double realTime;
+    float pitch = 1;
+    bool loop = false;
+  };
+  // What a playing voice sounds like now.
+  struct VoiceState {
+    std::string clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
   };
 
-  void Play(std::uint64_t voice, const AudioClip& clip, float volume) override;
+  void Start(std::uint64_t voice, const AudioClip& clip, const VoiceSettings& settings) override;
   void Stop(std::uint64_t voice) override;
   bool IsPlaying(std::uint64_t voice) const override;
   void SetVoiceVolume(std::uint64_t voice, float volume) override;
+  void SetVoicePitch(std::uint64_t voice, float pitch) override;
 
   const std::vector<Played>& History() const { return history_; }
   // The clip the voice plays now, or empty.
   std::string PlayingClip(std::uint64_t voice) const;
+  // The voice's clip, volume and pitch while it plays.
+  std::optional<VoiceState> State(std::uint64_t voice) const;
+  // Every playing voice, by voice.
+  std::map<std::uint64_t, VoiceState> PlayingVoices() const;
   void ClearHistory() { history_.clear(); }
 
  private:
   struct Voice {
     AudioClip clip;
-    float volume = 1;
+    VoiceSettings settings;
     double startedAt = 0;
   };
   static double Now();

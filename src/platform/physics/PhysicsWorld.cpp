@@ -117,6 +117,19 @@ struct StepAction {
   std::function<void(float)> action;
 };
 
+struct ContactListener {
+  const void* owner;
+  std::function<void(const ContactReport&)> listener;
+};
+
+// A pair of solid colliders touching during a step, with the impulse between them.
+struct SolidContact {
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  float impulse = 0;
+  Vector3 point;
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner) : self(owner) {
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
@@ -149,7 +162,9 @@ struct PhysicsWorld::Impl {
   };
 
   static void AfterSubStep(btDynamicsWorld* world, btScalar) {
-    static_cast<Impl*>(world->getWorldUserInfo())->CollectTriggerContacts();
+    auto* impl = static_cast<Impl*>(world->getWorldUserInfo());
+    impl->CollectTriggerContacts();
+    if (!impl->contactListeners.empty()) impl->CollectSolidContacts();
   }
 
   static Collider* PartOf(const PhysicsEntry& e, int childIndex) {
@@ -183,6 +198,58 @@ struct PhysicsWorld::Impl {
         if (t0) AddPair(c0, c1);
         if (t1) AddPair(c1, c0);
         break;
+      }
+    }
+  }
+
+  void CollectSolidContacts() {
+    int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      auto* e0 = static_cast<PhysicsEntry*>(m->getBody0()->getUserPointer());
+      auto* e1 = static_cast<PhysicsEntry*>(m->getBody1()->getUserPointer());
+      if (!e0 || !e1 || e0->kind == PhysicsEntry::Kind::Trigger || e1->kind == PhysicsEntry::Kind::Trigger) continue;
+      float impulse = 0;
+      Collider* c0 = nullptr;
+      Collider* c1 = nullptr;
+      btVector3 where(0, 0, 0);
+      for (int p = 0; p < m->getNumContacts(); ++p) {
+        const btManifoldPoint& point = m->getContactPoint(p);
+        if (point.getDistance() > 0) continue;
+        if (!c0) {
+          c0 = PartOf(*e0, point.m_index0);
+          c1 = PartOf(*e1, point.m_index1);
+          where = point.getPositionWorldOnA();
+        }
+        impulse += point.getAppliedImpulse();
+      }
+      if (!c0 || !c1) continue;
+      // Keyed by the pair in one order, so either order of the manifold finds the same entry.
+      if (c1 < c0) std::swap(c0, c1);
+      auto it = std::find_if(stepContacts.begin(), stepContacts.end(),
+                             [&](const SolidContact& c) { return c.a == c0 && c.b == c1; });
+      if (it == stepContacts.end()) stepContacts.push_back({c0, c1, impulse, FromBt(where)});
+      else it->impulse += impulse;
+    }
+  }
+
+  void DeliverSolidContacts() {
+    std::vector<SolidContact> begun;
+    for (const auto& c : stepContacts) {
+      bool before = std::any_of(previousContacts.begin(), previousContacts.end(),
+                                [&](const SolidContact& p) { return p.a == c.a && p.b == c.b; });
+      if (!before) begun.push_back(c);
+    }
+    previousContacts = std::move(stepContacts);
+    stepContacts.clear();
+    if (begun.empty()) return;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> live;
+    for (const auto& c : begun) live.emplace_back(c.a, c.b);
+    auto listeners = contactListeners;  // a listener may remove itself
+    for (std::size_t i = 0; i < begun.size(); ++i) {
+      for (auto& l : listeners) {
+        if (!live[i].first || !live[i].second) break;
+        l.listener(ContactReport{live[i].first.Get(), live[i].second.Get(), begun[i].impulse, begun[i].point});
       }
     }
   }
@@ -615,6 +682,9 @@ struct PhysicsWorld::Impl {
     auto involves = [c](const std::pair<Collider*, Collider*>& p) { return p.first == c || p.second == c; };
     std::erase_if(previousPairs, involves);
     std::erase_if(stepPairs, involves);
+    auto touches = [c](const SolidContact& p) { return p.a == c || p.b == c; };
+    std::erase_if(previousContacts, touches);
+    std::erase_if(stepContacts, touches);
   }
 
   PhysicsWorld& self;
@@ -630,6 +700,9 @@ struct PhysicsWorld::Impl {
   std::vector<StepAction> actions;
   std::vector<std::pair<Collider*, Collider*>> stepPairs;
   std::vector<std::pair<Collider*, Collider*>> previousPairs;
+  std::vector<ContactListener> contactListeners;
+  std::vector<SolidContact> stepContacts;
+  std::vector<SolidContact> previousContacts;
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {
@@ -758,6 +831,15 @@ void PhysicsWorld::OnPhysicsSimulate(Engine&, float stepSeconds) {
   impl_->PullPlacements();
   impl_->UpdateJoints();
   impl_->DeliverTriggerContacts();
+  impl_->DeliverSolidContacts();
+}
+
+void PhysicsWorld::AddContactListener(const void* owner, std::function<void(const ContactReport&)> listener) {
+  impl_->contactListeners.push_back({owner, std::move(listener)});
+}
+
+void PhysicsWorld::RemoveContactListeners(const void* owner) {
+  std::erase_if(impl_->contactListeners, [owner](const ContactListener& l) { return l.owner == owner; });
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return *impl_->world; }

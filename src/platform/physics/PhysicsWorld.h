@@ -17,6 +17,15 @@ namespace ragdash::platform {
 
 class Collider;
 class Engine;
+
+// Two solid colliders that came into contact during a physics step, at least one of them on a
+// moving body, and the impulse (newton seconds) that passed between them in that step.
+struct ContactReport {
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  float impulse = 0;
+  Vector3 point;
+};
 class Joint;
 class RigidBody;
 class SceneObject;
@@ -54,6 +63,12 @@ class PhysicsWorld : public EngineSystem {
   // Runs `action` before every simulation step while `owner` lives (vehicle controllers).
   void AddStepAction(const void* owner, std::function<void(float)> action);
   void RemoveStepActions(const void* owner);
+
+  // Calls `listener` after every simulation step, once for each pair of solid colliders whose
+  // contact began in that step (impacts, landings), while `owner` lives. A pair that stays in
+  // touch is reported again only after it has been apart for a step.
+  void AddContactListener(const void* owner, std::function<void(const ContactReport&)> listener);
+  void RemoveContactListeners(const void* owner);
 
   // Brings the simulation up to date with the scene (structure and placements) without stepping.
   void Synchronise();

@@ -12,12 +12,17 @@ float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0
 AudioMixer::AudioMixer(int sampleRate, int channels)
     : sampleRate_(std::max(sampleRate, 1)), channels_(std::clamp(channels, 1, 8)) {}
 
-void AudioMixer::Play(std::uint64_t voice, const AudioClip& clip, float volume) {
-  if (clip.Empty() || clip.Samples().empty() || clip.Channels() <= 0 || clip.SampleRate() <= 0) {
+void AudioMixer::Start(std::uint64_t voice, const AudioClip& clip, const VoiceSettings& settings) {
+  if (clip.Empty() || clip.Samples().size() < static_cast<std::size_t>(std::max(clip.Channels(), 1)) ||
+      clip.Channels() <= 0 || clip.SampleRate() <= 0) {
     voices_.erase(voice);
     return;
   }
-  voices_[voice] = Voice{clip, Clamp01(volume), 0};
+  voices_[voice] = Voice{clip, Clamp01(settings.volume), AudioDevice::ClampPitch(settings.pitch), settings.loop, 0};
+}
+
+void AudioMixer::SetVoicePitch(std::uint64_t voice, float pitch) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.pitch = AudioDevice::ClampPitch(pitch);
 }
 
 void AudioMixer::SetVoiceVolume(std::uint64_t voice, float volume) {
@@ -32,11 +37,17 @@ void AudioMixer::Mix(float* out, int frames, float masterVolume) {
     const auto& samples = v.clip.Samples();
     const int clipChannels = v.clip.Channels();
     const auto clipFrames = static_cast<long long>(samples.size() / static_cast<std::size_t>(clipChannels));
-    const double step = static_cast<double>(v.clip.SampleRate()) / sampleRate_;
+    const double step = static_cast<double>(v.clip.SampleRate()) / sampleRate_ * v.pitch;
     const float gain = v.volume * master;
-    for (int f = 0; f < frames && v.position < static_cast<double>(clipFrames); ++f, v.position += step) {
+    const auto end = static_cast<double>(clipFrames);
+    for (int f = 0; f < frames; ++f, v.position += step) {
+      if (v.position >= end) {
+        if (!v.loop) break;
+        v.position = std::fmod(v.position, end);
+      }
       auto i = static_cast<long long>(v.position);
-      auto next = std::min(i + 1, clipFrames - 1);
+      // A loop blends its last frame into its first, so the seam does not click.
+      auto next = i + 1 < clipFrames ? i + 1 : (v.loop ? 0 : clipFrames - 1);
       auto t = static_cast<float>(v.position - static_cast<double>(i));
       for (int c = 0; c < channels_; ++c) {
         // Mono clips go to every channel; extra output channels repeat the clip's last one.
@@ -46,7 +57,7 @@ void AudioMixer::Mix(float* out, int frames, float masterVolume) {
         out[static_cast<std::ptrdiff_t>(f) * channels_ + c] += (a + (b - a) * t) * gain;
       }
     }
-    it = v.position >= static_cast<double>(clipFrames) ? voices_.erase(it) : std::next(it);
+    it = !v.loop && v.position >= end ? voices_.erase(it) : std::next(it);
   }
   for (int k = 0; k < frames * channels_; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
 }

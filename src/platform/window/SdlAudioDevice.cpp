@@ -40,10 +40,6 @@ SdlAudioDevice::~SdlAudioDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioDevice::Play(std::uint64_t voice, const AudioClip& clip, float volume) {
-  mixer_.Play(voice, clip, volume);
-}
-
 void SdlAudioDevice::Pump() {
   const int channels = mixer_.Channels();
   const auto bytesPerFrame = static_cast<Uint32>(sizeof(float) * static_cast<std::size_t>(channels));

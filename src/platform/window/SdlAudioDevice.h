@@ -21,10 +21,13 @@ class SdlAudioDevice : public AudioDevice, public EngineSystem {
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  void Play(std::uint64_t voice, const AudioClip& clip, float volume) override;
+  void Start(std::uint64_t voice, const AudioClip& clip, const VoiceSettings& settings) override {
+    mixer_.Start(voice, clip, settings);
+  }
   void Stop(std::uint64_t voice) override { mixer_.Stop(voice); }
   bool IsPlaying(std::uint64_t voice) const override { return mixer_.IsPlaying(voice); }
   void SetVoiceVolume(std::uint64_t voice, float volume) override { mixer_.SetVoiceVolume(voice, volume); }
+  void SetVoicePitch(std::uint64_t voice, float pitch) override { mixer_.SetVoicePitch(voice, pitch); }
 
   // Tops the device's queue up with freshly mixed sound.
   void OnAfterLateFrame(Engine&) override { Pump(); }
