@@ -39,6 +39,7 @@ TRACKS = {
         "radii": [22, 20, 22, 22, 22],
         "start": 55.0,
         "props": "#C0392B",
+        "ambience": "sounds/ambient_harbour.wav",  # gulls and water
     },
     "Race_Canyon": {
         "title": "Canyon: a long climb-free run between red rocks with a hairpin and an S",
@@ -47,6 +48,7 @@ TRACKS = {
         "radii": [24, 22, 24, 22, 22, 24, 24],
         "start": 60.0,
         "props": "#E2A04A",
+        "ambience": "sounds/ambient_canyon.wav",  # wind
     },
     "Race_Forest": {
         "title": "Forest: a winding loop through the pines",
@@ -55,6 +57,7 @@ TRACKS = {
         "radii": [22, 22, 22, 22, 22, 22, 22, 22],
         "start": 60.0,
         "props": "#1F4D2A",
+        "ambience": "sounds/ambient_forest.wav",  # birds and leaves
     },
 }
 
@@ -197,8 +200,13 @@ def track_objects(name, track, line):
         if sec[0] == "arc":
             inside = KERB_OFFSET if sec[4] > 0 else -KERB_OFFSET
             for k, (c, d, chord) in enumerate(pieces(sec, inside, 3)):
-                kerbs.append(box_piece(f"Kerb{i:02d}_{k:02d}", c, d, (1.2, 0.06, chord), ROAD_TOP + 0.03,
-                                       "#E03A2E" if k % 2 == 0 else "#F4F4F4", collider=False))
+                # A collider just proud of the road, tagged for the wheels' rumble; the painted
+                # block stands higher than the step a car feels.
+                kerb = box_piece(f"Kerb{i:02d}_{k:02d}", c, d, (1.2, 0.06, chord), ROAD_TOP + 0.03,
+                                 "#E03A2E" if k % 2 == 0 else "#F4F4F4", collider=False,
+                                 extra=[{"type": "BoxCollider", "size": [1.2, 0.02, r2(chord)], "center": [0, -0.02, 0]}])
+                kerb["tag"] = "Kerb"
+                kerbs.append(kerb)
             if abs(sec[5]) >= TIGHT_BEND:
                 # Opponents brake for the bend here and pick up speed again after it.
                 before, d = line.at(s0 - 22)
@@ -258,7 +266,7 @@ def build_scene(name, track):
     centre = ((x0 + x1) / 2, (z0 + z1) / 2)
     size = (x1 - x0, z1 - z0)
 
-    ground = {"name": "Ground", "transform": {"position": [r2(centre[0]), GRASS_TOP - 0.5, r2(centre[1])]},
+    ground = {"name": "Ground", "tag": "Grass", "transform": {"position": [r2(centre[0]), GRASS_TOP - 0.5, r2(centre[1])]},
               "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(size[0]), 1, r2(size[1])], "color": track["grass"]},
                              {"type": "BoxCollider", "size": [r2(size[0]), 1, r2(size[1])]}]}
     # A thrown-out driver lying on the road or the grass is inside this slab.
@@ -330,7 +338,16 @@ def build_scene(name, track):
         {"name": "MainCamera", "tag": "MainCamera",
          "transform": {"position": pos(camera_at, 4), "rotation": [15, r2(heading(d0)), 0]},
          "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 60},
-                        {"type": "FollowCamera", "distance": 7, "height": 3}]},
+                        {"type": "FollowCamera", "distance": 7, "height": 3},
+                        # After the follow camera, so that the shake lies over where it put the camera.
+                        {"type": "CameraShake"}]},
+        {"name": "RaceAudio", "behaviours": [
+            {"type": "AudioOutput", "volume": 0.8, "pauseWithGame": True},
+            {"type": "RaceAudio", "race": {"ref": "RaceManager", "behaviour": "CircuitRace"},
+             "lapClip": "sounds/lap.wav", "finishClip": "sounds/finish.wav"}]},
+        {"name": "Ambience", "behaviours": [
+            {"type": "AudioOutput", "clip": track["ambience"], "volume": 0.45, "loop": True, "playOnStart": True,
+             "pauseWithGame": True}]},
         {"name": "Light", "transform": {"rotation": [50, -35, 0]}, "behaviours": [{"type": "ToonLightDirection"}]},
         {"name": "Track", "children": [ground, ground_trigger] + start_line +
          [{"name": "Road", "children": road}, {"name": "Kerbs", "children": kerbs},

@@ -1,6 +1,8 @@
 #include "race/RegisterRaceTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "race/CameraShake.h"
+#include "race/CarSounds.h"
 #include "race/CarTuning.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
@@ -12,6 +14,7 @@
 #include "race/PositionSystem.h"
 #include "race/PositionWaypoint.h"
 #include "race/PositionsPanel.h"
+#include "race/RaceAudio.h"
 #include "race/RaceManager.h"
 #include "race/RaceOverPanel.h"
 #include "race/RaceProxy.h"
@@ -44,6 +47,9 @@ void RegisterRaceTypes() {
   registry.Register<GroundCollision>("GroundCollision");
   registry.Register<RaceOverPanel>("RaceOverPanel");
   registry.Register<SmartCollider>("SmartCollider");
+  registry.Register<CarSounds>("CarSounds");
+  registry.Register<RaceAudio>("RaceAudio");
+  registry.Register<CameraShake>("CameraShake");
 }
 
 }  // namespace ragdash

@@ -1,0 +1,190 @@
+#include "race/CarSounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/render/Camera.h"
+#include "race/CarContact.h"
+#include "race/GroundCollision.h"
+#include "race/Vehicle.h"
+
+namespace ragdash {
+namespace {
+
+using platform::Vector3;
+
+// Every live car with sounds, so that each can rank itself among the others.
+std::vector<platform::Ref<CarSounds>>& Cars() {
+  static std::vector<platform::Ref<CarSounds>> cars;
+  return cars;
+}
+
+// A hit this soon after the last one only sounds when it is louder: one crash, one bang.
+constexpr double kHitGap = 0.12;
+constexpr float kWheelProbe = 0.9f;  // metres below a wheel's centre that count as under it
+
+}  // namespace
+
+CarSounds::~CarSounds() { StopListening(); }
+
+void CarSounds::OnFirstFrame() {
+  engine_ = MakeOutput(engineClip, true);
+  squeal_ = MakeOutput(squealClip, true);
+  rumble_ = MakeOutput(rumbleClip, true);
+  hits_ = MakeOutput(impactClip, false);
+  driver_ = MakeOutput(thudClip, false);
+  std::erase_if(Cars(), [](const platform::Ref<CarSounds>& c) { return !c; });
+  Cars().emplace_back(this);
+}
+
+platform::AudioOutput* CarSounds::MakeOutput(const platform::AudioClip& clip, bool loop) {
+  auto* output = Object().AddBehaviour<platform::AudioOutput>();
+  output->SetClip(clip);
+  output->SetLoop(loop);
+  output->SetPausesWithGame(true);
+  return output;
+}
+
+void CarSounds::OnEnabled() { Listen(); }
+void CarSounds::OnDisabled() {
+  StopListening();
+  for (auto* output : {engine_.Get(), squeal_.Get(), rumble_.Get()})
+    if (output) output->Stop();
+}
+
+void CarSounds::Listen() {
+  if (world_) return;
+  world_ = platform::PhysicsWorld::Of(GetEngine());
+  if (world_) world_->AddContactListener(this, [this](const platform::ContactReport& r) { OnContact(r); });
+}
+
+void CarSounds::StopListening() {
+  if (world_) world_->RemoveContactListeners(this);
+  world_ = nullptr;
+}
+
+bool CarSounds::IsPlayer() const {
+  const Vehicle* vehicle = vehicle_.Get();
+  return !vehicle || !vehicle->isAI;
+}
+
+bool CarSounds::AmongNearest(float distance) const {
+  int nearer = 0;
+  for (const auto& ref : Cars()) {
+    const CarSounds* other = ref.Get();
+    if (!other || other == this || other->IsPlayer() || !other->IsActiveAndEnabled()) continue;
+    if (&other->GetEngine() != &GetEngine()) continue;
+    if (other->distance_ < distance || (other->distance_ == distance && other < this)) ++nearer;
+  }
+  return nearer < audibleEngines;
+}
+
+void CarSounds::Loop(platform::AudioOutput& output, float volume, float pitch) {
+  if (volume <= 0.001f) {
+    if (output.IsPlaying()) output.Stop();
+    return;
+  }
+  output.SetPitch(pitch);
+  output.SetVolume(volume);
+  if (!output.IsPlaying()) output.Play();
+}
+
+int CarSounds::RoughWheels(int& counted) {
+  counted = 0;
+  if (!world_) return 0;
+  const auto* body = Object().GetBehaviour<platform::RigidBody>();
+  std::uint32_t mask = ~(1u << GroundCollision::kRagdollLayer);
+  int rough = 0;
+  for (const auto& ref : wheels) {
+    platform::SceneObject* wheel = ref.Get();
+    if (!wheel) continue;
+    ++counted;
+    auto hit = world_->Raycast(wheel->GetTransform().Position(), Vector3{0, -1, 0}, kWheelProbe, mask, body);
+    if (!hit || !hit->collider) continue;
+    const platform::SceneObject& ground = hit->collider->Object();
+    if (ground.CompareTag("Kerb") || ground.CompareTag("Grass")) ++rough;
+  }
+  return rough;
+}
+
+void CarSounds::OnFrame() {
+  if (!engine_) return;
+  if (!vehicle_) vehicle_ = Object().GetBehaviour<Vehicle>();
+  if (!world_) Listen();
+  const platform::Camera* camera = platform::Camera::Main();
+  Vector3 here = GetTransform().Position();
+  distance_ = camera ? Vector3::Distance(here, camera->Object().GetTransform().Position()) : 0.0f;
+  gain_ = IsPlayer() ? 1.0f : CarSoundModel::DistanceGain(distance_, nearDistance, farDistance);
+
+  const auto* controller = Object().GetBehaviour<platform::VehicleController>();
+  const auto* body = Object().GetBehaviour<platform::RigidBody>();
+  const float speed = controller ? controller->CurrentSpeed() : 0.0f;
+  const float top = controller ? controller->MaxSpeed() : 180.0f;
+  tone_ = CarSoundModel::Engine(speed, top, controller ? controller->Throttle() : 0.0f);
+  engineAudible_ = gain_ > 0 && (IsPlayer() || AmongNearest(distance_));
+  Loop(*engine_, engineAudible_ ? tone_.volume * gain_ : 0.0f, tone_.pitch);
+
+  const bool onGround = controller && controller->WheelsOnGround() >= 2;
+  float slide = 0;
+  if (body) slide = std::fabs(Vector3::Dot(body->Velocity(), GetTransform().Right()));
+  const float squeal = CarSoundModel::Squeal(slide, onGround) * gain_;
+  Loop(*squeal_, squeal, CarSoundModel::SquealPitch(squeal));
+
+  float rumble = 0;
+  if (gain_ > 0.05f && std::fabs(speed) > 5) {
+    int counted = 0;
+    int rough = RoughWheels(counted);
+    rumble = CarSoundModel::Rumble(rough, counted, speed) * gain_;
+  }
+  Loop(*rumble_, rumble, 0.7f + std::min(std::fabs(speed), 150.0f) / 200.0f);
+
+  // The seat letting go: the moment the driver is thrown.
+  const Vehicle* vehicle = vehicle_.Get();
+  const platform::Joint* seat = vehicle && vehicle->ragdoll ? vehicle->ragdoll->seatAttachment.Get() : nullptr;
+  const bool broken = seat && seat->IsBroken();
+  if (broken && !seatWasBroken_ && gain_ > 0) {
+    driver_->SetClip(seatBreakClip);
+    driver_->SetVolume(gain_);
+    driver_->SetPitch(1);
+    driver_->Play();
+    lastThudAt_ = GetEngine().Time().RealTimeSinceStartup();
+  }
+  seatWasBroken_ = broken;
+}
+
+void CarSounds::OnContact(const platform::ContactReport& report) {
+  CarContact contact = CarContact::Of(report, Object());
+  if (contact.kind == CarContact::Kind::None) return;
+  // A driver still in the seat only brushes the car; its thuds start once it is thrown.
+  if (contact.kind == CarContact::Kind::Driver && !seatWasBroken_) {
+    const Vehicle* vehicle = vehicle_.Get();
+    const platform::Joint* seat = vehicle && vehicle->ragdoll ? vehicle->ragdoll->seatAttachment.Get() : nullptr;
+    if (!seat || !seat->IsBroken()) return;
+  }
+  Hit(contact.impulse, contact.kind == CarContact::Kind::Driver);
+}
+
+void CarSounds::Hit(float impulse, bool driver) {
+  float volume = driver ? CarSoundModel::Impact(impulse, driverMinImpulse, driverFullImpulse)
+                        : CarSoundModel::Impact(impulse, minImpulse, fullImpulse);
+  volume *= gain_;
+  if (volume <= 0.001f || !hits_ || !driver_) return;
+  const double now = GetEngine().Time().RealTimeSinceStartup();
+  double& last = driver ? lastThudAt_ : lastHitAt_;
+  if (last >= 0 && now - last < kHitGap && (driver || volume <= lastHitVolume_)) return;
+  last = now;
+  platform::AudioOutput& output = driver ? *driver_ : *hits_;
+  output.SetClip(driver ? thudClip : impactClip);
+  // Harder hits sound a little deeper.
+  output.SetPitch(1.15f - 0.3f * std::min(volume, 1.0f));
+  output.SetVolume(volume);
+  output.Play();
+  if (!driver) lastHitVolume_ = volume;
+}
+
+}  // namespace ragdash

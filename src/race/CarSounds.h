@@ -1,0 +1,102 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "race/CarSoundModel.h"
+
+namespace ragdash {
+
+class Vehicle;
+
+// The sounds of one car, heard from the main camera: the engine's loop following road speed,
+// gear and throttle, the tyres' squeal in a slide, the rumble of kerbs ("Kerb") and grass
+// ("Grass") under the wheels, hits scaled by their impulse, and its driver's seat breaking and
+// thuds once thrown out. The player's engine is always heard; of the opponents only the
+// `audibleEngines` nearest to the camera. Everything is silent while the game is paused.
+class CarSounds : public platform::Behaviour {
+ public:
+  platform::AudioClip engineClip;
+  platform::AudioClip squealClip;
+  platform::AudioClip rumbleClip;
+  platform::AudioClip impactClip;
+  platform::AudioClip thudClip;
+  platform::AudioClip seatBreakClip;
+  // The wheels' objects, for what lies under each.
+  std::vector<platform::Ref<platform::SceneObject>> wheels;
+  float nearDistance = 8;
+  float farDistance = 90;
+  int audibleEngines = 3;
+  // Newton seconds: the car's body hits, then its driver's.
+  float minImpulse = 400;
+  float fullImpulse = 9000;
+  float driverMinImpulse = 40;
+  float driverFullImpulse = 600;
+
+  ~CarSounds() override;
+
+  // For tests and the race's own checks: the outputs this car plays through.
+  platform::AudioOutput* EngineOutput() const { return engine_.Get(); }
+  platform::AudioOutput* SquealOutput() const { return squeal_.Get(); }
+  platform::AudioOutput* RumbleOutput() const { return rumble_.Get(); }
+  platform::AudioOutput* HitOutput() const { return hits_.Get(); }
+  platform::AudioOutput* DriverOutput() const { return driver_.Get(); }
+  const EngineTone& Tone() const { return tone_; }
+  bool EngineAudible() const { return engineAudible_; }
+
+  // Plays a hit of `impulse` as this car's body (or its driver) took it.
+  void Hit(float impulse, bool driver);
+
+  static void Describe(platform::TypeBuilder<CarSounds>& t) {
+    t.Field("engineClip", &CarSounds::engineClip)
+        .Field("squealClip", &CarSounds::squealClip)
+        .Field("rumbleClip", &CarSounds::rumbleClip)
+        .Field("impactClip", &CarSounds::impactClip)
+        .Field("thudClip", &CarSounds::thudClip)
+        .Field("seatBreakClip", &CarSounds::seatBreakClip)
+        .Field("wheels", &CarSounds::wheels)
+        .Field("nearDistance", &CarSounds::nearDistance)
+        .Field("farDistance", &CarSounds::farDistance)
+        .Field("audibleEngines", &CarSounds::audibleEngines)
+        .Field("minImpulse", &CarSounds::minImpulse)
+        .Field("fullImpulse", &CarSounds::fullImpulse)
+        .Field("driverMinImpulse", &CarSounds::driverMinImpulse)
+        .Field("driverFullImpulse", &CarSounds::driverFullImpulse);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
+
+ private:
+  platform::AudioOutput* MakeOutput(const platform::AudioClip& clip, bool loop);
+  void Listen();
+  void StopListening();
+  void OnContact(const platform::ContactReport& report);
+  bool IsPlayer() const;
+  // Ranks this car among the opponents by distance to the camera.
+  bool AmongNearest(float distance) const;
+  int RoughWheels(int& counted);
+  void Loop(platform::AudioOutput& output, float volume, float pitch);
+
+  platform::Ref<platform::AudioOutput> engine_, squeal_, rumble_, hits_, driver_;
+  platform::Ref<Vehicle> vehicle_;
+  platform::PhysicsWorld* world_ = nullptr;
+  EngineTone tone_;
+  float distance_ = 0;
+  float gain_ = 0;
+  bool engineAudible_ = false;
+  bool seatWasBroken_ = false;
+  double lastHitAt_ = -1, lastThudAt_ = -1;
+  float lastHitVolume_ = 0;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
+#include "race/CircuitRace.h"
+
+namespace ragdash {
+
+// The race's jingles, played through the audio output on its own object: a short one for each
+// lap the player completes, a longer one when the race is complete. It watches the race rather
+// than being told, so the race's own flow stays as it is.
+class RaceAudio : public platform::Behaviour {
+ public:
+  platform::Ref<CircuitRace> race;
+  platform::AudioClip lapClip;
+  platform::AudioClip finishClip;
+
+  static void Describe(platform::TypeBuilder<RaceAudio>& t) {
+    t.Field("race", &RaceAudio::race).Field("lapClip", &RaceAudio::lapClip).Field("finishClip", &RaceAudio::finishClip);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+ private:
+  void Jingle(const platform::AudioClip& clip);
+
+  platform::Ref<platform::AudioOutput> output_;
+  int lap_ = 1;
+  bool complete_ = false;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataManager.h"
+#include "data/RaceInfo.h"
+#include "frontend/PausePanel.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/VehicleController.h"
+#include "race/CameraShake.h"
+#include "race/CarSounds.h"
+#include "race/CircuitRace.h"
+#include "race/Globals.h"
+#include "support/EngineHarness.h"
+#include "support/GameWorld.h"
+#include "support/TestTrack.h"
+
+namespace ragdash {
+namespace {
+
+using platform::AudioClip;
+using platform::NullAudioDevice;
+using platform::SceneObject;
+using platform::Vector3;
+
+AudioClip Clip(const char* name) { return AudioClip::FromSamples(name, 100, 1, std::vector<float>(50, 0.1f)); }
+
+// One car on flat ground (tagged as asked), heard through a null device, with its sounds' clips
+// named after what they are.
+struct CarOnGround {
+  explicit CarOnGround(const std::string& groundTag = "") {
+    harness.Engine().SetService<platform::AudioDevice>(device);
+    platform::PhysicsWorld::Install(harness.Engine());
+    ground = harness.CreateObject("Ground");
+    ground->SetTag(groundTag);
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->AddBehaviour<platform::BoxCollider>()->SetSize({400, 1, 400});
+    car = test::BuildTestCar(harness.Scene(), {0, 0, 0});
+    controller = car->GetBehaviour<platform::VehicleController>();
+    controller->SetPlayerControlled(false);
+    body = car->GetBehaviour<platform::RigidBody>();
+    sounds = car->AddBehaviour<CarSounds>();
+    sounds->engineClip = Clip("engine");
+    sounds->squealClip = Clip("squeal");
+    sounds->rumbleClip = Clip("rumble");
+    sounds->impactClip = Clip("impact");
+    sounds->thudClip = Clip("thud");
+    sounds->seatBreakClip = Clip("seat");
+    for (Vector3 at : {Vector3{-0.8f, -0.35f, 1.3f}, Vector3{0.8f, -0.35f, 1.3f}, Vector3{-0.8f, -0.35f, -1.3f},
+                       Vector3{0.8f, -0.35f, -1.3f}}) {
+      SceneObject* wheel = harness.CreateObject("Wheel", car);
+      wheel->GetTransform().SetLocalPosition(at);
+      sounds->wheels.emplace_back(wheel);
+    }
+    harness.Step(30);  // settled on its springs
+  }
+
+  // The voice playing `clip`, if one does.
+  std::optional<NullAudioDevice::VoiceState> Playing(const std::string& clip) const {
+    for (const auto& [voice, state] : device->PlayingVoices())
+      if (state.clip == clip) return state;
+    return std::nullopt;
+  }
+
+  test::EngineHarness harness;
+  std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>();
+  SceneObject* ground = nullptr;
+  SceneObject* car = nullptr;
+  platform::VehicleController* controller = nullptr;
+  platform::RigidBody* body = nullptr;
+  CarSounds* sounds = nullptr;
+};
+
+TEST(RaceSoundsTest, EngineSpeedThrottleSlideAndGroundChooseTheClipsTheirPitchAndVolume) {
+  struct Case {
+    const char* name;
+    float kmh;         // forward
+    float slide;       // sideways, m/s
+    float throttle;
+    const char* ground;
+    int gear;
+    float pitch, volume;   // of the engine loop
+    float squeal, rumble;  // volumes; 0: that loop is not playing
+  };
+  // Top speed 180 km/h: the box shifts at 36, 68, 101 and 137 km/h.
+  const Case cases[] = {
+      {"idling", 0, 0, 0, "", 1, 0.72f, 0.36f, 0, 0},
+      {"revving at a standstill", 0, 0, 1, "", 1, 1.10f, 0.85f, 0, 0},
+      {"top of first gear", 35, 0, 1, "", 1, 1.63f, 0.99f, 0, 0},
+      {"just after the shift to second: the revs drop", 37, 0, 1, "", 2, 1.12f, 0.86f, 0, 0},
+      {"half throttle near the top of third", 100, 0, 0.5f, "", 3, 1.61f, 0.80f, 0, 0},
+      {"flat out at top speed", 180, 0, 1, "", 5, 1.65f, 1.0f, 0, 0},
+      {"reversing counts like driving", -20, 0, -1, "", 1, 1.26f, 0.89f, 0, 0},
+      {"a small slide does not squeal", 60, 1.5f, 0.5f, "", 2, 0, 0, 0, 0},
+      {"a slide squeals, louder the faster", 60, 5, 0.5f, "", 2, 0, 0, 0.5f, 0},
+      {"a full slide", 60, 10, 0.5f, "", 2, 0, 0, 1, 0},
+      {"grass rumbles under all four wheels", 50, 0, 0.5f, "Grass", 2, 0, 0, 0, 0.82f},
+      {"so do kerbs", 50, 0, 0.5f, "Kerb", 2, 0, 0, 0, 0.82f},
+      {"crawling over grass is quiet", 4, 0, 0.2f, "Grass", 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CarOnGround world(c.ground);
+    world.controller->SetThrottle(c.throttle);
+    world.controller->SetMaxSpeed(180);
+    world.controller->SetEngineTorque(0);  // the speed and the slide stay where the case puts them
+    world.controller->SetTyreGrip(0);
+    for (int frame = 0; frame < 2; ++frame) {
+      world.body->SetVelocity({c.slide, 0, c.kmh / 3.6f});
+      world.harness.Step();
+    }
+    EXPECT_EQ(world.sounds->Tone().gear, c.gear);
+    auto engine = world.Playing("engine");
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->loop);
+    if (c.pitch > 0) {
+      EXPECT_NEAR(engine->pitch, c.pitch, 0.03f);
+      EXPECT_NEAR(engine->volume, c.volume, 0.03f);
+    }
+    auto squeal = world.Playing("squeal");
+    EXPECT_EQ(squeal.has_value(), c.squeal > 0);
+    if (squeal) {
+      EXPECT_NEAR(squeal->volume, c.squeal, 0.05f);
+    }
+    auto rumble = world.Playing("rumble");
+    EXPECT_EQ(rumble.has_value(), c.rumble > 0);
+    if (rumble) {
+      EXPECT_NEAR(rumble->volume, c.rumble, 0.05f);
+    }
+  }
+}
+
+TEST(RaceSoundsTest, AHitIsLouderAndShakesTheCameraHarderTheHarderTheCarStrikesABarrier) {
+  struct Result {
+    float speed;
+    float volume = 0;
+    float shake = 0;
+  };
+  std::vector<Result> results = {{0.2f}, {3}, {8}, {16}};
+  for (Result& r : results) {
+    SCOPED_TRACE(r.speed);
+    CarOnGround world;
+    SceneObject* barrier = world.harness.CreateObject("Barrier");
+    barrier->GetTransform().SetPosition({0, 0.5f, 4.0f});
+    barrier->AddBehaviour<platform::BoxCollider>()->SetSize({10, 1, 0.6f});
+    auto* globals = world.harness.CreateObject("Globals")->AddBehaviour<Globals>();
+    globals->playerTransform = world.car;
+    SceneObject* camera = world.harness.CreateObject("Camera");
+    camera->GetTransform().SetPosition({0, 3, -8});
+    auto* shake = camera->AddBehaviour<CameraShake>();
+    world.harness.Step();
+    world.device->ClearHistory();
+    world.body->SetVelocity({0, 0, r.speed});
+    for (int frame = 0; frame < 90 && r.volume == 0; ++frame) {
+      world.harness.Step();
+      for (const auto& played : world.device->History())
+        if (played.clip == "impact") r.volume = played.volume;
+      r.shake = std::max(r.shake, shake->Strength());
+    }
+    EXPECT_FLOAT_EQ(world.harness.Engine().Time().TimeScale(), 1);  // the feel leaves time alone
+  }
+  EXPECT_EQ(results[0].volume, 0) << "a nudge is silent";
+  EXPECT_EQ(results[0].shake, 0) << "and does not shake";
+  for (std::size_t i = 1; i < results.size(); ++i) {
+    EXPECT_GT(results[i].volume, results[i - 1].volume) << results[i].speed << " m/s";
+    EXPECT_GT(results[i].shake, results[i - 1].shake) << results[i].speed << " m/s";
+  }
+  EXPECT_LE(results.back().volume, 1);
+}
+
+TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOfItButTheMenuMusic) {
+  test::GameWorld world;
+  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+  DataManager::Instance().SetInputTypeSelected(true);
+  DataManager::Instance().SetSelectedInputType(InputType::Buttons);
+  world.Load("Menu");
+  auto playing = [&](const std::string& clip) {
+    for (const auto& [voice, state] : world.audio->PlayingVoices())
+      if (state.clip == clip) return std::optional(state);
+    return std::optional<NullAudioDevice::VoiceState>();
+  };
+  world.harness.Step();
+  auto music = playing("music_menu");
+  ASSERT_TRUE(music) << "the menu plays its music";
+  EXPECT_TRUE(music->loop);
+
+  DataManager::Instance().SaveCurrentRaceInfo(
+      RaceInfo("Forest", 2, 3, "Race_Forest", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
+  world.Load("Race_Forest");
+  world.harness.StepSeconds(2);
+  EXPECT_FALSE(playing("music_menu")) << "the music ends with the menu";
+  auto bed = playing("ambient_forest");
+  ASSERT_TRUE(bed) << "each track has its ambient bed";
+  EXPECT_TRUE(bed->loop);
+  EXPECT_GT(bed->volume, 0);
+  auto& player = *Globals::instance->playerTransform->GetBehaviour<CarSounds>();
+  ASSERT_NE(player.EngineOutput(), nullptr);
+  EXPECT_EQ(world.audio->PlayingClip(player.EngineOutput()->Voice()), "engine");
+  EXPECT_TRUE(player.EngineAudible());
+
+  // Paused: every race sound is silent, the pause screen's own sounds are not.
+  world.Engine().FindBehaviours<PausePanel>().front()->ShowPanel();
+  world.harness.Step(3);
+  for (const auto& [voice, state] : world.audio->PlayingVoices()) {
+    if (state.clip == "engine" || state.clip == "ambient_forest" || state.clip == "tyre_squeal" ||
+        state.clip == "rumble") {
+      EXPECT_EQ(state.volume, 0) << state.clip;
+    }
+  }
+  world.Engine().FindBehaviours<PausePanel>().front()->HidePanel();
+  world.harness.Step(3);
+  EXPECT_GT(playing("ambient_forest")->volume, 0) << "and they come back on resume";
+  EXPECT_GT(world.audio->State(player.EngineOutput()->Voice())->volume, 0);
+
+  // A lap, then the last one: a jingle each.
+  auto& race = *world.Engine().FindBehaviours<CircuitRace>().front();
+  world.audio->ClearHistory();
+  race.LapComplete();
+  world.harness.Step();
+  auto jingles = [&] {
+    std::vector<std::string> out;
+    for (const auto& played : world.audio->History())
+      if (played.clip == "lap" || played.clip == "finish") out.push_back(played.clip);
+    return out;
+  };
+  EXPECT_EQ(jingles(), std::vector<std::string>{"lap"});
+  while (!race.raceComplete) race.LapComplete();
+  world.harness.Step();
+  EXPECT_EQ(jingles(), (std::vector<std::string>{"lap", "finish"}));
+
+  // Back in the menu with the game's time still stopped, the music plays on.
+  world.harness.SetTimeScale(0);
+  world.Load("Menu");
+  world.harness.SetTimeScale(0);
+  world.harness.Step(3);
+  ASSERT_TRUE(playing("music_menu"));
+  EXPECT_GT(playing("music_menu")->volume, 0);
+}
+
+}  // namespace
+}  // namespace ragdash
