@@ -33,9 +33,14 @@ platform::Task GetJSON::LoadJSON() {
   co_await platform::WaitFor(request);
   json = request->Text();
   // An error status is a failed download, whatever its page says.
-  if (!request->Succeeded()) co_return;
-  std::optional<MyData> data = MyData::FromJson(json);
-  if (!data) co_return;
+  std::optional<MyData> data;
+  if (request->Succeeded()) data = MyData::FromJson(json);
+  if (!data) {
+    // The interstitial covers the whole screen and gets its close button only with its picture:
+    // without a document it would lock the player in.
+    if (interstitial && HouseAd) HouseAd->SetActive(false);
+    co_return;
+  }
 
   isEnabled = data->IsEnabled;
   appTitle = data->AppTitle;
@@ -82,6 +87,8 @@ platform::Task GetJSON::LoadImage() {
       texture, {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}, {0.5f, 0.5f}));
   image->SetColor(platform::Color::White());
 
+  // The advert takes taps from now on; an interstitial is authored hidden until its picture is in.
+  HouseAd->SetActive(true);
   if (interstitial) {
     CloseButton->SetActive(true);
   } else {
@@ -94,6 +101,11 @@ platform::Task GetJSON::LoadImage() {
 
 void GetJSON::HouseAdClicked() {
   if (!Shows()) return;
+  // No document (or one without an app): there is no store page to open.
+  if (id.empty()) {
+    Log::Info("House ad tapped before it named an app; no store page opened.");
+    return;
+  }
   // The identifier comes from outside: encoded, it cannot change the address around it.
   const auto& settings = platform::Settings::Of(GetEngine());
   platform::SystemServices::Of(GetEngine()).OpenUrl(settings.StoreDetailsUrl + platform::UrlEncoding::EncodeComponent(id));

@@ -12,7 +12,9 @@ namespace ragdash {
 
 // The house advert for another of the maker's apps, built from the remote configuration
 // document on the first frame: a banner (picture and caption, only while "IsEnabled" is "true")
-// or an interstitial (picture and close button). Also carries a rate prompt.
+// or an interstitial (picture and close button). Also carries a rate prompt. The advert is shown
+// (and takes taps) once its picture is in; an interstitial whose document or picture fails is
+// hidden.
 class GetJSON : public platform::Behaviour {
  public:
   // The advert itself; carries the image that shows the picture.

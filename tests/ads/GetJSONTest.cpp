@@ -243,7 +243,9 @@ struct DocumentFailure {
 
 class HouseAdDocumentFailureTest : public GetJSONTest, public ::testing::WithParamInterface<DocumentFailure> {};
 
-TEST_P(HouseAdDocumentFailureTest, KeepsTheAuthoredState) {
+// The banner keeps its authored state; the interstitial, which covers the screen and would get
+// its close button only with its picture, is hidden.
+TEST_P(HouseAdDocumentFailureTest, KeepsTheBannersAuthoredStateAndHidesTheInterstitial) {
   const std::string address = GetParam().setup(world);
   for (bool interstitial : {false, true}) {
     SCOPED_TRACE(interstitial ? "interstitial" : "banner");
@@ -252,11 +254,15 @@ TEST_P(HouseAdDocumentFailureTest, KeepsTheAuthoredState) {
     const int framesBefore = world.Frames().frames;
     ASSERT_TRUE(world.Settle());
     EXPECT_GT(world.Frames().frames, framesBefore + 2);
-    ExpectAuthoredState();
-    if (!interstitial) {
-      advert->HouseAdClicked();
-      EXPECT_TRUE(world.System().OpenedUrls().empty());
+    if (interstitial) {
+      EXPECT_FALSE(houseAd->ActiveSelf());
+      EXPECT_FALSE(image->Sprite().has_value());
+      EXPECT_FALSE(close->ActiveSelf());
+    } else {
+      ExpectAuthoredState();
     }
+    advert->HouseAdClicked();
+    EXPECT_TRUE(world.System().OpenedUrls().empty()) << "no store page without an app to show";
   }
   EXPECT_EQ(world.Server().Hits("/icon.png") + world.Server().Hits("/inter.jpg"), 0);
 }
@@ -355,6 +361,40 @@ TEST_F(GetJSONTest, AnEmptyPictureAddressIsAFailedPicture) {
   EXPECT_FALSE(houseAd->ActiveSelf());
   EXPECT_FALSE(caption->ActiveSelf());
   EXPECT_FALSE(world.Harness().Log().Errors().empty());
+}
+
+// An interstitial authored hidden (so that it takes no taps while its picture loads) comes up
+// with its picture, and only then.
+TEST_F(GetJSONTest, AnInterstitialAuthoredHiddenIsShownOnceItsPictureIsIn) {
+  const auto png = PictureEncoding::Png(4, 4, PictureEncoding::Solid(4, 4, 0, 0, 255));
+  test::LocalHttpServer::Reply slow;
+  slow.body.assign(png.begin(), png.end());
+  slow.contentType = "image/png";
+  slow.delay = 200ms;
+  world.Server().Serve("/slow.png", slow);
+  world.ServeDocument(HouseDocument(world, "\"false\"", "com.maker.other", "/icon.png", "/slow.png"));
+  Build(true);
+  houseAd->SetActive(false);
+  ASSERT_TRUE(world.StepUntil([&] { return world.Server().Hits("/slow.png") == 1; }));
+  EXPECT_FALSE(houseAd->ActiveSelf()) << "no taps taken while the picture loads";
+  ASSERT_TRUE(world.Settle());
+  EXPECT_TRUE(houseAd->ActiveSelf());
+  EXPECT_TRUE(close->ActiveSelf());
+  EXPECT_EQ(image->Color(), Color::White());
+}
+
+// A document without "Id" names no app: a tap opens nothing rather than the store's bare page.
+TEST_F(GetJSONTest, ATapOnAnAdvertWithoutAnIdOpensNothing) {
+  for (bool interstitial : {false, true}) {
+    SCOPED_TRACE(interstitial ? "interstitial" : "banner");
+    world.ServeDocument("{\"IsEnabled\": \"true\", \"IconUrl\": \"" + world.Server().Url("/icon.png") +
+                        "\", \"InterstitialSpriteUrl\": \"" + world.Server().Url("/inter.jpg") + "\"}");
+    Build(interstitial);
+    ASSERT_TRUE(world.Settle());
+    ASSERT_TRUE(houseAd->ActiveSelf());
+    advert->HouseAdClicked();
+    EXPECT_TRUE(world.System().OpenedUrls().empty());
+  }
 }
 
 TEST_F(GetJSONTest, StartsWithTheConfiguredAddress) {

@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "ads/AdsManager.h"
 #include "data/DataManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/input/KeyCode.h"
+#include "platform/net/HttpClient.h"
+#include "platform/core/RectTransform.h"
+#include "platform/system/HeadlessSystemServices.h"
+#include "platform/system/Settings.h"
 #include "race/RaceOverPanel.h"
 #include "race/RaceProxy.h"
 #include "support/GameWorld.h"
+#include "support/LocalHttpServer.h"
+#include "support/PictureEncoding.h"
 
 namespace ragdash {
 namespace {
@@ -123,6 +132,86 @@ TEST(RaceScenePause, APausePanelIsOnTopOfARaceOverPanelThatCameUpUnderIt) {
   EXPECT_FALSE(world.Shown("GameUI"));
   world.Tap("Canvas/RaceOverPanel/MainMenuButton");
   EXPECT_EQ(world.Engine().ActiveSceneName(), "Menu");
+}
+
+// Steps frames a millisecond of wall time apart, so that the local server can answer, until
+// `done` holds; false after ten seconds.
+bool StepUntil(test::GameWorld& world, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    world.harness.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The name of the object a tap in the middle of `path` reaches.
+std::string OnTopOf(test::GameWorld& world, const std::string& path) {
+  const platform::RectTransform* rect = world.Get(path).GetRectTransform();
+  platform::SceneObject* top =
+      world.pointer.System().HandlerObjectAt(world.Engine(), rect->ScreenMin() + rect->Size() * 0.5f);
+  return top ? top->Name() : "nothing";
+}
+
+// The end of a crash-out on the real race scene: the advert decision picks the house
+// interstitial and the race-over panel comes up. The interstitial's full-screen layer must not
+// take the panel's taps until its picture is shown, nor for good when its own fetch fails.
+TEST(RaceSceneHouseAdvert, TheInterstitialTakesTapsOnlyWhileItsPictureIsShown) {
+  constexpr const char* kDocument = "/FOLDER_NAME/data.json";
+  enum class Fault { DocumentRefused, PictureRefused, None };
+  const struct {
+    const char* what;
+    Fault fault;
+  } cases[] = {
+      {"its document is refused", Fault::DocumentRefused},
+      {"its picture is refused", Fault::PictureRefused},
+      {"its picture comes late", Fault::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LocalHttpServer server;  // outlives the world's connections
+    test::GameWorld world;
+    world.settings->url = server.Url(kDocument);
+    server.ServeText(kDocument, "{\"TotalInterstitialPerc\": \"100\", \"HouseInterstitialPerc\": \"100\", "
+                                "\"Id\": \"com.maker.other\", \"InterstitialSpriteUrl\": \"" +
+                                    server.Url("/inter.png") + "\"}");
+    const auto png = test::PictureEncoding::Png(8, 8, test::PictureEncoding::Solid(8, 8, 200, 40, 40));
+    test::LocalHttpServer::Reply picture;
+    picture.body.assign(png.begin(), png.end());
+    picture.contentType = "image/png";
+    picture.delay = std::chrono::milliseconds(c.fault == Fault::None ? 1500 : 0);
+    if (c.fault == Fault::PictureRefused) picture.status = 403;
+    server.Serve("/inter.png", picture);
+    LoadRace(world);
+    auto& services = static_cast<platform::HeadlessSystemServices&>(platform::SystemServices::Of(world.Engine()));
+
+    AdsManager::instance->ShowInterstitial();
+    world.Get<RaceOverPanel>("Canvas/RaceOverPanel").ShowPanel();
+    platform::SceneObject& advert = world.Get("Canvas/HouseInterstitial");
+    ASSERT_TRUE(StepUntil(world, [&] { return advert.ActiveSelf(); })) << "the decision picked the house advert";
+    if (c.fault == Fault::DocumentRefused) server.ServeText(kDocument, "Forbidden", "text/plain", 403);
+    world.harness.StepSeconds(0.6);  // the race-over panel is in place
+    EXPECT_EQ(OnTopOf(world, "Canvas/RaceOverPanel/RetryButton"), "RetryButton") << "while the advert loads";
+
+    if (c.fault == Fault::None) {
+      ASSERT_TRUE(StepUntil(world, [&] { return world.Get("Canvas/HouseInterstitial/HouseAd").ActiveSelf(); }));
+      EXPECT_EQ(OnTopOf(world, "Canvas/RaceOverPanel/RetryButton"), "HouseAd");
+      world.Tap("Canvas/HouseInterstitial/HouseAd");
+      ASSERT_EQ(services.OpenedUrls().size(), 1u);
+      EXPECT_NE(services.OpenedUrls()[0].find("id=com.maker.other"), std::string::npos) << services.OpenedUrls()[0];
+      world.Tap("Canvas/HouseInterstitial/HouseAd/Close");
+    } else {
+      ASSERT_TRUE(StepUntil(world, [&] {
+        return !world.Get("Canvas/HouseInterstitial/HouseAd").ActiveSelf() && world.http->ActiveCount() == 0;
+      }));
+      world.harness.StepSeconds(0.5);
+    }
+    EXPECT_FALSE(world.Get("Canvas/HouseInterstitial/HouseAd").ActiveSelf());
+    EXPECT_EQ(services.OpenedUrls().size(), c.fault == Fault::None ? 1u : 0u) << "never the store's bare page";
+    world.Tap("Canvas/RaceOverPanel/RetryButton");
+    EXPECT_FALSE(world.Shown("RaceOverPanel")) << "the race runs again";
+  }
 }
 
 }  // namespace
