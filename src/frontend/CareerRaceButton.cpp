@@ -17,18 +17,22 @@ void CareerRaceButton::SetupButton(const RaceInfo& raceInfo, int raceIndex) {
   const int unlocked = DataManager::Instance().UnlockedLevels();
   auto* image = Object().GetBehaviour<platform::Image>();
   auto* clickable = Object().GetBehaviour<platform::Clickable>();
-  // Rebuilt on every ladder set-up, so the button keeps exactly one action (or none).
-  if (clickable) clickable->OnClick().RemoveAllListeners();
+  // One listener for the button's life, reading the race of the latest set-up: the click list
+  // also holds the button's own feedback (sound and bounce), which a locked race keeps too.
+  if (clickable && !listening_) {
+    platform::Ref<CareerRaceButton> self(this);
+    clickable->OnClick().AddListener([self]() {
+      if (self) self->Clicked();
+    });
+    listening_ = true;
+  }
+  clickRace_.reset();
   if (unlocked < raceIndex) {
     if (image) image->SetColor(platform::Color(0.2f, 0.2f, 0.2f, 1));
   } else {
     lockedIcon->SetActive(false);
-    if (clickable) {
-      platform::Ref<CareerRaceButton> self(this);
-      clickable->OnClick().AddListener([self, raceInfo, raceIndex]() {
-        if (self) self->StartRace(raceInfo, raceIndex);
-      });
-    }
+    clickRace_ = raceInfo;
+    clickIndex_ = raceIndex;
     if (raceIndex == unlocked) {
       MainMenuManager* menu = MainMenuManager::instance.Get();
       LoopAnimator* animator = menu ? menu->Object().GetBehaviour<LoopAnimator>() : nullptr;
@@ -42,6 +46,10 @@ void CareerRaceButton::SetupButton(const RaceInfo& raceInfo, int raceIndex) {
   }
   raceNameText->SetText(raceInfo.name);
   if (image) image->SetSprite(raceInfo.sprite);
+}
+
+void CareerRaceButton::Clicked() {
+  if (clickRace_) StartRace(*clickRace_, clickIndex_);
 }
 
 void CareerRaceButton::SetLockedState(bool state) {

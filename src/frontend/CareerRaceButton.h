@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "data/RaceInfo.h"
@@ -31,6 +32,14 @@ class CareerRaceButton : public platform::Behaviour {
         .Field("raceNameText", &CareerRaceButton::raceNameText)
         .Method("SetLockedState", &CareerRaceButton::SetLockedState);
   }
+
+ private:
+  void Clicked();
+
+  // The race a click starts, as of the last set-up; empty while the race is locked.
+  std::optional<RaceInfo> clickRace_;
+  int clickIndex_ = 0;
+  bool listening_ = false;
 };
 
 }  // namespace ragdash

@@ -269,6 +269,43 @@ TEST_F(MenuSceneTest, FromTheFirstRunToACareerRaceThroughTheAuthoredButtons) {
   EXPECT_EQ(harness.Engine().ActiveSceneName(), "Race_Harbour");
 }
 
+// Setting a ladder button up used to drop every click listener, the button's own sound and
+// bounce with them. Locked or open, on the first ladder and on one built again, a tap clicks
+// and bounces; an open race starts once.
+TEST_F(MenuSceneTest, LadderButtonsKeepTheirClickSoundAndBounceLockedOrOpen) {
+  store->SetInt("GRAPHICS_KEY", 2);
+  LoadMenu();
+  harness.StepSeconds(1.0);
+  auto tapAndFeel = [&](const std::string& path) {
+    const platform::RectTransform* rect = Find(path).GetRectTransform();
+    const platform::Vector2 at = rect->ScreenMin() + rect->Size() * 0.5f;
+    ASSERT_EQ(pointer.System().HandlerObjectAt(harness.Engine(), at), &Find(path)) << path << " is not on top there";
+    audio->ClearHistory();
+    pointer.Tap(at);
+    harness.StepSeconds(0.07);
+    EXPECT_GT(Find(path).GetTransform().LocalScale().x, 1.02f) << path << " bounces";
+    ASSERT_FALSE(audio->History().empty()) << path << " is silent";
+    EXPECT_NE(audio->History()[0].clip.find("click"), std::string::npos) << audio->History()[0].clip;
+    harness.StepSeconds(0.5);
+  };
+  for (const char* ladder : {"first ladder", "ladder built again"}) {
+    SCOPED_TRACE(ladder);
+    Tap("Canvas/MainMenu/CareerButton");
+    ASSERT_TRUE(Shown("CareerPanel"));
+    tapAndFeel("Canvas/CareerPanel/Ladder/Race1");
+    tapAndFeel("Canvas/CareerPanel/Ladder/Race7");
+    EXPECT_TRUE(racesBuilt.empty()) << "a locked race starts nothing";
+    Tap("Canvas/CareerPanel/BackButton");
+    ASSERT_TRUE(Shown("MainMenu"));
+  }
+  Tap("Canvas/MainMenu/CareerButton");
+  audio->ClearHistory();
+  Tap("Canvas/CareerPanel/Ladder/Race0");
+  ASSERT_FALSE(audio->History().empty());
+  EXPECT_NE(audio->History()[0].clip.find("click"), std::string::npos) << audio->History()[0].clip;
+  EXPECT_EQ(racesBuilt, (std::vector<std::string>{"Race_Harbour"}));
+}
+
 TEST_F(MenuSceneTest, BuyingACarThroughTheShowroomScreens) {
   DataManager::Instance().SetGraphics(SelectedGraphics::High);
   DataManager::Instance().SaveMoneyData(2000);
