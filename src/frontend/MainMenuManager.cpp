@@ -45,6 +45,12 @@ void MainMenuManager::CheckGraphicsSettings() {
 void MainMenuManager::CheckForNewEvent() {
   DataManager& data = DataManager::Instance();
   if (!data.NewEventUnlocked()) return;
+  // Winning the last race of the ladder opens a race that does not exist: nothing to announce.
+  if (const CareerPanel* ladder = careerPanel.Get();
+      ladder && data.UnlockedLevels() >= static_cast<int>(ladder->races.size())) {
+    data.SetNewEventUnlocked(false);
+    return;
+  }
   UIManager::instance->ShowUiElement("EventUnlockedPanel");
   LoopAnimator* animator = Object().GetBehaviour<LoopAnimator>();
   platform::Clickable* button = careerButton.Get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontend/CareerPanel.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeBuilder.h"
@@ -15,6 +16,8 @@ class MainMenuManager : public platform::Behaviour {
 
   // Only its transform is used: the announcement pulses it.
   platform::Ref<platform::Clickable> careerButton;
+  // The career ladder, so that only a race it holds is announced. Unset: every unlock is.
+  platform::Ref<CareerPanel> careerPanel;
 
   void CheckGraphicsSettings();
   void CheckForNewEvent();
@@ -23,6 +26,7 @@ class MainMenuManager : public platform::Behaviour {
 
   static void Describe(platform::TypeBuilder<MainMenuManager>& t) {
     t.Field("careerButton", &MainMenuManager::careerButton)
+        .Field("careerPanel", &MainMenuManager::careerPanel)
         .Method("CheckGraphicsSettings", &MainMenuManager::CheckGraphicsSettings)
         .Method("CheckForNewEvent", &MainMenuManager::CheckForNewEvent)
         .Method("ShowMainMenu", &MainMenuManager::ShowMainMenu)

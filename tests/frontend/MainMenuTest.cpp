@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MenuScene.h"
+#include "frontend/CareerPanel.h"
 #include "frontend/PausePanel.h"
 #include "frontend/RatePanel.h"
 #include "frontend/SettingsPanel.h"
@@ -94,6 +95,30 @@ TEST(MainMenuStart, AnnouncesANewlyOpenedRaceOnceAndPulsesTheCareerButton) {
   again.harness.StepSeconds(1.5);
   EXPECT_FALSE(again.Shown("EventUnlockedPanel"));
   EXPECT_FLOAT_EQ(again.CareerButtonScale(), 1.0f);
+}
+
+// Winning the last ladder race raises the count past the ladder: no race to announce.
+TEST(MainMenuStart, AnnouncesOnlyARaceTheLadderHolds) {
+  const struct {
+    int unlocked;
+    bool announced;
+  } cases[] = {{1, true}, {2, true}, {3, false}, {6, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unlocked);
+    test::MenuScene menu;
+    menu.store->SetInt("GRAPHICS_KEY", 2);
+    menu.store->SetInt("NEW_EVENT_UNLOCKED", 1);
+    menu.store->SetInt("UNLOCKED_LEVELS", c.unlocked);
+    auto* ladder = menu.Add<CareerPanel>("CareerPanel");
+    for (const char* name : {"A", "B", "C"})
+      ladder->races.emplace_back(name, 1, 1, "Track", std::nullopt, RaceMode::Circuit, Reward(100, 0), true);
+    menu.manager->careerPanel = ladder;
+    menu.harness.Step();
+    menu.harness.StepSeconds(1.6);
+    EXPECT_EQ(menu.Shown("EventUnlockedPanel"), c.announced);
+    EXPECT_EQ(menu.CareerButtonScale() > 1.001f, c.announced) << "the career button pulses with the announcement";
+    EXPECT_FALSE(menu.Data().NewEventUnlocked()) << "the unlock is dealt with either way";
+  }
 }
 
 TEST(MainMenuStart, TheAnnouncementWaitsInGameTime) {

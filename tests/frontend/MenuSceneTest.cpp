@@ -306,6 +306,22 @@ TEST_F(MenuSceneTest, LadderButtonsKeepTheirClickSoundAndBounceLockedOrOpen) {
   EXPECT_EQ(racesBuilt, (std::vector<std::string>{"Race_Harbour"}));
 }
 
+TEST_F(MenuSceneTest, AfterTheLastLadderRaceNoNewRaceIsAnnounced) {
+  store->SetInt("GRAPHICS_KEY", 2);
+  store->SetInt("NEW_EVENT_UNLOCKED", 1);
+  const int races = 8;  // the authored ladder
+  store->SetInt("UNLOCKED_LEVELS", races);  // the last race, index 7, was won
+  LoadMenu();
+  ASSERT_EQ(harness.Engine().FindBehaviours<CareerPanel>().front()->races.size(), static_cast<std::size_t>(races));
+  harness.StepSeconds(1.0);
+  EXPECT_FALSE(Shown("EventUnlockedPanel"));
+  EXPECT_TRUE(Shown("MainMenu"));
+  EXPECT_FALSE(DataManager::Instance().NewEventUnlocked());
+  Tap("Canvas/MainMenu/CareerButton");
+  for (int i = 0; i < races; ++i)
+    EXPECT_FALSE(Find("Canvas/CareerPanel/Ladder/Race" + std::to_string(i) + "/Padlock").ActiveSelf()) << i;
+}
+
 TEST_F(MenuSceneTest, BuyingACarThroughTheShowroomScreens) {
   DataManager::Instance().SetGraphics(SelectedGraphics::High);
   DataManager::Instance().SaveMoneyData(2000);
