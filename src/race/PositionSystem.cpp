@@ -26,7 +26,12 @@ void PositionSystem::RegisterCar(const std::string& name) {
     throw std::invalid_argument(platform::Format("a car named \"{0}\" is already registered", name));
   participants.emplace_back(name, Progress{0.0f, 0.0f});
   scores.emplace_back(name, 0.0f);
-  if (PositionsPanel* panel = positionsPanel.Get()) panel->AddCarPanel(name);
+  if (PositionsPanel* panel = positionsPanel.Get()) {
+    panel->AddCarPanel(name);
+    // Filled at once: cars report only in running game time, and the first race waits, frozen,
+    // for the control choice with the list on the screen.
+    panel->ShowResults(scores);
+  }
 }
 
 void PositionSystem::RegisterDriverPosition(const std::string& name, int /*currentWaypoint*/,

@@ -14,6 +14,8 @@
 #include "platform/core/RectTransform.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/Settings.h"
+#include "race/PositionDisplayBar.h"
+#include "race/PositionsPanel.h"
 #include "race/RaceOverPanel.h"
 #include "race/RaceProxy.h"
 #include "support/GameWorld.h"
@@ -132,6 +134,28 @@ TEST(RaceScenePause, APausePanelIsOnTopOfARaceOverPanelThatCameUpUnderIt) {
   EXPECT_FALSE(world.Shown("GameUI"));
   world.Tap("Canvas/RaceOverPanel/MainMenuButton");
   EXPECT_EQ(world.Engine().ActiveSceneName(), "Menu");
+}
+
+// The first race waits, frozen, for the control choice with the live standings on the screen;
+// no car reports in frozen time, so rows that only reports fill read "1." with no name.
+TEST(RaceSceneStandings, TheRowsNameEveryCarFromTheFirstFrameWhileTheControlChoiceIsUp) {
+  test::GameWorld world;
+  DataManager::Instance().SaveCurrentRaceInfo(
+      RaceInfo("Harbour", 1, 5, "Race_Harbour", std::nullopt, RaceMode::Circuit, Reward(600, 0), true));
+  world.Load("Race_Harbour");  // the first frame
+  auto& list = world.Get<PositionsPanel>("Canvas/GameUI/Positions");
+  for (int frame = 1; frame <= 30; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(TimeScale(world), 0) << "the choice holds the race";
+    ASSERT_FALSE(list.bars.empty());
+    for (std::size_t i = 0; i < list.bars.size(); ++i) {
+      EXPECT_EQ(list.bars[i]->positionText->Text(), std::to_string(i + 1) + ".");
+      EXPECT_FALSE(list.bars[i]->nameText->Text().empty()) << "row " << i + 1;
+    }
+    world.harness.Step();
+  }
+  EXPECT_EQ(list.bars.size(), 6u) << "the player and five opponents";
+  EXPECT_TRUE(world.Shown("SelectControlsPanel"));
 }
 
 // Steps frames a millisecond of wall time apart, so that the local server can answer, until

@@ -105,8 +105,8 @@ TEST_F(PositionsPanelTest, EachRowIsAnchoredTopRightAndSitsANineteenthOfTheScree
   const platform::Vector3 fourth = panel->bars[3]->Object().GetRectTransform()->WorldPosition();
   EXPECT_NEAR(fourth.x - p.x, 30.0f, 1e-3f);
   EXPECT_NEAR(p.y - fourth.y, 170.526f, 1e-2f);
-  // Rows keep their template text until the first rewrite.
-  EXPECT_EQ(RowTexts(), (std::vector<std::string>(4, "0. Name")));
+  // Each registration rewrites the list: before any report the later registered lead.
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"1. D", "2. C", "3. B", "4. A"}));
 }
 
 TEST_F(PositionsPanelTest, ARewriteNumbersTheRowsAndNamesThemBestFirst) {
