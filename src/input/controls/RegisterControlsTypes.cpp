@@ -2,6 +2,7 @@
 
 #include "input/controls/ButtonControlsPanel.h"
 #include "input/controls/HorizontalAxisButton.h"
+#include "input/controls/InputButtonKeys.h"
 #include "input/controls/InputManager.h"
 #include "input/controls/LookArea.h"
 #include "input/controls/SelectControlsPanel.h"
@@ -17,6 +18,7 @@ void RegisterControlsTypes() {
   registry.Register<ButtonControlsPanel>("ButtonControlsPanel");
   registry.Register<LookArea>("LookArea");
   registry.Register<InputManager>("InputManager");
+  registry.Register<InputButtonKeys>("InputButtonKeys");
   registry.Register<SelectControlsPanel>("SelectControlsPanel");
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
 
 namespace ragdash::platform {
@@ -23,6 +24,9 @@ class InputDevice {
   virtual bool GetKeyDown(int keyCode) const = 0;
   // Whether the key is held.
   virtual bool GetKey(int keyCode) const = 0;
+  // The first gamepad alone, past its dead zone (-1..1 each): x its steering stick, y its pedals
+  // (the right trigger minus the left one, else the stick pushed up). (0, 0) without a gamepad.
+  virtual Vector2 Stick() const { return {}; }
 };
 
 }  // namespace ragdash::platform

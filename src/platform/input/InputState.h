@@ -38,6 +38,7 @@ class InputState : public InputDevice, public EngineSystem {
   Vector3 Acceleration() const override { return acceleration_; }
   bool GetKeyDown(int keyCode) const override { return downThisFrame_.contains(keyCode); }
   bool GetKey(int keyCode) const override { return held_.contains(keyCode); }
+  Vector2 Stick() const override { return axes_.Stick(); }
 
   void OnFrameStart(Engine& engine) override;
 

@@ -26,6 +26,8 @@ class NamedAxes {
 
   // The axis value; 0 for a name that is none of the four.
   float Value(std::string_view axisName) const;
+  // The stick alone, past its dead zone.
+  Vector2 Stick() const { return stick_; }
 
  private:
   static float StepKeyAxis(float value, bool negative, bool positive, float deltaSeconds);

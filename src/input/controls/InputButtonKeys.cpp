@@ -1,0 +1,48 @@
+#include "input/controls/InputButtonKeys.h"
+
+#include "input/controls/IInputButton.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TextFormat.h"
+#include "platform/input/InputDevice.h"
+
+namespace ragdash {
+
+bool InputButtonKeys::Wanted() const {
+  const platform::InputDevice* device = GetEngine().Service<platform::InputDevice>();
+  if (!device) return false;
+  for (int key : keys)
+    if (device->GetKey(key)) return true;
+  if (stickDirection == platform::Vector2{}) return false;
+  const platform::Vector2 stick = device->Stick();
+  const float along = stick.x * stickDirection.x + stick.y * stickDirection.y;
+  return along >= stickThreshold * stickDirection.Length();
+}
+
+IInputButton* InputButtonKeys::Button() const {
+  for (platform::Behaviour* behaviour : Object().Behaviours())
+    if (auto* button = dynamic_cast<IInputButton*>(behaviour)) return button;
+  return nullptr;
+}
+
+void InputButtonKeys::SetHeld(bool held) {
+  if (held == held_) return;
+  held_ = held;  // also when there is no button: one error per press, not one per frame
+  IInputButton* button = Button();
+  if (!button) {
+    if (held) platform::Log::Error(platform::Format("InputButtonKeys on \"{0}\" has no input button to hold", Object().Name()));
+    return;
+  }
+  // The pointer's own path, so the button shows the press too.
+  if (held) button->OnPointerDown(event_);
+  else button->OnPointerUp(event_);
+}
+
+void InputButtonKeys::OnFrame() { SetHeld(Wanted()); }
+
+void InputButtonKeys::OnDisabled() {
+  if (held_) SetHeld(false);
+}
+
+}  // namespace ragdash
