@@ -334,13 +334,17 @@ def build_scene(name, track):
         {"name": "Input", "behaviours": [{"type": "MtInput", "inputType": "Buttons"}]},
         {"name": "InputManager", "behaviours": [{"type": "InputManager", "selectControlsPanel": {"ref": "Canvas/SelectControlsPanel", "behaviour": "SelectControlsPanel"}}]},
         {"name": "UIManager", "behaviours": [{"type": "UIManager"}, {"type": "AudioOutput", "volume": 0.8}]},
+        # The menu's quality presets; the stored one is applied however the race was started.
+        {"template": "GraphicsSettings", "name": "Settings", "behaviours": [{"type": "StoredGraphicsPreset"}]},
         {"name": "AdsManager", "behaviours": [{"type": "AdsManager", "houseInterstitialAd": {"ref": "Canvas/HouseInterstitial"}}]},
         {"name": "MainCamera", "tag": "MainCamera",
          "transform": {"position": pos(camera_at, 4), "rotation": [15, r2(heading(d0)), 0]},
          "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 60},
                         {"type": "FollowCamera", "distance": 7, "height": 3},
                         # After the follow camera, so that the shake lies over where it put the camera.
-                        {"type": "CameraShake"}]},
+                        {"type": "CameraShake"},
+                        # The picture keeps its 16:9 shape on any screen; the interface fits around it.
+                        {"type": "CameraCrop", "targetAspect": [16, 9]}]},
         {"name": "RaceAudio", "behaviours": [
             {"type": "AudioOutput", "volume": 0.8, "pauseWithGame": True},
             {"type": "RaceAudio", "race": {"ref": "RaceManager", "behaviour": "CircuitRace"},

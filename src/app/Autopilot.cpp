@@ -103,9 +103,18 @@ bool Autopilot::Until(const std::string& what, const std::function<bool()>& done
 bool Autopilot::Tap(SceneObject& target, const std::string& what) {
   const platform::RectTransform* rect = target.GetRectTransform();
   if (!rect) return Fail(what + " is not an interface element");
-  const platform::Vector2 at = rect->ScreenMin() + rect->Size() * 0.5f;
   auto& pointer = platform::PointerSystem::Of(engine_);
-  SceneObject* onTop = pointer.HandlerObjectAt(engine_, at);
+  platform::Vector2 at;
+  SceneObject* onTop = nullptr;
+  // A panel still sliding in is not under a finger yet: give it a second, as a player would.
+  const platform::Ref<SceneObject> live(&target);
+  for (int frame = 0;; ++frame) {
+    if (!live) return Fail(what + " went away before it could be tapped");
+    at = rect->ScreenMin() + rect->Size() * 0.5f;
+    onTop = pointer.HandlerObjectAt(engine_, at);
+    if (onTop == &target || frame * driver_.FrameDelta() >= 1.0) break;
+    if (!Step()) return false;
+  }
   if (onTop != &target)
     return Fail(Format("{0} cannot be tapped: {1} is on top of it", what, onTop ? onTop->Name() : std::string("nothing")));
   pointer.Press(at);

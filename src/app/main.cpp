@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
 
   if (!WantsWindow(*options)) return app::RunHeadless(engine, setup, *options);
 
-  if (!engine.LoadSceneNow(setup.StartScene(*options))) return 1;
   platform::WindowOptions window;
+  window.startScene = setup.StartScene(*options);
   window.width = options->width;
   window.height = options->height;
   window.fullscreen = options->fullscreen;

@@ -31,13 +31,8 @@ void MainMenuManager::CheckGraphicsSettings() {
     Settings::instance->selectGraphicsPanel->ShowPanel();
     return;
   }
-  // Any other stored number: nothing at all.
-  if (graphics != SelectedGraphics::Low && graphics != SelectedGraphics::Medium && graphics != SelectedGraphics::High)
-    return;
-  Settings& settings = *Settings::instance;
-  const platform::RenderQualityProfile* profile = graphics == SelectedGraphics::Low      ? &settings.lowGraphics
-                                                  : graphics == SelectedGraphics::Medium ? &settings.mediumGraphics
-                                                                                         : &settings.highGraphics;
+  const platform::RenderQualityProfile* profile = Settings::instance->ProfileFor(graphics);
+  if (!profile) return;  // any other stored number: nothing at all
   platform::RenderQuality::Of(GetEngine()).SetActive(*profile);
   ShowMainMenu();
 }

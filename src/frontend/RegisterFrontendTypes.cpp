@@ -21,6 +21,7 @@
 #include "frontend/SelectGraphicsPanel.h"
 #include "frontend/Settings.h"
 #include "frontend/SettingsPanel.h"
+#include "frontend/StoredGraphicsPreset.h"
 #include "frontend/ShowroomCarStats.h"
 #include "frontend/StartQuickRace.h"
 #include "platform/core/TypeRegistry.h"
@@ -33,6 +34,7 @@ void RegisterFrontendTypes() {
   registry.Register<MainMenuManager>("MainMenuManager");
   registry.Register<Settings>("Settings");
   registry.Register<SettingsPanel>("SettingsPanel");
+  registry.Register<StoredGraphicsPreset>("StoredGraphicsPreset");
   registry.Register<SelectGraphicsPanel>("SelectGraphicsPanel");
   registry.Register<RatePanel>("RatePanel");
   registry.Register<PausePanel>("PausePanel");

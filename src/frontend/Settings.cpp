@@ -47,6 +47,15 @@ void Settings::SetGrahics(int graphics) {
   selectGraphicsPanel->HidePanel();
 }
 
+const platform::RenderQualityProfile* Settings::ProfileFor(SelectedGraphics graphics) const {
+  switch (graphics) {
+    case SelectedGraphics::Low: return &lowGraphics;
+    case SelectedGraphics::Medium: return &mediumGraphics;
+    case SelectedGraphics::High: return &highGraphics;
+    default: return nullptr;
+  }
+}
+
 void Settings::VolumeSettingChanged(float value) { platform::CurrentAudioDevice().SetMasterVolume(value); }
 
 }  // namespace ragdash

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SelectedGraphics.h"
 #include "frontend/SelectGraphicsPanel.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -24,6 +25,8 @@ class Settings : public platform::Behaviour {
   // Any other index does nothing.
   void SetGrahics(int graphics);
   void VolumeSettingChanged(float value);
+  // The preset of a stored quality; null for NotDefined or a number that is no quality.
+  const platform::RenderQualityProfile* ProfileFor(SelectedGraphics graphics) const;
 
   static void Describe(platform::TypeBuilder<Settings>& t) {
     t.Field("lowGraphics", &Settings::lowGraphics)

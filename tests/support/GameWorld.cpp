@@ -20,6 +20,7 @@
 #include "platform/ui/TextLabel.h"
 #include "support/GameTypes.h"
 #include "support/LocalHttpServer.h"
+#include "support/ScreenLayout.h"
 #include "ui/UIElement.h"
 #include "ui/UIManager.h"
 
@@ -101,7 +102,9 @@ void GameWorld::Tap(const std::string& path, double settle) {
   platform::SceneObject& target = Get(path);
   const platform::RectTransform* rect = target.GetRectTransform();
   if (!rect) throw std::runtime_error(path + " is not an interface element");
-  const platform::Vector2 at = rect->ScreenMin() + rect->Size() * 0.5f;
+  // The middle as drawn: the canvas's scale applies.
+  const ScreenBox box = DrawnBox(target);
+  const platform::Vector2 at = (box.min + box.max) * 0.5f;
   platform::SceneObject* onTop = pointer.System().HandlerObjectAt(harness.Engine(), at);
   if (onTop != &target)
     throw std::runtime_error(path + " is covered by " + (onTop ? onTop->Name() : std::string("nothing")));

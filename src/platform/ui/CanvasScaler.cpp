@@ -16,16 +16,28 @@ float CanvasScaler::ScaleFor(Vector2 screen, Vector2 reference, float match) {
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
+void CanvasScaler::AreaFor(Vector2 screen, float maxAspect, Vector2& min, Vector2& size) {
+  min = {0, 0};
+  size = screen;
+  if (!(maxAspect > 0) || !std::isfinite(maxAspect) || screen.y <= 0) return;
+  const float width = screen.y * maxAspect;
+  if (screen.x <= width) return;
+  min = {(screen.x - width) * 0.5f, 0};
+  size = {width, screen.y};
+}
+
 void CanvasScaler::Apply() {
   RectTransform* rect = Object().GetRectTransform();
   if (!rect) rect = &Object().AddRectTransform();
   Vector2 screen{static_cast<float>(GetEngine().ScreenWidth()), static_cast<float>(GetEngine().ScreenHeight())};
-  float scale = ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+  Vector2 min, area;
+  AreaFor(screen, maxAspect, min, area);
+  float scale = ScaleFor(area, referenceResolution, matchWidthOrHeight);
   rect->SetAnchorMin({0, 0});
   rect->SetAnchorMax({0, 0});
   rect->SetPivot({0, 0});
-  rect->SetAnchoredPosition({0, 0});
-  rect->SetSizeDelta(screen / scale);
+  rect->SetAnchoredPosition(min);
+  rect->SetSizeDelta(area / scale);
   GetTransform().SetLocalScale({scale, scale, 1});
 }
 

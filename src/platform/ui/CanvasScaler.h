@@ -10,18 +10,25 @@ namespace ragdash::platform {
 // rectangle of a canvas, it sets the rectangle to cover the screen in reference units and scales it
 // so that it fills the screen in pixels. World positions stay in screen pixels.
 // The scale is interpolated (in log space) between fitting the width (0) and the height (1).
+// With a maximum aspect, a screen wider than that gets a canvas of that shape, centred at full
+// height: the interface keeps the picture's shape there (the scene covers what lies beside it).
 class CanvasScaler : public Behaviour {
  public:
   Vector2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0.5f;
+  // Width divided by height; 0 (or anything not above 0) for none.
+  float maxAspect = 0;
 
   // The scale for a screen size; 1 when the reference or the screen is degenerate.
   static float ScaleFor(Vector2 screen, Vector2 reference, float match);
+  // The part of the screen the canvas covers, in pixels: bottom-left corner and size.
+  static void AreaFor(Vector2 screen, float maxAspect, Vector2& min, Vector2& size);
   void Apply();
 
   static void Describe(TypeBuilder<CanvasScaler>& t) {
     t.Field("referenceResolution", &CanvasScaler::referenceResolution)
-        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .Field("maxAspect", &CanvasScaler::maxAspect);
   }
 
  protected:

@@ -125,6 +125,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     return 1;
   }
   engine.SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+  if (!options.startScene.empty() && !engine.LoadSceneNow(options.startScene)) return 1;
 
   auto systems = std::make_shared<WindowSystems>();
   systems->renderer = GlRenderer::Create(options.assetsDir, &error);

@@ -18,6 +18,9 @@ struct WindowOptions {
   int frames = 0;
   // Directory of fonts and pictures the renderer loads; empty: the engine's default assets.
   std::string assetsDir;
+  // When set: the scene loaded once the engine has the window's screen size, so that it is laid
+  // out for the real window from its first hook on; a scene that does not load ends the run (1).
+  std::string startScene;
   // Escape (or a gamepad's start button) was pressed: the game's pause request.
   std::function<void()> onPauseRequested;
 };

@@ -1,0 +1,21 @@
+#include "frontend/StoredGraphicsPreset.h"
+
+#include "data/DataManager.h"
+#include "frontend/Settings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderQuality.h"
+
+namespace ragdash {
+
+void StoredGraphicsPreset::OnFirstFrame() {
+  const Settings* settings = Settings::instance.Get();
+  if (!settings) {
+    platform::Log::Error("StoredGraphicsPreset needs the scene's Settings with the quality presets");
+    return;
+  }
+  if (const platform::RenderQualityProfile* profile = settings->ProfileFor(DataManager::Instance().Graphics()))
+    platform::RenderQuality::Of(GetEngine()).SetActive(*profile);
+}
+
+}  // namespace ragdash

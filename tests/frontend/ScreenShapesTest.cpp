@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/ui/Clickable.h"
+#include "platform/ui/Slider.h"
+#include "race/PositionsPanel.h"
+#include "support/GameWorld.h"
+#include "support/ScreenLayout.h"
+#include "ui/UIManager.h"
+
+namespace ragdash {
+namespace {
+
+using platform::SceneObject;
+
+struct Shape {
+  int width, height;
+};
+// 16:9, 4:3, 21:9 and portrait 9:16 at phone and desktop sizes, and a 32:9 monitor.
+const Shape kShapes[] = {{1920, 1080}, {1280, 720}, {1024, 768}, {800, 600},   {2560, 1080},
+                         {3440, 1440}, {720, 1280}, {1080, 1920}, {3840, 1080}};
+
+std::string Name(const Shape& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// The race screen's controls and displays, all of which must be seen and usable at once.
+void ExpectRaceScreenLaidOut(test::GameWorld& world, const std::string& controls) {
+  std::vector<std::string> names = {"Look", "Lap", "Speed", "PauseButton"};
+  for (const char* button : {"Brake", "Gas", "Left", "Right"})
+    if (world.Find("Canvas/GameUI/" + controls + "/" + button)) names.push_back(controls + "/" + button);
+  std::vector<SceneObject*> elements;
+  for (const auto& name : names) elements.push_back(world.Find("Canvas/GameUI/" + name));
+  auto& rows = world.Get<PositionsPanel>("Canvas/GameUI/Positions").bars;
+  EXPECT_EQ(rows.size(), 4u);  // the player and the first race's three opponents
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    elements.push_back(&rows[i]->Object());
+    names.push_back("standings row " + std::to_string(i + 1));
+  }
+  for (const auto& problem : test::LayoutProblems(world.Engine(), elements, names)) ADD_FAILURE() << problem;
+}
+
+TEST(ScreenShapesTest, TheRaceScreenIsWholeAndUnclutteredAtEveryShapeAndHiddenPanelsStayOutOfSight) {
+  for (const Shape& shape : kShapes) {
+    for (int scheme : {0, 1}) {
+      const std::string controls = scheme == 1 ? "ButtonControls" : "AccelerometerControls";
+      SCOPED_TRACE(Name(shape) + ", " + controls);
+      test::GameWorld world;
+      world.store->SetInt("INPUT_TYPE_SELECTED", 1);
+      world.store->SetInt("INPUT_TYPE", scheme);
+      world.store->SetInt("RACE_MODE", 1);
+      world.store->SetInt("LAPS_KEY", 3);
+      world.store->SetInt("OPPONENTS_COUNT", 3);
+      world.Engine().SetScreenSize(shape.width, shape.height);
+      world.Load("Race_Harbour");
+      world.harness.StepSeconds(1);
+      ExpectRaceScreenLaidOut(world, controls);
+      for (const auto& problem : test::HiddenElementsInSight(world.Engine())) ADD_FAILURE() << problem;
+
+      // The camera keeps the 16:9 picture, filling the screen along one side.
+      const platform::ViewportRect view = world.Get<platform::Camera>("MainCamera").Rect();
+      EXPECT_NEAR(view.width * shape.width / (view.height * shape.height), 16.0f / 9.0f, 0.01f);
+      EXPECT_TRUE(view.width > 0.999f || view.height > 0.999f);
+
+      // Paused: the race screen slides off and must be out of sight too; the pause panel is whole.
+      world.Tap("Canvas/GameUI/PauseButton");
+      ASSERT_TRUE(world.Shown("PausePanel"));
+      for (const auto& problem : test::HiddenElementsInSight(world.Engine())) ADD_FAILURE() << problem;
+      std::vector<SceneObject*> buttons;
+      std::vector<std::string> names;
+      for (const char* name : {"ResumeButton", "RetryButton", "MainMenuButton"}) {
+        buttons.push_back(world.Find(std::string("Canvas/PausePanel/") + name));
+        names.push_back(name);
+      }
+      for (const auto& problem : test::LayoutProblems(world.Engine(), buttons, names)) ADD_FAILURE() << problem;
+    }
+  }
+}
+
+// Every screen of the menu, shown in turn: its buttons whole and apart, the others out of sight.
+TEST(ScreenShapesTest, EveryMenuScreenIsWholeAtEveryShape) {
+  const std::vector<std::string> screens = {"MainMenu", "CareerPanel", "CarSelectionPanel", "RagdollSelectionPanel",
+                                            "SettingsPanel", "SelectGraphicsPanel", "RatePanel", "EventUnlockedPanel",
+                                            "PurchaseConfirmationPanel", "NotEnoughMoneyPanel"};
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(Name(shape));
+    test::GameWorld world;
+    world.store->SetInt("GRAPHICS_KEY", 2);
+    world.Engine().SetScreenSize(shape.width, shape.height);
+    world.Load("Menu");
+    world.harness.StepSeconds(1);
+    const platform::ViewportRect view = world.Get<platform::Camera>("MenuCamera").Rect();
+    EXPECT_NEAR(view.width * shape.width / (view.height * shape.height), 16.0f / 9.0f, 0.01f);
+    std::string shown = "MainMenu";
+    for (const std::string& screen : screens) {
+      SCOPED_TRACE(screen);
+      UIManager::instance->HideUiElement(shown);
+      UIManager::instance->ShowUiElement(screen);
+      shown = screen;
+      world.harness.StepSeconds(1);
+      ASSERT_TRUE(world.Shown(screen));
+      for (const auto& problem : test::HiddenElementsInSight(world.Engine())) ADD_FAILURE() << problem;
+      // The screen's own controls: each button or slider directly on it or in one of its groups.
+      std::vector<SceneObject*> controls;
+      std::vector<std::string> names;
+      SceneObject& panel = world.Element(screen)->Object();
+      std::function<void(SceneObject&, const std::string&)> collect = [&](SceneObject& object, const std::string& path) {
+        for (SceneObject* child : object.Children()) {
+          if (!child->ActiveSelf()) continue;
+          if (child->GetBehaviour<platform::Clickable>() || child->GetBehaviour<platform::Slider>()) {
+            controls.push_back(child);
+            names.push_back(path + child->Name());
+          } else {
+            collect(*child, path + child->Name() + "/");
+          }
+        }
+      };
+      collect(panel, "");
+      EXPECT_FALSE(controls.empty());
+      for (const auto& problem : test::LayoutProblems(world.Engine(), controls, names)) ADD_FAILURE() << problem;
+    }
+  }
+}
+
+TEST(ScreenShapesTest, TheStoredGraphicsPresetIsAppliedInEveryRaceScene) {
+  struct Case {
+    int stored;
+    const char* active;
+  } cases[] = {{1, "Low"}, {2, "Medium"}, {3, "High"}, {0, "Default"}, {7, "Default"}};
+  for (const char* scene : {"Race_Harbour", "Race_Canyon", "Race_Forest"}) {
+    for (const auto& c : cases) {
+      test::GameWorld world;
+      world.store->SetInt("GRAPHICS_KEY", c.stored);
+      world.Load(scene);
+      EXPECT_EQ(platform::RenderQuality::Of(world.Engine()).Active().name, c.active) << scene << ", stored " << c.stored;
+      EXPECT_TRUE(world.harness.Log().Errors().empty()) << scene;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ragdash
