@@ -32,6 +32,9 @@ std::string ResolveAssetsDir(const AppOptions& options) {
 }
 
 GameSetup::~GameSetup() {
+  // The store writes what is still queued while the log files are there to hear how it went.
+  DataManager::UseStore(nullptr);
+  if (store_) store_->Flush();
   if (fileLog_) platform::Log::RemoveSink(fileLog_);
   if (logFile_) platform::Log::RemoveSink(logFile_);
 }
@@ -72,7 +75,10 @@ void GameSetup::PrepareSavedGame(platform::Engine& engine, const std::filesystem
     Log::AddSink(fileLog_);
   }
   auto store = std::make_shared<SqlitePreferencesStore>(dataDir);
+  store_ = store;
   engine.SetService<PreferencesStore>(store);
+  // Its writer's log lines reach the log at frame start.
+  engine.AddSystem(store);
   DataManager::UseStore(store);
 }
 

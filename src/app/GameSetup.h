@@ -9,6 +9,7 @@
 namespace ragdash::platform {
 class Engine;
 class LogSink;
+class SqlitePreferencesStore;
 }  // namespace ragdash::platform
 
 namespace ragdash::app {
@@ -33,6 +34,7 @@ class GameSetup {
   std::shared_ptr<platform::LogSink> fileLog_;  // ragdash.log in the data directory
   std::shared_ptr<platform::LogSink> logFile_;  // --log-file
   std::string assetsDir_;
+  std::shared_ptr<platform::SqlitePreferencesStore> store_;
 };
 
 // The assets directory: the one given, else the source tree's.

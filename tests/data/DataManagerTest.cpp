@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/storage/MemoryPreferencesStore.h"
@@ -211,6 +212,16 @@ class RecordingStore final : public platform::PreferencesStore {
   void SetText(std::string_view key, std::string_view value) override {
     writes.push_back("text " + std::string(key));
     memory.SetText(key, value);
+  }
+  // One entry per batch, naming its changes in order.
+  void Write(const platform::PreferencesBatch& batch) override {
+    std::string entry = "batch";
+    for (const auto& change : batch.Changes()) {
+      entry += std::holds_alternative<std::int32_t>(change.value) ? " int " : " text ";
+      entry += change.key;
+    }
+    writes.push_back(entry);
+    memory.Write(batch);
   }
 
   MemoryPreferencesStore memory;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -10,17 +11,20 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/LogSinks.h"
 #include "platform/storage/MemoryPreferencesStore.h"
+#include "support/ReadOnlyPath.h"
 #include "support/SqliteConnection.h"
 #include "support/TempDirectory.h"
 
 namespace ragdash::platform {
 namespace {
 
+using test::ReadOnlyPath;
 using test::SqliteConnection;
 using test::TempDirectory;
 using Rows = std::vector<std::vector<std::string>>;
@@ -144,14 +148,44 @@ TEST(SqlitePreferencesStore, StoresIntegersAsIntegersAndTextsAsTexts) {
                    "value NOT NULL)"}}));
 }
 
-TEST(SqlitePreferencesStore, EachWriteIsCommittedBeforeItReturns) {
+// Writes are committed by the store's writer, never by the caller; Flush waits for them.
+TEST(SqlitePreferencesStore, WritesReachTheFileInTheOrderTheyWereMade) {
   TempDirectory dir;
   SqlitePreferencesStore store(dir.Path());
   SqliteConnection raw(StoreFile(dir));
   store.SetInt("UNLOCKED_LEVELS", 4);
-  EXPECT_EQ(raw.Query("SELECT value FROM prefs WHERE key = 'UNLOCKED_LEVELS'"), (Rows{{"4"}}));
   store.SetText("PLAYER_NAME", "Max");
-  EXPECT_EQ(raw.Query("SELECT value FROM prefs WHERE key = 'PLAYER_NAME'"), (Rows{{"Max"}}));
+  for (int money = 1; money <= 50; ++money) store.SetInt("MONEY", money);
+  store.SetText("PLAYER_NAME", "Ace");
+  ASSERT_TRUE(store.Flush());
+  EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"),
+            (Rows{{"MONEY", "50"}, {"PLAYER_NAME", "Ace"}, {"UNLOCKED_LEVELS", "4"}}));
+}
+
+// A batch that cannot be written whole is not written in part, and is written whole once it can.
+TEST(SqlitePreferencesStore, BatchIsCommittedWholeOrNotAtAll) {
+  TempDirectory dir;
+  SqlitePreferencesStore store(dir.Path());
+  store.SetInt("MONEY", 100);
+  ASSERT_TRUE(store.Flush());
+  SqliteConnection raw(StoreFile(dir));
+  // The second change of the batch is refused by the file.
+  ASSERT_EQ(raw.Execute("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'PENDING' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+            "");
+  LogCapture log;
+  store.Write(PreferencesBatch().SetInt("MONEY", 400).SetInt("PENDING", 300).SetInt("UNLOCKED_LEVELS", 1));
+  EXPECT_EQ(store.GetInt("MONEY", 0), 400);
+  EXPECT_EQ(store.GetInt("PENDING", 0), 300);
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"), (Rows{{"MONEY", "100"}}));
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("\"PENDING\""), std::string::npos) << log.Errors()[0];
+  ASSERT_EQ(raw.Execute("DROP TRIGGER refuse"), "");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"),
+            (Rows{{"MONEY", "400"}, {"PENDING", "300"}, {"UNLOCKED_LEVELS", "1"}}));
+  EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 TEST(SqlitePreferencesStore, ReadsComeFromTheCopyLoadedAtOpen) {
@@ -324,6 +358,7 @@ TEST(SqlitePreferencesStore, ValueThatDoesNotFitItsTypeReadsAsTheDefault) {
   EXPECT_TRUE(AsideFiles(dir.Path()).empty());
   // Writing the key again repairs the row.
   store.SetInt("HUGE", 12);
+  ASSERT_TRUE(store.Flush());
   EXPECT_EQ(SqlitePreferencesStore(dir.Path()).GetInt("HUGE", 0), 12);
 }
 
@@ -331,23 +366,140 @@ TEST(SqlitePreferencesStore, FailedWriteIsKeptInMemoryAndSavedWithTheNextWrite) 
   TempDirectory dir;
   SqlitePreferencesStore store(dir.Path());
   store.SetInt("MONEY", 100);
+  ASSERT_TRUE(store.Flush());
   LogCapture log;
   {
     // Another program holds the write lock, so the store cannot commit.
     SqliteConnection locker(StoreFile(dir));
     ASSERT_EQ(locker.Execute("BEGIN IMMEDIATE"), "");
     store.SetInt("MONEY", 250);
+    EXPECT_FALSE(store.Flush());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("\"MONEY\""), std::string::npos) << log.Errors()[0];
     EXPECT_EQ(store.GetInt("MONEY", 0), 250);
     EXPECT_EQ(locker.Query("SELECT value FROM prefs WHERE key = 'MONEY'"), (Rows{{"100"}}));
+    // Still locked: another write is kept too, and the failure is not reported again.
+    store.SetInt("UNLOCKED_LEVELS", 2);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(log.Errors().size(), 1u);
     locker.Execute("ROLLBACK");
   }
   store.SetText("PLAYER_NAME", "Max");
+  EXPECT_TRUE(store.Flush());
   EXPECT_EQ(log.Errors().size(), 1u);
   SqlitePreferencesStore reopened(dir.Path());
   EXPECT_EQ(reopened.GetInt("MONEY", 0), 250);
+  EXPECT_EQ(reopened.GetInt("UNLOCKED_LEVELS", 0), 2);
   EXPECT_EQ(reopened.GetText("PLAYER_NAME", ""), "Max");
+}
+
+// Nothing is lost when the store goes while the file is locked for a moment.
+TEST(SqlitePreferencesStore, ValuesQueuedBehindALockAreWrittenBeforeTheStoreGoes) {
+  TempDirectory dir;
+  { SqlitePreferencesStore(dir.Path()).SetInt("MONEY", 100); }
+  LogCapture log;
+  {
+    SqliteConnection locker(StoreFile(dir));
+    std::optional<SqlitePreferencesStore> store(std::in_place, dir.Path());
+    ASSERT_EQ(locker.Execute("BEGIN IMMEDIATE"), "");
+    store->SetInt("MONEY", 900);
+    EXPECT_FALSE(store->Flush());
+    // Released while the store closes: the last attempt waits the lock out.
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      locker.Execute("ROLLBACK");
+    });
+    store.reset();
+    release.join();
+  }
+  EXPECT_EQ(SqlitePreferencesStore(dir.Path()).GetInt("MONEY", 0), 900);
+}
+
+// A read-only disk: the saved career is read, changes are kept and written once the disk allows.
+struct ReadOnlyCase {
+  const char* name;
+  bool wholeDisk;   // the directory and every file in it refuse writes (else only the main file)
+  bool killedGame;  // the last values are only in the -wal journal of a game that was killed
+};
+
+const ReadOnlyCase kReadOnlyCases[] = {
+    {"read-only directory", true, false},
+    {"read-only file", false, false},
+    {"read-only directory holding a killed game's journal", true, true},
+};
+
+TEST(SqlitePreferencesStore, ReadOnlyDiskStillShowsTheSavedCareerAndWritesItLater) {
+  for (const ReadOnlyCase& c : kReadOnlyCases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    if (c.killedGame) {
+      // Copies of the files while a store is open, as SIGKILL leaves them.
+      TempDirectory running;
+      SqlitePreferencesStore store(running.Path());
+      store.SetInt("MONEY", 700);
+      store.SetInt("UNLOCKED_LEVELS", 2);
+      ASSERT_TRUE(store.Flush());
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::copy_file(StoreFile(running).string() + suffix, StoreFile(dir).string() + suffix);
+      }
+    } else {
+      SqlitePreferencesStore store(dir.Path());
+      store.SetInt("MONEY", 700);
+      store.SetInt("UNLOCKED_LEVELS", 2);
+    }
+    std::vector<std::unique_ptr<ReadOnlyPath>> readOnly;
+    readOnly.push_back(std::make_unique<ReadOnlyPath>(StoreFile(dir)));
+    if (c.wholeDisk) {
+      for (const char* suffix : {"-wal", "-shm"}) {
+        if (std::filesystem::exists(StoreFile(dir).string() + suffix)) {
+          readOnly.push_back(std::make_unique<ReadOnlyPath>(StoreFile(dir).string() + suffix));
+        }
+      }
+      readOnly.push_back(std::make_unique<ReadOnlyPath>(dir.Path()));
+    }
+    for (const auto& path : readOnly) {
+      if (!path->Holds()) GTEST_SKIP() << path->Reason();
+    }
+    LogCapture log;
+    {
+      SqlitePreferencesStore store(dir.Path());
+      EXPECT_TRUE(store.IsPersistent());
+      EXPECT_EQ(store.GetInt("MONEY", 0), 700);
+      EXPECT_EQ(store.GetInt("UNLOCKED_LEVELS", 0), 2);
+      ASSERT_EQ(log.Errors().size(), 1u);
+      EXPECT_NE(log.Errors()[0].find("read-only"), std::string::npos) << log.Errors()[0];
+      EXPECT_NE(log.Errors()[0].find("kept in memory"), std::string::npos) << log.Errors()[0];
+      store.Write(PreferencesBatch().SetInt("MONEY", 1000).SetInt("UNLOCKED_LEVELS", 3));
+      EXPECT_EQ(store.GetInt("MONEY", 0), 1000);
+      EXPECT_FALSE(store.Flush());
+      for (const auto& path : readOnly) path->Release();
+      EXPECT_TRUE(store.Flush());
+      store.SetText("PLAYER_NAME", "Max");
+    }
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+    SqliteConnection raw(StoreFile(dir));
+    EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"),
+              (Rows{{"MONEY", "1000"}, {"PLAYER_NAME", "Max"}, {"UNLOCKED_LEVELS", "3"}}));
+  }
+}
+
+// Read-only until the end: what could not be written is reported, and the file is left as it was.
+TEST(SqlitePreferencesStore, ChangesThatCannotBeWrittenByTheEndAreReported) {
+  TempDirectory dir;
+  { SqlitePreferencesStore(dir.Path()).SetInt("MONEY", 700); }
+  std::string before = ReadFile(StoreFile(dir));
+  ReadOnlyPath readOnly(dir.Path());
+  if (!readOnly.Holds()) GTEST_SKIP() << readOnly.Reason();
+  LogCapture log;
+  {
+    SqlitePreferencesStore store(dir.Path());
+    store.SetInt("MONEY", 800);
+  }
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_NE(log.Errors()[1].find("\"MONEY\""), std::string::npos) << log.Errors()[1];
+  EXPECT_NE(log.Errors()[1].find("lost"), std::string::npos) << log.Errors()[1];
+  EXPECT_TRUE(ReadFile(StoreFile(dir)) == before);
 }
 
 TEST(SqlitePreferencesStore, DirectoryThatCannotHoldTheFileKeepsValuesForTheRun) {

@@ -72,6 +72,8 @@ void GameWorld::Load(const std::string& scene) {
 }
 
 std::unique_ptr<platform::SqlitePreferencesStore> GameWorld::ReopenStore() const {
+  // The game's store commits on its own thread; what it was given must be in the file first.
+  store->Flush();
   return std::make_unique<platform::SqlitePreferencesStore>(dataDir.Path());
 }
 

@@ -34,6 +34,16 @@ void MemoryPreferencesStore::SetText(std::string_view key, std::string_view valu
   }
 }
 
+void MemoryPreferencesStore::Write(const PreferencesBatch& batch) {
+  for (const PreferencesBatch::Change& change : batch.Changes()) {
+    if (const auto* number = std::get_if<std::int32_t>(&change.value)) {
+      SetInt(change.key, *number);
+    } else {
+      SetText(change.key, std::get<std::string>(change.value));
+    }
+  }
+}
+
 const MemoryPreferencesStore::Value* MemoryPreferencesStore::Find(std::string_view key) const {
   auto it = values_.find(key);
   return it == values_.end() ? nullptr : &it->second;

@@ -14,12 +14,13 @@ namespace ragdash::platform {
 // behind the SQLite store.
 class MemoryPreferencesStore final : public PreferencesStore {
  public:
-  using Value = std::variant<std::int32_t, std::string>;
+  using Value = PreferencesBatch::Value;
 
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
   std::string GetText(std::string_view key, std::string_view defaultValue) const override;
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetText(std::string_view key, std::string_view value) override;
+  void Write(const PreferencesBatch& batch) override;
 
   // The stored value of a key, or nullptr when it was never written.
   const Value* Find(std::string_view key) const;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/PreferencesBatch.h"
+
 namespace ragdash::platform {
 
 // A persistent map from text keys to 32-bit integers or texts. Every read names its default,
@@ -17,6 +19,9 @@ class PreferencesStore {
   virtual std::string GetText(std::string_view key, std::string_view defaultValue) const = 0;
   virtual void SetInt(std::string_view key, std::int32_t value) = 0;
   virtual void SetText(std::string_view key, std::string_view value) = 0;
+  // Every change of the batch, in order, as one write: the saved data never holds some of them
+  // without the others. Later reads see all of them at once.
+  virtual void Write(const PreferencesBatch& batch) = 0;
 };
 
 }  // namespace ragdash::platform

@@ -1,28 +1,37 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
-#include <set>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Log.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/storage/PreferencesStore.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/storage/SqliteStoreFile.h"
 
 namespace ragdash::platform {
 
-// The saved-data store: one SQLite file, prefs.sqlite3, in the data directory, table
-//   prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','text')), value NOT NULL)
-// with integers stored as SQLite integers and texts as texts. The file is read once at open;
-// reads are served from memory. Each write is committed in its own transaction before it returns.
+// The saved-data store: one SQLite file, prefs.sqlite3, in the data directory (table in
+// SqliteStoreFile.h). The file is read once at open; reads are served from memory. Writes change
+// the memory copy at once and are committed by a writer thread of the store's own, in the order
+// they were made, each batch in one transaction, so that saving never holds up a frame. A commit
+// that fails (locked by another program, read-only or full disk) is kept and retried; whatever is
+// still queued is written before the store goes away.
 //
 // Nothing here throws. A file that is not a readable store is moved aside and a fresh one is
-// started; a file that cannot be opened or written leaves the values in memory for this run. Each
-// of these logs an error line.
-class SqlitePreferencesStore final : public PreferencesStore {
+// started; a file that can be read but not written is opened read-only; a file that cannot be
+// opened at all leaves the values in memory for this run. Each of these logs an error line.
+// Log lines of the writer thread reach the log on the main thread, at the next frame start or
+// call of the store.
+class SqlitePreferencesStore final : public PreferencesStore, public EngineSystem {
  public:
   static constexpr std::string_view fileName = "prefs.sqlite3";
 
@@ -35,33 +44,47 @@ class SqlitePreferencesStore final : public PreferencesStore {
   std::string GetText(std::string_view key, std::string_view defaultValue) const override;
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetText(std::string_view key, std::string_view value) override;
+  void Write(const PreferencesBatch& batch) override;
+
+  // Waits until everything written so far is committed, or an attempt to commit it has failed
+  // (which is then retried later as usual). True when it is committed.
+  bool Flush();
+
+  void OnFrameStart(Engine&) override { DeliverReports(); }
 
   const std::filesystem::path& FilePath() const { return path_; }
   // False when no file could be opened: values then last only as long as this object.
-  bool IsPersistent() const { return db_ != nullptr; }
+  bool IsPersistent() const { return persistent_; }
 
  private:
-  enum class OpenResult { Ok, BrokenFile, Unavailable };
-
-  OpenResult TryOpen(std::string& reason);
-  OpenResult CheckSchema(bool& tableMissing, std::string& reason);
-  OpenResult LoadRows(bool tableMissing, std::string& reason);
-  OpenResult Classify(int resultCode, std::string& reason) const;
-  bool Prepare(const char* sql, sqlite3_stmt** statement, std::string& reason);
-  void Close();
+  void OpenFile();
   bool MoveAside(std::filesystem::path& asidePath, std::string& reason) const;
-  void Persist(std::string_view key);
-  bool WritePending(std::string& reason);
+  void Enqueue(PreferencesBatch batch);
+  void WriterLoop();
+  bool CommitWork(const std::deque<PreferencesBatch>& work, bool atExit, std::string& reason);
+  void Report(LogLevel level, std::string text);
+  void DeliverReports();
 
   std::filesystem::path path_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  MemoryPreferencesStore cache_;
-  // Keys whose last write did not reach the file; retried with the next write.
-  std::set<std::string, std::less<>> pending_;
+  MemoryPreferencesStore cache_;  // main thread only
+  bool persistent_ = false;
+
+  // The file belongs to the writer thread once it runs.
+  SqliteStoreFile file_;
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable attempted_;
+  std::deque<PreferencesBatch> queue_;
+  std::uint64_t queuedCount_ = 0;     // batches handed to the writer
+  std::uint64_t attemptedCount_ = 0;  // of those, the ones a finished commit attempt included
+  std::uint64_t committedCount_ = 0;
+  std::uint64_t attempts_ = 0;  // commit attempts finished
+  bool failing_ = false;
+  bool retryNow_ = false;
+  bool stop_ = false;
+  std::vector<LogLine> reports_;
+  std::atomic<bool> hasReports_{false};
 };
 
 }  // namespace ragdash::platform

@@ -1,0 +1,15 @@
+#include "platform/storage/PreferencesBatch.h"
+
+namespace ragdash::platform {
+
+PreferencesBatch& PreferencesBatch::SetInt(std::string_view key, std::int32_t value) {
+  changes_.push_back({std::string(key), value});
+  return *this;
+}
+
+PreferencesBatch& PreferencesBatch::SetText(std::string_view key, std::string_view value) {
+  changes_.push_back({std::string(key), std::string(value)});
+  return *this;
+}
+
+}  // namespace ragdash::platform
