@@ -80,6 +80,10 @@ void GameSetup::PrepareSavedGame(platform::Engine& engine, const std::filesystem
   // Its writer's log lines reach the log at frame start.
   engine.AddSystem(store);
   DataManager::UseStore(store);
+  // A game that died between a race's end and its result screen still owes the prize.
+  if (int paid = DataManager::Instance().PayPendingPrize()) {
+    Log::InfoFormat("Paid the prize of the last career race, which the game closed before paying: {0}$", paid);
+  }
 }
 
 void GameSetup::PrepareServices(platform::Engine& engine, const AppOptions& options,

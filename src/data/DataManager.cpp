@@ -66,6 +66,25 @@ int DataManager::Money() const { return ReadInt(moneyKey, 0); }
 void DataManager::AddMoney(int value) { WriteInt(moneyKey, SaturatingAdd(Money(), value)); }
 void DataManager::SaveMoneyData(int value) { WriteInt(moneyKey, value); }
 
+int DataManager::PendingPrize() const { return ReadInt(pendingPrizeKey, 0); }
+
+void DataManager::RecordCareerResult(int prize, bool unlockNewLevel) {
+  platform::PreferencesBatch batch;
+  if (unlockNewLevel) {
+    batch.SetInt(unlockedlevelsKey, SaturatingAdd(UnlockedLevels(), 1));
+    batch.SetInt(newEventUnlockedKey, 1);
+  }
+  if (prize != 0) batch.SetInt(pendingPrizeKey, SaturatingAdd(PendingPrize(), prize));
+  Store().Write(batch);
+}
+
+int DataManager::PayPendingPrize() {
+  const int prize = PendingPrize();
+  if (prize == 0) return 0;
+  Store().Write(platform::PreferencesBatch().SetInt(moneyKey, SaturatingAdd(Money(), prize)).SetInt(pendingPrizeKey, 0));
+  return prize;
+}
+
 std::string DataManager::PlayerName() const { return Store().GetText(playerNameKey, "Player"); }
 
 int DataManager::CurrentCarIndex() const { return ReadInt(currentCarKey, 0); }

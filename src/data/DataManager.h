@@ -29,6 +29,8 @@ class DataManager final {
   static constexpr std::string_view inputTypeKey = "INPUT_TYPE";
   static constexpr std::string_view inputTypeSelectedKey = "INPUT_TYPE_SELECTED";
   static constexpr std::string_view ratedKey = "Rated";
+  // The prize of a completed career race that is not paid yet.
+  static constexpr std::string_view pendingPrizeKey = "PENDING_PRIZE";
 
   // Created on first use and kept for the life of the process.
   static DataManager& Instance();
@@ -52,6 +54,16 @@ class DataManager final {
   // A sum beyond the 32-bit range is held at the nearest limit rather than wrapping.
   void AddMoney(int value);
   void SaveMoneyData(int value);
+
+  // A career race's prize is owed from the moment the race completes: it is recorded as pending in
+  // the same write as the unlock the win may bring, and paid into the money and cleared in one
+  // write, so that a game that dies in between loses neither.
+  int PendingPrize() const;
+  // The completed career race: the prize becomes pending and, with unlockNewLevel, the next race
+  // opens as UnlockNewLevel does.
+  void RecordCareerResult(int prize, bool unlockNewLevel);
+  // Pays the pending prize, if any; returns what was paid.
+  int PayPendingPrize();
 
   std::string PlayerName() const;
 

@@ -12,6 +12,9 @@ struct Reward {
   Reward() = default;
   Reward(int moneyReward, int diamondsReward) : moneyReward(moneyReward), diamondsReward(diamondsReward) {}
 
+  // The money paid for a 1-based finishing position; none without a position.
+  int MoneyForPosition(int position) const { return position > 0 ? moneyReward / position : 0; }
+
   static void Describe(platform::TypeBuilder<Reward>& t) {
     t.Field("moneyReward", &Reward::moneyReward).Field("diamondsReward", &Reward::diamondsReward);
   }

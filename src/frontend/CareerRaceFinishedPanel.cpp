@@ -78,18 +78,22 @@ platform::Task CareerRaceFinishedPanel::EnableObjects() {
 }
 
 void CareerRaceFinishedPanel::SetReward(bool doubleReward) {
-  const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
-  int prize = 0;
-  if (position > 0) {
-    prize = race.reward.moneyReward / position;
-  } else {
+  DataManager& data = DataManager::Instance();
+  const RaceInfo race = data.CurrentRaceInfo();
+  const int prize = race.reward.MoneyForPosition(position);
+  if (position <= 0) {
     // The prize is divided by the position; without the player in the standings there is none.
     platform::Log::ErrorFormat("The player \"{0}\" is not in the final standings; no prize is paid.",
                                DataManager::Instance().PlayerName());
   }
   const std::int64_t shown = doubleReward ? 2 * static_cast<std::int64_t>(prize) : prize;
   rewardText->SetText(platform::Format("Reward {0}$", shown));
-  if (prize != 0) DataManager::Instance().AddMoney(prize);
+  if (!doubleReward && data.PendingPrize() != 0) {
+    // The race recorded this prize as owed when it completed.
+    data.PayPendingPrize();
+  } else if (prize != 0) {
+    data.AddMoney(prize);
+  }
 }
 
 }  // namespace ragdash

@@ -57,10 +57,10 @@ void CircuitRace::RaceComplete() {
     const int position = CareerPosition();
     Log::InfoFormat("Position :{0}", position);
     DataManager& data = DataManager::Instance();
-    if (data.NextLevelLocked() && position == 1) {
-      Log::InfoFormat("New level unlocked, position :{0}", position);
-      data.UnlockNewLevel();
-    }
+    const bool unlock = data.NextLevelLocked() && position == 1;
+    if (unlock) Log::InfoFormat("New level unlocked, position :{0}", position);
+    // The result screen pays it a few seconds later; owed from now, with the unlock.
+    data.RecordCareerResult(info.reward.MoneyForPosition(position), unlock);
   } else {
     raceFinished.Invoke();
   }

@@ -238,6 +238,45 @@ TEST_F(DataManagerTest, CurrentRaceIsWrittenKeyByKeyInOrder) {
                                       "int CARREER_RACE_BOOL"}));
 }
 
+// A career result and its payment are each one write; the keys keep their meaning.
+TEST_F(DataManagerTest, CareerPrizeIsOwedWithTheUnlockAndPaidWithItsClearing) {
+  struct Case {
+    const char* what;
+    int prize;
+    bool unlock;
+    std::vector<std::string> recorded;  // the writes of RecordCareerResult
+    int unlockedAfter, pendingAfter;
+  } cases[] = {
+      {"frontier win", 300, true, {"batch int UNLOCKED_LEVELS int NEW_EVENT_UNLOCKED int PENDING_PRIZE"}, 5, 300},
+      {"second place", 150, false, {"batch int PENDING_PRIZE"}, 4, 150},
+      {"win with no prize", 0, true, {"batch int UNLOCKED_LEVELS int NEW_EVENT_UNLOCKED"}, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto recording = std::make_shared<RecordingStore>();
+    DataManager::UseStore(recording);
+    data.SaveMoneyData(1000);
+    data.SaveUnlockedLevelsData(4);
+    recording->writes.clear();
+    data.RecordCareerResult(c.prize, c.unlock);
+    EXPECT_EQ(recording->writes, c.recorded);
+    EXPECT_EQ(data.UnlockedLevels(), c.unlockedAfter);
+    EXPECT_EQ(data.NewEventUnlocked(), c.unlock);
+    EXPECT_EQ(data.PendingPrize(), c.pendingAfter);
+    EXPECT_EQ(data.Money(), 1000) << "owed, not paid yet";
+
+    recording->writes.clear();
+    EXPECT_EQ(data.PayPendingPrize(), c.pendingAfter);
+    EXPECT_EQ(data.Money(), 1000 + c.pendingAfter);
+    EXPECT_EQ(data.PendingPrize(), 0);
+    EXPECT_EQ(recording->writes, c.pendingAfter != 0 ? std::vector<std::string>{"batch int MONEY int PENDING_PRIZE"}
+                                                     : std::vector<std::string>{});
+    // Paid once only.
+    EXPECT_EQ(data.PayPendingPrize(), 0);
+    EXPECT_EQ(data.Money(), 1000 + c.pendingAfter);
+  }
+}
+
 TEST_F(DataManagerTest, InstanceIsOneObjectAndWorksWithoutAStoreSet) {
   EXPECT_EQ(&DataManager::Instance(), &data);
   DataManager::UseStore(nullptr);
