@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/hub/MtInput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/window/Screenshot.h"
+#include "race/PositionsPanel.h"
+#include "support/GameWorld.h"
+#include "support/ScreenLayout.h"
+#include "support/WindowCapture.h"
+
+namespace ragdash {
+namespace {
+
+using platform::SceneObject;
+using platform::Vector2;
+using platform::Vector3;
+
+// Runs a callback at the start of every frame, before the window reads SDL's events, so that
+// events it pushes count in that very frame.
+class FrameScript : public platform::EngineSystem {
+ public:
+  std::function<void(int frame)> onFrame;
+  void Restart() { frame_ = 0; }
+  void OnFrameStart(platform::Engine&) override {
+    if (onFrame) onFrame(++frame_);
+  }
+
+ private:
+  int frame_ = 0;
+};
+
+void PushKey(Uint32 type, SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
+
+// The real game on the window: a race scene started as `--scene` starts it, on a stored control
+// scheme (so no choice freezes the race), driven by SDL events the test pushes.
+struct RaceWindow {
+  explicit RaceWindow(int scheme) {
+    world.store->SetInt("INPUT_TYPE_SELECTED", 1);
+    world.store->SetInt("INPUT_TYPE", scheme);
+    world.store->SetInt("RACE_MODE", 1);
+    world.store->SetInt("LAPS_KEY", 3);
+    world.store->SetInt("OPPONENTS_COUNT", 3);
+    world.store->SetInt("GRAPHICS_KEY", 1);  // the quickest preset
+    world.Engine().AddSystem(script);
+  }
+  std::optional<platform::Screenshot> Run(int width, int height, int frames) {
+    platform::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.startScene = "Race_Harbour";
+    std::string error;
+    auto shot = test::CaptureWindowed(world.Engine(), frames, options, &error);
+    EXPECT_TRUE(shot) << error;
+    return shot;
+  }
+
+  test::GameWorld world;
+  std::shared_ptr<FrameScript> script = std::make_shared<FrameScript>();
+};
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const platform::Screenshot& shot, Vector2 screen) {
+  // Screen pixels run up from the bottom, the picture's rows down from the top.
+  const int x = static_cast<int>(screen.x), y = shot.height - 1 - static_cast<int>(screen.y);
+  const std::uint32_t p = shot.PixelAt(x, y);
+  return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF)};
+}
+
+Vector2 Middle(SceneObject& object) {
+  const test::ScreenBox box = test::DrawnBox(object);
+  return (box.min + box.max) * 0.5f;
+}
+
+// 16:9, 4:3, 21:9 and portrait 9:16: the race screen's controls and displays all whole and apart,
+// drawn where they are laid out, and a click on the pause button (window coordinates, through
+// SDL) pauses the race.
+TEST(RaceWindowTest, TheRaceScreenAtEachShapeHasEveryControlWholeApartAndWorking) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  struct Shape {
+    int width, height;
+  } shapes[] = {{1280, 720}, {1024, 768}, {1680, 720}, {540, 960}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    RaceWindow race(1);
+    auto shot = race.Run(shape.width, shape.height, 60);
+    ASSERT_TRUE(shot);
+    platform::Engine& engine = race.world.Engine();
+    ASSERT_EQ(engine.ScreenWidth(), shape.width) << "a high-density screen";
+    ASSERT_EQ(engine.ScreenHeight(), shape.height);
+
+    std::vector<std::string> names = {"Look", "Lap", "Speed", "PauseButton", "ButtonControls/Left",
+                                      "ButtonControls/Right", "ButtonControls/Brake", "ButtonControls/Gas"};
+    std::vector<SceneObject*> elements;
+    for (const auto& name : names) elements.push_back(race.world.Find("Canvas/GameUI/" + name));
+    auto& rows = race.world.Get<PositionsPanel>("Canvas/GameUI/Positions").bars;
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      elements.push_back(&rows[i]->Object());
+      names.push_back("standings row " + std::to_string(i + 1));
+    }
+    for (const auto& problem : test::LayoutProblems(engine, elements, names)) ADD_FAILURE() << problem;
+    for (const auto& problem : test::HiddenElementsInSight(engine)) ADD_FAILURE() << problem;
+
+    // The pedals are drawn in their colours where they are laid out (green gas, red brake).
+    const Rgb gas = At(*shot, Middle(*race.world.Find("Canvas/GameUI/ButtonControls/Gas")) + Vector2{0, 20});
+    const Rgb brake = At(*shot, Middle(*race.world.Find("Canvas/GameUI/ButtonControls/Brake")) + Vector2{0, 20});
+    EXPECT_GT(gas.g, gas.r + 40) << gas.r << "," << gas.g << "," << gas.b;
+    EXPECT_GT(brake.r, brake.g + 40) << brake.r << "," << brake.g << "," << brake.b;
+
+    // A click in window coordinates (y down) on the pause button's middle.
+    const Vector2 pause = Middle(*race.world.Find("Canvas/GameUI/PauseButton"));
+    race.script->onFrame = [&](int frame) {
+      if (frame != 2) return;
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = static_cast<int>(pause.x);
+        event.button.y = shape.height - static_cast<int>(pause.y);
+        SDL_PushEvent(&event);
+      }
+    };
+    race.script->Restart();
+    ASSERT_TRUE(race.Run(shape.width, shape.height, 60));
+    EXPECT_TRUE(race.world.Shown("PausePanel"));
+    EXPECT_EQ(engine.Time().TimeScale(), 0);
+  }
+}
+
+// The yaw of the car's heading on the ground, in degrees; turning right adds to it.
+float Heading(const SceneObject& car) {
+  const Vector3 forward = car.GetTransform().Forward();
+  return std::atan2(forward.x, forward.z) * 57.29578f;
+}
+
+// Keys alone drive the player's car under either control scheme: the up arrow (or W) speeds it
+// up, the right arrow (or D) turns it right, with no finger on the screen.
+TEST(RaceWindowTest, KeysDriveTheCarUnderBothControlSchemes) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  struct Case {
+    int scheme;
+    SDL_Keycode accelerate, steer;
+  } cases[] = {{1, SDLK_UP, SDLK_RIGHT}, {0, SDLK_w, SDLK_d}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scheme == 1 ? "buttons" : "tilt");
+    RaceWindow race(c.scheme);
+    float speedBeforeSteering = 0, headingBefore = 0, headingAfter = 0, steeringAxis = 0;
+    const platform::VehicleController* car = nullptr;
+    race.script->onFrame = [&](int frame) {
+      SceneObject* player = race.world.Find("PlayerCar");
+      if (!player) return;
+      car = player->GetBehaviour<platform::VehicleController>();
+      if (frame == 2) PushKey(SDL_KEYDOWN, c.accelerate);
+      if (frame == 150) {
+        speedBeforeSteering = car->CurrentSpeed();
+        headingBefore = Heading(*player);
+        PushKey(SDL_KEYDOWN, c.steer);
+      }
+      if (frame == 190) {
+        steeringAxis = MtInput::Singleton()->GetAxis("Horizontal");
+        headingAfter = Heading(*player);
+      }
+    };
+    ASSERT_TRUE(race.Run(960, 540, 191));
+    ASSERT_NE(car, nullptr);
+    EXPECT_GT(speedBeforeSteering, 30) << "km/h after 2.5 s on the key";
+    EXPECT_GT(steeringAxis, 0.5f);
+    float turned = headingAfter - headingBefore;
+    if (turned > 180) turned -= 360;
+    if (turned < -180) turned += 360;
+    EXPECT_GT(turned, 5) << "degrees to the right";
+  }
+}
+
+// A window started on a race scene lays the scene out for its own size: the standings rows stand
+// a nineteenth of the window's height apart, as the race lays them out for the screen it has.
+TEST(RaceWindowTest, AWindowStartedOnARaceSceneIsLaidOutForItsSize) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  RaceWindow race(1);
+  ASSERT_TRUE(race.Run(800, 600, 3));
+  auto& rows = race.world.Get<PositionsPanel>("Canvas/GameUI/Positions").bars;
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const float gap = rows[i - 1]->Object().GetRectTransform()->WorldPosition().y -
+                      rows[i]->Object().GetRectTransform()->WorldPosition().y;
+    EXPECT_NEAR(gap, 600.0f / 19.0f, 0.01f) << "row " << i;
+  }
+}
+
+}  // namespace
+}  // namespace ragdash
