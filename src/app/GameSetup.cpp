@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogSinks.h"
+#include "platform/core/RotatingFileLogSink.h"
 #include "platform/media/SpriteAsset.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleInputSource.h"
@@ -69,7 +70,8 @@ bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
 
 void GameSetup::PrepareSavedGame(platform::Engine& engine, const std::filesystem::path& dataDir) {
   using namespace platform;
-  auto fileLog = std::make_shared<FileLogSink>((dataDir / "ragdash.log").string());
+  // Every run appends here: rotated, so that the data directory does not grow for ever.
+  auto fileLog = std::make_shared<RotatingFileLogSink>((dataDir / "ragdash.log").string());
   if (fileLog->IsOpen()) {
     fileLog_ = fileLog;
     Log::AddSink(fileLog_);

@@ -69,6 +69,20 @@ std::vector<std::uint8_t> PngClaimingSize(std::uint32_t width, std::uint32_t hei
   return bytes;
 }
 
+// A valid 8x8 JPEG whose frame header claims another size.
+std::vector<std::uint8_t> JpegClaimingSize(std::uint16_t width, std::uint16_t height) {
+  auto bytes = PictureEncoding::Jpeg(8, 8, PictureEncoding::Solid(8, 8, 9, 9, 9));
+  for (std::size_t at = 2; at + 9 < bytes.size(); at += 2 + ((bytes[at + 2] << 8) | bytes[at + 3])) {
+    if (bytes[at + 1] != 0xC0) continue;
+    bytes[at + 5] = static_cast<std::uint8_t>(height >> 8);
+    bytes[at + 6] = static_cast<std::uint8_t>(height);
+    bytes[at + 7] = static_cast<std::uint8_t>(width >> 8);
+    bytes[at + 8] = static_cast<std::uint8_t>(width);
+    break;
+  }
+  return bytes;
+}
+
 // An uncompressed 1x1 true-colour TGA: a real picture, but not one this game accepts.
 const std::vector<std::uint8_t> kTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 10, 20, 30};
 
@@ -108,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TallerThanTheLimit", kPng5x3, PictureSettings{8, 2}, "over the limit of 8x2"},
         // Refused by its header alone: nothing the size of the claim is ever allocated.
         FailureCase{"SmallFileClaimingAHugePicture", PngClaimingSize(5000, 5000), {}, "5000x5000 is over the limit of 4096x4096"},
+        FailureCase{"PngClaimingBeyondWhatTheDecoderTakes", PngClaimingSize(20000, 20000), {},
+                    "20000x20000 is over the limit of 4096x4096 (too large to show)"},
+        FailureCase{"JpegClaimingBeyondWhatTheDecoderTakes", JpegClaimingSize(20000, 20000), {},
+                    "20000x20000 is over the limit of 4096x4096 (too large to show)"},
         FailureCase{"ZeroSize", PngClaimingSize(0, 1), {}, "not a picture"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
@@ -116,6 +134,40 @@ TEST(PictureDecoderTest, APictureExactlyAtTheLimitDecodes) {
   ASSERT_TRUE(picture.ok) << picture.error;
   EXPECT_EQ(picture.width, 5);
   EXPECT_EQ(picture.height, 3);
+}
+
+// Beyond the fit size a picture is scaled down, keeping its shape and its colours.
+TEST(PictureDecoderTest, APictureBeyondTheFitSizeIsScaledDownKeepingItsShape) {
+  struct Case {
+    int width, height, fitWidth, fitHeight;
+    int wantWidth, wantHeight;
+  } cases[] = {
+      {400, 200, 100, 100, 100, 50},  // wide: the width decides
+      {30, 90, 100, 45, 15, 45},      // tall: the height decides
+      {100, 50, 100, 100, 100, 50},   // within the fit: untouched
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    // Left half red, right half blue: the halves stay apart, averaged within each.
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const bool left = x < c.width / 2;
+        pixels.insert(pixels.end(), {static_cast<std::uint8_t>(left ? 240 : 0), 0, static_cast<std::uint8_t>(left ? 0 : 240), 255});
+      }
+    PictureSettings settings;
+    settings.fitWidth = c.fitWidth;
+    settings.fitHeight = c.fitHeight;
+    const DecodedPicture picture = PictureDecoder(settings).Decode(PictureEncoding::Png(c.width, c.height, pixels));
+    ASSERT_TRUE(picture.ok) << picture.error;
+    EXPECT_EQ(picture.width, c.wantWidth);
+    EXPECT_EQ(picture.height, c.wantHeight);
+    ASSERT_EQ(picture.rgba.size(), static_cast<std::size_t>(c.wantWidth) * c.wantHeight * 4);
+    const std::uint8_t* topLeft = &picture.rgba[0];
+    const std::uint8_t* bottomRight = &picture.rgba[picture.rgba.size() - 4];
+    EXPECT_EQ(std::vector<int>(topLeft, topLeft + 4), (std::vector<int>{240, 0, 0, 255}));
+    EXPECT_EQ(std::vector<int>(bottomRight, bottomRight + 4), (std::vector<int>{0, 0, 240, 255}));
+  }
 }
 
 }  // namespace

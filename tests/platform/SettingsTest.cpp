@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -132,6 +133,36 @@ TEST(SettingsTest, LoadsTheFileOfTheDataDirectory) {
   EXPECT_EQ(Settings::Load(dir.Path()).url, Settings{}.url);
   ASSERT_EQ(harness.Log().Errors().size(), 1u);
   EXPECT_NE(harness.Log().Errors()[0].find((dir.Path() / "settings.json").string()), std::string::npos);
+}
+
+// Files that cannot be settings: each named in one error line, the defaults used.
+TEST(SettingsTest, AFileThatCannotBeSettingsSaysWhatItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"a directory", [](const auto& path) { std::filesystem::create_directory(path); },
+       "is a directory, not a settings file"},
+      {"a runaway file",
+       [](const auto& path) {
+         std::ofstream out(path);
+         out << R"({"url": ")" << std::string(Settings::kMaxFileBytes, 'x') << R"("})";
+       },
+       "more than the 65536 a settings file may hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::EngineHarness harness;
+    test::TempDirectory dir;
+    c.make(dir.Path() / "settings.json");
+    EXPECT_EQ(Settings::Load(dir.Path()).url, Settings{}.url);
+    ASSERT_EQ(harness.Log().Errors().size(), 1u);
+    const std::string line = harness.Log().Errors()[0];
+    EXPECT_NE(line.find((dir.Path() / "settings.json").string() + ": "), std::string::npos) << line;
+    EXPECT_NE(line.find(c.error), std::string::npos) << line;
+  }
 }
 
 TEST(SettingsTest, SetOverridesOneTextSetting) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include <SDL.h>
 
 #include <functional>
@@ -62,18 +65,24 @@ TEST(RunWindowedTest, TheLoopRunsUntilQuitWithTheWindowsSizePauseKeyAndSound) {
   EXPECT_FLOAT_EQ(CurrentAudioDevice().MasterVolume(), 0.3f);
 }
 
+// A directory that is not there, and a disk that is full (every write fails, the open does not).
 TEST(RunWindowedTest, AScreenshotThatCannotBeSavedFailsTheRun) {
   if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
-  test::EngineHarness harness;
-  harness.LoadScene([](Scene&) {});
-  WindowOptions options;
-  options.width = 320;
-  options.height = 200;
-  options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
-  options.screenshotPath = "/nonexistent-directory/frame.png";
-  options.frames = 1;
-  EXPECT_EQ(RunWindowed(harness.Engine(), options), 1);
-  EXPECT_TRUE(harness.Log().Contains("screenshot: cannot write /nonexistent-directory/frame.png"));
+  for (const char* path : {"/nonexistent-directory/frame.png", "/dev/full"}) {
+    SCOPED_TRACE(path);
+    if (std::string(path) == "/dev/full" && !std::filesystem::exists(path)) continue;
+    test::EngineHarness harness;
+    harness.LoadScene([](Scene&) {});
+    WindowOptions options;
+    options.width = 320;
+    options.height = 200;
+    options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+    options.screenshotPath = path;
+    options.frames = 1;
+    EXPECT_EQ(RunWindowed(harness.Engine(), options), 1);
+    EXPECT_TRUE(harness.Log().Contains(std::string("screenshot: cannot write ") + path));
+    EXPECT_FALSE(harness.Log().Contains(std::string("screenshot: ") + path + " (")) << "no word of a saved picture";
+  }
 }
 
 }  // namespace

@@ -24,6 +24,59 @@ bool IsPngOrJpeg(std::span<const std::uint8_t> bytes) {
   return StartsWith(bytes, kPng) || StartsWith(bytes, kJpeg);
 }
 
+// The size a PNG (its first chunk, IHDR) or a JPEG (its frame header) claims, read before the
+// decoder sees the bytes: stb gives up on very large sizes with "unknown image type".
+bool ClaimedSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+  auto be16 = [&](std::size_t at) { return (bytes[at] << 8) | bytes[at + 1]; };
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+  };
+  if (bytes[0] == 0x89) {
+    if (bytes.size() < 24 || !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) return false;
+    width = static_cast<int>(std::min<std::uint32_t>(be32(16), INT_MAX));
+    height = static_cast<int>(std::min<std::uint32_t>(be32(20), INT_MAX));
+    return true;
+  }
+  for (std::size_t at = 2; at + 9 < bytes.size();) {
+    if (bytes[at] != 0xFF) return false;
+    const int marker = bytes[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    // Start of frame: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      height = be16(at + 5);
+      width = be16(at + 7);
+      return true;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;
+    at += 2 + static_cast<std::size_t>(be16(at + 2));
+  }
+  return false;
+}
+
+// Averages the source pixels each target pixel covers.
+std::vector<std::uint8_t> ScaledDown(const stbi_uc* pixels, int width, int height, int toWidth, int toHeight) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight) * 4);
+  for (int y = 0; y < toHeight; ++y) {
+    const int y0 = static_cast<int>(static_cast<long long>(y) * height / toHeight);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * height / toHeight));
+    for (int x = 0; x < toWidth; ++x) {
+      const int x0 = static_cast<int>(static_cast<long long>(x) * width / toWidth);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * width / toWidth));
+      std::array<std::uint64_t, 4> sum{};
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx)
+          for (int c = 0; c < 4; ++c) sum[c] += pixels[(static_cast<std::size_t>(sy) * width + sx) * 4 + c];
+      const std::uint64_t count = static_cast<std::uint64_t>(y1 - y0) * static_cast<std::uint64_t>(x1 - x0);
+      std::uint8_t* target = &out[(static_cast<std::size_t>(y) * toWidth + x) * 4];
+      for (int c = 0; c < 4; ++c) target[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+    }
+  }
+  return out;
+}
+
 DecodedPicture Failure(std::string error) {
   DecodedPicture picture;
   picture.error = std::move(error);
@@ -41,23 +94,34 @@ DecodedPicture PictureDecoder::Decode(std::span<const std::uint8_t> bytes) const
   int width = 0;
   int height = 0;
   int channels = 0;
+  auto tooLarge = [&] {
+    return Failure(Format("picture of {0}x{1} is over the limit of {2}x{3} (too large to show)", width, height,
+                          settings_.maxWidth, settings_.maxHeight));
+  };
+  if (ClaimedSize(bytes, width, height) && (width > settings_.maxWidth || height > settings_.maxHeight)) return tooLarge();
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
     return Failure(Format("not a picture: {0}", stbi_failure_reason()));
   }
   if (width <= 0 || height <= 0) return Failure("not a picture: empty size");
-  if (width > settings_.maxWidth || height > settings_.maxHeight) {
-    return Failure(Format("picture of {0}x{1} is over the limit of {2}x{3}", width, height,
-                          settings_.maxWidth, settings_.maxHeight));
-  }
+  if (width > settings_.maxWidth || height > settings_.maxHeight) return tooLarge();
 
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
   if (pixels == nullptr) return Failure(Format("not a picture: {0}", stbi_failure_reason()));
 
   DecodedPicture picture;
   picture.ok = true;
-  picture.width = width;
-  picture.height = height;
-  picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  const int fitWidth = std::max(1, settings_.fitWidth);
+  const int fitHeight = std::max(1, settings_.fitHeight);
+  if (width > fitWidth || height > fitHeight) {
+    const double scale = std::min(static_cast<double>(fitWidth) / width, static_cast<double>(fitHeight) / height);
+    picture.width = std::clamp(static_cast<int>(width * scale + 0.5), 1, fitWidth);
+    picture.height = std::clamp(static_cast<int>(height * scale + 0.5), 1, fitHeight);
+    picture.rgba = ScaledDown(pixels, width, height, picture.width, picture.height);
+  } else {
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  }
   stbi_image_free(pixels);
   return picture;
 }

@@ -8,8 +8,10 @@
 namespace ragdash::platform {
 
 struct PictureSettings {
-  int maxWidth = 4096;
+  int maxWidth = 4096;   // larger pictures are refused
   int maxHeight = 4096;
+  int fitWidth = 2048;   // larger ones are scaled down to fit, keeping their shape
+  int fitHeight = 2048;
 };
 
 struct DecodedPicture {
@@ -22,7 +24,9 @@ struct DecodedPicture {
 
 // Decodes PNG and JPEG bytes into RGBA8. Other formats, damaged data and pictures larger
 // than the settings allow give a failed result; the size is checked before any pixel is
-// decoded, so a small file claiming a huge picture costs nothing.
+// decoded, so a small file claiming a huge picture costs nothing. A picture beyond the fit
+// size is scaled down (averaging the pixels it covers), so a big picture does not stay big in
+// memory and on the graphics card.
 class PictureDecoder {
  public:
   explicit PictureDecoder(PictureSettings settings = {}) : settings_(settings) {}

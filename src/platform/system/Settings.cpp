@@ -122,15 +122,37 @@ Settings Settings::Load(const std::filesystem::path& dataDirectory) {
   const std::filesystem::path path = dataDirectory / kFileName;
   const std::string source = path.string();
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return Settings{};
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return Settings{};
+  if (std::filesystem::is_directory(status)) {
+    Log::ErrorFormat("{0}: is a directory, not a settings file; the built-in settings are used.", source);
+    return Settings{};
+  }
+  // Read whole, so a runaway file must not be read at all.
+  const auto size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, ec) : 0;
+  if (!ec && size > kMaxFileBytes) {
+    Log::ErrorFormat("{0}: is {1} bytes, more than the {2} a settings file may hold; the built-in settings are used.",
+                     source, size, kMaxFileBytes);
+    return Settings{};
+  }
   std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (file) text << file.rdbuf();
-  if (!file || file.bad()) {
+  std::string text;
+  if (file) {
+    // A device or pipe has no size: read no more than the cap either way.
+    text.resize(kMaxFileBytes + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+  }
+  if (!file.is_open() || file.bad()) {
     Log::ErrorFormat("{0}: cannot be read; the built-in settings are used.", source);
     return Settings{};
   }
-  return Parse(text.str(), source);
+  if (text.size() > kMaxFileBytes) {
+    Log::ErrorFormat("{0}: holds more than the {1} bytes a settings file may hold; the built-in settings are used.",
+                     source, kMaxFileBytes);
+    return Settings{};
+  }
+  return Parse(text, source);
 }
 
 bool Settings::Set(std::string_view key, std::string_view value, std::string* error) {

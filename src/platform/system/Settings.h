@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ class Engine;
 //    "ads": {"rewardedVideo": {"ready": true, "result": "Finished", "seconds": 1.5}}}
 struct Settings {
   static constexpr std::string_view kFileName = "settings.json";
+  // A settings file is a few lines; a larger one is refused whole.
+  static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
   // The remote configuration document.
   std::string url = "http://127.0.0.1:8765/FOLDER_NAME/data.json";

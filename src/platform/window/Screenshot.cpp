@@ -1,5 +1,9 @@
 #include "platform/window/Screenshot.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <stb/stb_image_write.h>
 
 namespace ragdash::platform {
@@ -15,8 +19,27 @@ bool Screenshot::SavePng(const std::string& path, std::string* error) const {
     if (error) *error = "no picture to save";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    if (error) *error = "cannot write " + path;
+  // Encoded in memory and written here: stb's own file writer does not notice a failed write
+  // (a full disk), and the run would report a picture that is not there.
+  std::vector<unsigned char> png;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    if (error) *error = "cannot encode the picture for " + path;
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  const int writeErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    if (error) *error = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
     return false;
   }
   return true;
