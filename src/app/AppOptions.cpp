@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <regex>
 
 namespace ragdash::app {
@@ -46,6 +48,12 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
   cli.add_option("--screenshot", options.screenshot, "Render --frames frames, save a PNG to this file and exit");
   try {
     cli.parse(argc, argv);
+    // NaN passes CLI11's number checks, and inf would mean no bound at all.
+    if (!std::isfinite(options.maxSeconds))
+      throw CLI::ValidationError("--max-seconds", "expected a number of seconds, got " + std::to_string(options.maxSeconds));
+    for (const char* name : {"--assets", "--data-dir", "--log-file", "--scene", "--screenshot", "--config-url"})
+      if (cli.count(name) > 0 && cli.get_option(name)->as<std::string>().empty())
+        throw CLI::ValidationError(name, "an empty text names nothing");
     if (!size.empty()) {
       std::smatch match;
       static const std::regex pattern(R"((\d{2,5})x(\d{2,5}))");
@@ -66,7 +74,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
       if (!options.screenshot.empty()) throw CLI::ValidationError("--autoplay", "runs headless; --screenshot needs a window");
     }
   } catch (const CLI::ParseError& e) {
-    exitCode = cli.exit(e);
+    // Help is a success; every malformed command line is the one documented code.
+    exitCode = cli.exit(e) == 0 ? 0 : kBadCommandLine;
     return std::nullopt;
   }
   exitCode = 0;

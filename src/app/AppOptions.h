@@ -42,6 +42,9 @@ struct AppOptions {
   std::string screenshot;         // render --frames frames, save a PNG here, exit
 };
 
+// The exit code of a malformed command line (unknown option, bad or out-of-range value).
+constexpr int kBadCommandLine = 105;
+
 // Parses argv. Returns the options, or nothing after printing help or an error (exit code set).
 std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode);
 

@@ -56,6 +56,28 @@ TEST(AppOptionsTest, AutoplayStartsFromTheMenuOnly) {
   EXPECT_FALSE(Parse({"--max-seconds", "-3"}, exitCode));
 }
 
+// Every malformed command line gives the one documented exit code; help is a success.
+TEST(AppOptionsTest, AMalformedCommandLineExitsWith105) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--max-seconds", "nan"},  {"--max-seconds", "inf"},  {"--max-seconds", "0"},
+      {"--frames", "99999999999"}, {"--frames", "-1"},       {"--frames", "many"},
+      {"--seed", "-1"},          {"--seed", "4294967296"},  {"--no-such-option"},
+      {"stray"},                 {"--data-dir", ""},        {"--log-file", ""},
+      {"--scene", ""},           {"--screenshot", ""},      {"--size", "1x1"},
+      {"--autoplay", "race:1"},  {"--frames"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    int exitCode = -1;
+    EXPECT_FALSE(Parse(args, exitCode));
+    EXPECT_EQ(exitCode, 105);
+  }
+  int exitCode = -1;
+  EXPECT_FALSE(Parse({"--help"}, exitCode));
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(Parse({"--data-dir", "/tmp/x", "--max-seconds", "1e300"}, exitCode));
+}
+
 TEST(AppOptionsTest, TheHeadlessBoundIsTheTighterOfFramesAndGameSeconds) {
   struct Case {
     int frames;
