@@ -363,6 +363,10 @@ def build_scene(name, track):
         player,
     ] + opponents + [
         {"template": "RaceUI", "name": "Canvas"},
+        # Last, so that a playback places the cars after everything else has moved them this frame.
+        {"name": "Replay", "behaviours": [{"type": "CrashReplay", "replayCamera": {"ref": "ReplayCamera"}}]},
+        {"name": "ReplayCamera", "tag": "MainCamera", "active": False,
+         "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 55}]},
     ]
     header = (f"// {track['title']}.\n"
               f"// Laid out by scripts/make_race_scenes.py: a {line.total:.0f} m circuit, {CHECKPOINTS} checkpoints, "

@@ -46,11 +46,18 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
   cli.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
   cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 1280x720)");
   cli.add_option("--screenshot", options.screenshot, "Render --frames frames, save a PNG to this file and exit");
+  cli.add_option("--replay-at", options.replayAt,
+                 "With --screenshot: play the crash of --autoplay crash:N (crash:0 by default) headless, then save "
+                 "the frame of its replay this many seconds in")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("SECONDS");
   try {
     cli.parse(argc, argv);
     // NaN passes CLI11's number checks, and inf would mean no bound at all.
     if (!std::isfinite(options.maxSeconds))
       throw CLI::ValidationError("--max-seconds", "expected a number of seconds, got " + std::to_string(options.maxSeconds));
+    if (cli.count("--replay-at") > 0 && !std::isfinite(options.replayAt))
+      throw CLI::ValidationError("--replay-at", "expected a number of seconds, got " + std::to_string(options.replayAt));
     for (const char* name : {"--assets", "--data-dir", "--log-file", "--scene", "--screenshot", "--config-url"})
       if (cli.count(name) > 0 && cli.get_option(name)->as<std::string>().empty())
         throw CLI::ValidationError(name, "an empty text names nothing");
@@ -71,7 +78,15 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
       options.headless = true;
       if (!options.scene.empty() && options.scene != "Menu")
         throw CLI::ValidationError("--autoplay", "plays from the menu; it cannot start in --scene " + options.scene);
-      if (!options.screenshot.empty()) throw CLI::ValidationError("--autoplay", "runs headless; --screenshot needs a window");
+      if (!options.screenshot.empty() && options.replayAt < 0)
+        throw CLI::ValidationError("--autoplay", "runs headless; --screenshot needs a window");
+    }
+    if (options.replayAt >= 0) {
+      if (options.screenshot.empty()) throw CLI::ValidationError("--replay-at", "needs --screenshot FILE");
+      if (options.autoplay.mode == AutoplayMode::Default) options.autoplay.mode = AutoplayMode::Crash;
+      if (options.autoplay.mode != AutoplayMode::Crash)
+        throw CLI::ValidationError("--replay-at", "shows the replay of a crash: --autoplay crash:N or none");
+      options.headless = true;
     }
   } catch (const CLI::ParseError& e) {
     // Help is a success; every malformed command line is the one documented code.

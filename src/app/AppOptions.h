@@ -40,6 +40,7 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   std::string screenshot;         // render --frames frames, save a PNG here, exit
+  double replayAt = -1;           // with --screenshot: the crash's replay at this many seconds (-1: none)
 };
 
 // The exit code of a malformed command line (unknown option, bad or out-of-range value).

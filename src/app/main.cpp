@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,9 +9,11 @@
 #include "app/SceneContentCheck.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameDriver.h"
 #include "platform/media/SpriteAsset.h"
 #include "platform/core/Log.h"
 #include "platform/window/RunWindowed.h"
+#include "race/CrashReplay.h"
 
 namespace {
 
@@ -35,6 +38,26 @@ bool WantsWindow(const app::AppOptions& options) {
   return (display && *display) || (wayland && *wayland);
 }
 
+// Crashes headless, then opens the window on the replay held at --replay-at for the picture.
+int ScreenshotOfTheReplay(platform::Engine& engine, app::GameSetup& setup, const app::AppOptions& options) {
+  if (int code = app::RunHeadless(engine, setup, options); code != 0) return code;
+  auto replays = engine.FindBehaviours<CrashReplay>();
+  if (replays.empty()) {
+    platform::Log::Error("--replay-at: the race scene has no replay");
+    return 1;
+  }
+  replays.front()->Hold(static_cast<float>(options.replayAt));
+  // Long enough for the race-over panel to slide away.
+  platform::HeadlessFrameDriver(engine).RunFrames(45);
+  platform::WindowOptions window;
+  window.width = options.width;
+  window.height = options.height;
+  window.screenshotPath = options.screenshot;
+  window.frames = std::max(options.frames, 1);
+  window.assetsDir = setup.AssetsDir();
+  return platform::RunWindowed(engine, window);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +70,7 @@ int main(int argc, char** argv) {
   app::GameSetup setup;
   if (!setup.Prepare(engine, *options)) return 1;
 
+  if (options->replayAt >= 0) return ScreenshotOfTheReplay(engine, setup, *options);
   if (!WantsWindow(*options)) return app::RunHeadless(engine, setup, *options);
 
   platform::WindowOptions window;

@@ -5,6 +5,7 @@
 #include "race/CarSounds.h"
 #include "race/CarTuning.h"
 #include "race/CircuitRace.h"
+#include "race/CrashReplay.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/LapText.h"
@@ -50,6 +51,7 @@ void RegisterRaceTypes() {
   registry.Register<CarSounds>("CarSounds");
   registry.Register<RaceAudio>("RaceAudio");
   registry.Register<CameraShake>("CameraShake");
+  registry.Register<CrashReplay>("CrashReplay");
 }
 
 }  // namespace ragdash

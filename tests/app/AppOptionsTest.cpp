@@ -78,6 +78,36 @@ TEST(AppOptionsTest, AMalformedCommandLineExitsWith105) {
   EXPECT_TRUE(Parse({"--data-dir", "/tmp/x", "--max-seconds", "1e300"}, exitCode));
 }
 
+TEST(AppOptionsTest, AReplayScreenshotCrashesFirstAndNeedsAPicture) {
+  struct Case {
+    std::vector<std::string> args;
+    bool valid;
+    int race;
+  };
+  const Case cases[] = {
+      {{"--replay-at", "3.5", "--screenshot", "r.png"}, true, 0},
+      {{"--replay-at", "0", "--screenshot", "r.png", "--autoplay", "crash:2"}, true, 2},
+      {{"--replay-at", "3.5"}, false, 0},
+      {{"--replay-at", "-1", "--screenshot", "r.png"}, false, 0},
+      {{"--replay-at", "nan", "--screenshot", "r.png"}, false, 0},
+      {{"--replay-at", "3", "--screenshot", "r.png", "--autoplay", "quick"}, false, 0},
+      {{"--autoplay", "crash:0", "--screenshot", "r.png"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args[1] + (c.args.size() > 4 ? " " + c.args[5] : ""));
+    int exitCode = -1;
+    auto options = Parse(c.args, exitCode);
+    ASSERT_EQ(options.has_value(), c.valid);
+    if (!c.valid) {
+      EXPECT_EQ(exitCode, 105);
+      continue;
+    }
+    EXPECT_EQ(options->autoplay.mode, AutoplayMode::Crash);
+    EXPECT_EQ(options->autoplay.race, c.race);
+    EXPECT_TRUE(options->headless) << "the crash itself plays without a window";
+  }
+}
+
 TEST(AppOptionsTest, TheHeadlessBoundIsTheTighterOfFramesAndGameSeconds) {
   struct Case {
     int frames;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/core/Vector3.h"
+
+namespace ragdash {
+
+// Keeps the last `seconds` of every racing car's pose and its driver's body parts' and wheels'
+// in a ring buffer, sixty samples a second of game time, and plays them back on request: the
+// race-over panel's "Watch again" hides the panel, stops the game's clock, shows the recording
+// from `replayCamera` circling the player's driver at `playbackSpeed`, then puts every pose back
+// as it was, starts the clock again and brings the panel back.
+class CrashReplay : public platform::Behaviour {
+ public:
+  struct Pose {
+    platform::Vector3 position;
+    platform::Quaternion rotation;
+  };
+
+  float seconds = 8;
+  float playbackSpeed = 0.5f;
+  // An inactive object tagged "MainCamera" with a Camera: while it is switched on, it is the view.
+  platform::Ref<platform::SceneObject> replayCamera;
+  float orbitRadius = 6;
+  float orbitHeight = 2.2f;
+  float orbitDegreesPerSecond = 40;  // of replay time
+
+  // "Watch again": plays the recording from its start; nothing when there is none yet.
+  void WatchAgain();
+  // Shows the recording at `replaySeconds` from its start and stays there (screenshots, tests).
+  void Hold(float replaySeconds);
+  // Ends a playback at once, as its end would.
+  void StopPlayback();
+
+  bool IsPlaying() const { return playing_; }
+  float ReplayTime() const { return static_cast<float>(at_); }
+  // Game seconds the buffer holds now.
+  float Duration() const;
+  std::size_t SampleCount() const { return count_; }
+  // The objects recorded, in the order of each sample's poses.
+  const std::vector<platform::Ref<platform::SceneObject>>& Tracked() const { return tracked_; }
+  // Memory the ring buffer holds, in bytes.
+  std::size_t BufferBytes() const;
+  // Takes this frame's poses into the ring: the late-frame hook's work at most sixty times a
+  // second of game time (public for the benchmark).
+  void RecordSample();
+
+  static void Describe(platform::TypeBuilder<CrashReplay>& t) {
+    t.Field("seconds", &CrashReplay::seconds)
+        .Field("playbackSpeed", &CrashReplay::playbackSpeed)
+        .Field("replayCamera", &CrashReplay::replayCamera)
+        .Field("orbitRadius", &CrashReplay::orbitRadius)
+        .Field("orbitHeight", &CrashReplay::orbitHeight)
+        .Field("orbitDegreesPerSecond", &CrashReplay::orbitDegreesPerSecond)
+        .Method("WatchAgain", &CrashReplay::WatchAgain)
+        .Method("Hold", &CrashReplay::Hold)
+        .Method("StopPlayback", &CrashReplay::StopPlayback);
+  }
+
+ protected:
+  void OnLateFrame() override;
+  void OnDestroyed() override;
+
+ private:
+  // Gathers the racing cars and their parts; a change of that set starts the buffer afresh.
+  void Track();
+  void Start();
+  void Apply(double replayTime);
+  void PlaceCamera(double replayTime);
+  void Finish();
+  std::size_t Slot(std::size_t i) const;  // the i-th oldest sample's slot
+
+  std::vector<platform::Ref<platform::SceneObject>> tracked_;
+  std::size_t signature_ = 0;
+  double nextTrackCheck_ = 0;
+  // The ring: `capacity_` samples of `tracked_.size()` poses each.
+  std::vector<Pose> poses_;
+  std::vector<double> times_;
+  std::size_t capacity_ = 0, head_ = 0, count_ = 0;
+  double lastSampleAt_ = -1;
+
+  bool playing_ = false;
+  bool holding_ = false;
+  double at_ = 0;
+  float timeScaleBefore_ = 1;
+  std::vector<Pose> live_;  // the poses when playback began, put back at its end
+  platform::Ref<platform::Behaviour> mainCamera_;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "data/DataManager.h"
+#include "data/RaceInfo.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "race/CrashReplay.h"
+#include "race/Globals.h"
+#include "race/RaceOverPanel.h"
+#include "race/Vehicle.h"
+#include "support/GameWorld.h"
+
+namespace ragdash {
+namespace {
+
+using platform::Vector3;
+
+// A real race scene with its opponents racing, its replay recording.
+class CrashReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+    DataManager::Instance().SetInputTypeSelected(true);
+    DataManager::Instance().SetSelectedInputType(InputType::Buttons);
+    DataManager::Instance().SaveCurrentRaceInfo(
+        RaceInfo("Canyon", 3, 5, "Race_Canyon", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
+    world.Load("Race_Canyon");
+    replay = world.Engine().FindBehaviours<CrashReplay>().front();
+  }
+
+  std::vector<CrashReplay::Pose> PosesNow() const {
+    std::vector<CrashReplay::Pose> out;
+    for (const auto& object : replay->Tracked())
+      out.push_back({object->GetTransform().Position(), object->GetTransform().Rotation()});
+    return out;
+  }
+
+  static void ExpectSame(const std::vector<CrashReplay::Pose>& got, const std::vector<CrashReplay::Pose>& want,
+                         const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_LT(Vector3::Distance(got[i].position, want[i].position), 1e-3f) << what << ", object " << i;
+      // The same turn, whichever sign the quaternion carries.
+      const auto& a = got[i].rotation;
+      const auto& b = want[i].rotation;
+      EXPECT_GT(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1 - 1e-5f) << what << ", object " << i;
+    }
+  }
+
+  test::GameWorld world;
+  CrashReplay* replay = nullptr;
+};
+
+TEST_F(CrashReplayTest, ThePosesPlayedBackAreThePosesRecorded) {
+  // Ten seconds of racing: the ring has gone round, keeping the last eight.
+  struct Seen {
+    double time;
+    std::vector<CrashReplay::Pose> poses;
+  };
+  std::vector<Seen> seen;
+  for (int frame = 0; frame < 600; ++frame) {
+    world.harness.Step();
+    seen.push_back({world.Engine().Time().Time(), PosesNow()});
+  }
+  // Every car of the race with its driver's ten bodies and its four wheels.
+  ASSERT_EQ(replay->Tracked().size(), 6u * (1 + 10 + 4));
+  EXPECT_NEAR(replay->Duration(), 8.0f, 0.05f);
+  const double newest = seen.back().time;
+  const double oldest = newest - replay->Duration();
+  const std::vector<CrashReplay::Pose> live = PosesNow();
+
+  int checked = 0;
+  for (const Seen& s : seen) {
+    if (s.time < oldest - 1e-9 || (checked++ % 97) != 0) continue;
+    SCOPED_TRACE(s.time);
+    replay->Hold(static_cast<float>(s.time - oldest));
+    ExpectSame(PosesNow(), s.poses, "on the sample");
+    world.harness.Step();  // and a frame later, held, still there
+    ExpectSame(PosesNow(), s.poses, "held");
+  }
+  EXPECT_GE(checked, 400);
+  replay->StopPlayback();
+  ExpectSame(PosesNow(), live, "after the playback, the race as it was");
+  EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
+}
+
+TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCirclingTheDriverThenComesBack) {
+  world.harness.StepSeconds(9);
+  world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+  world.harness.StepSeconds(3);  // the panel is up; what was recorded stays
+  const float duration = replay->Duration();
+  EXPECT_NEAR(duration, 8.0f, 0.05f);
+  platform::Camera* raceCamera = platform::Camera::Main();
+  ASSERT_NE(raceCamera, nullptr);
+
+  world.Tap("Canvas/RaceOverPanel/WatchAgainButton", 0);
+  world.harness.StepSeconds(1);
+  ASSERT_TRUE(replay->IsPlaying());
+  EXPECT_FALSE(world.Shown("RaceOverPanel"));
+  EXPECT_EQ(world.Engine().Time().TimeScale(), 0) << "the race holds still meanwhile";
+  platform::Camera* view = platform::Camera::Main();
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(view, raceCamera);
+  EXPECT_EQ(&view->Object(), replay->replayCamera.Get());
+  const Vector3 hips = Globals::instance->playerTransform->GetBehaviour<Vehicle>()->ragdoll->hips->GetTransform().Position();
+  const Vector3 eye = view->Object().GetTransform().Position();
+  EXPECT_NEAR(Vector3::Distance(hips, eye), std::hypot(replay->orbitRadius, replay->orbitHeight), 0.05f);
+  EXPECT_NEAR(replay->ReplayTime(), 0.5f, 0.05f) << "half speed";
+
+  world.harness.StepSeconds(2 * duration - 1.5);
+  EXPECT_TRUE(replay->IsPlaying());
+  world.harness.StepSeconds(1);
+  EXPECT_FALSE(replay->IsPlaying());
+  EXPECT_EQ(platform::Camera::Main(), raceCamera);
+  EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
+  world.harness.StepSeconds(1);
+  EXPECT_TRUE(world.Shown("RaceOverPanel"));
+}
+
+}  // namespace
+}  // namespace ragdash
