@@ -59,7 +59,13 @@ SqlitePreferencesStore::SqlitePreferencesStore(const std::filesystem::path& data
   OpenFile();
   // Opened read-only: the open said so, the first failed commit need not say it again.
   failing_ = persistent_ && !file_.IsWritable();
-  if (persistent_) writer_ = std::thread([this] { WriterLoop(); });
+  if (persistent_) {
+    try {
+      writer_ = std::thread([this] { WriterLoop(); });
+    } catch (const std::system_error&) {
+      // A build without threads (the browser's): commits run on the caller's thread instead.
+    }
+  }
 }
 
 SqlitePreferencesStore::~SqlitePreferencesStore() {
@@ -70,6 +76,11 @@ SqlitePreferencesStore::~SqlitePreferencesStore() {
     }
     wake_.notify_all();
     writer_.join();
+  } else if (persistent_) {
+    std::unique_lock lock(mutex_);
+    if (!queue_.empty()) AttemptQueued(lock, true);
+    lock.unlock();
+    file_.Close();
   }
   DeliverReports();
 }
@@ -192,22 +203,29 @@ void SqlitePreferencesStore::Write(const PreferencesBatch& batch) {
   if (batch.Empty()) return;
   cache_.Write(batch);
   // Without a file the open already said that values last for this run only.
-  if (writer_.joinable()) Enqueue(batch);
+  if (persistent_) Enqueue(batch);
   DeliverReports();
 }
 
 void SqlitePreferencesStore::Enqueue(PreferencesBatch batch) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(batch));
-    ++queuedCount_;
+  std::unique_lock lock(mutex_);
+  queue_.push_back(std::move(batch));
+  ++queuedCount_;
+  if (writer_.joinable()) {
+    lock.unlock();
+    wake_.notify_one();
+  } else if (!failing_ || std::chrono::steady_clock::now() >= retryAt_) {
+    AttemptQueued(lock, false);
   }
-  wake_.notify_one();
 }
 
 bool SqlitePreferencesStore::Flush() {
   bool committed = true;
-  if (writer_.joinable()) {
+  if (persistent_ && !writer_.joinable()) {
+    std::unique_lock lock(mutex_);
+    if (!queue_.empty()) AttemptQueued(lock, false);
+    committed = queue_.empty();
+  } else if (writer_.joinable()) {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = queuedCount_;
     const std::uint64_t attemptsBefore = attempts_;
@@ -227,7 +245,6 @@ bool SqlitePreferencesStore::Flush() {
 
 void SqlitePreferencesStore::WriterLoop() {
   std::unique_lock lock(mutex_);
-  auto retryAt = std::chrono::steady_clock::now();
   for (;;) {
     if (queue_.empty()) {
       if (stop_) break;
@@ -239,53 +256,54 @@ void SqlitePreferencesStore::WriterLoop() {
       continue;
     }
     if (failing_ && !stop_ && !retryNow_) {
-      wake_.wait_until(lock, retryAt, [&] { return stop_ || retryNow_; });
+      wake_.wait_until(lock, retryAt_, [&] { return stop_ || retryNow_; });
     }
     retryNow_ = false;
     const bool atExit = stop_;
-    std::deque<PreferencesBatch> work;
-    work.swap(queue_);
-    const std::uint64_t upTo = queuedCount_;
-    lock.unlock();
-
-    std::string reason;
-    const bool committed = CommitWork(work, atExit, reason);
-
-    lock.lock();
-    if (committed) {
-      committedCount_ = upTo;
-      if (failing_) {
-        Report(LogLevel::Info, Format("Saved data {0} can be written again; the changes kept in memory are saved",
-                                      path_.string()));
-      }
-      failing_ = false;
-    } else {
-      if (atExit) {
-        Report(LogLevel::Error, Format("Cannot save {0} change(s) ({1}) to {2} before closing ({3}); they are lost",
-                                       ChangeCount(work), KeysOf(work), path_.string(), reason));
-      } else if (!failing_) {
-        Report(LogLevel::Error, Format("Cannot save {0} to {1} ({2}); the values are kept in memory and saved when "
-                                       "the file can be written again",
-                                       KeysOf(work), path_.string(), reason));
-      }
-      failing_ = true;
-      retryAt = std::chrono::steady_clock::now() + kRetryDelay;
-      // Back in front of anything queued meanwhile, so the order holds.
-      while (!work.empty()) {
-        queue_.push_front(std::move(work.back()));
-        work.pop_back();
-      }
-    }
-    attemptedCount_ = upTo;
-    ++attempts_;
-    attempted_.notify_all();
-    if (atExit && !committed) {
-      queue_.clear();
-      break;
-    }
+    if (!AttemptQueued(lock, atExit) && atExit) break;
   }
   lock.unlock();
   file_.Close();
+}
+
+bool SqlitePreferencesStore::AttemptQueued(std::unique_lock<std::mutex>& lock, bool atExit) {
+  std::deque<PreferencesBatch> work;
+  work.swap(queue_);
+  const std::uint64_t upTo = queuedCount_;
+  lock.unlock();
+
+  std::string reason;
+  const bool committed = CommitWork(work, atExit, reason);
+
+  lock.lock();
+  if (committed) {
+    committedCount_ = upTo;
+    if (failing_) {
+      Report(LogLevel::Info,
+             Format("Saved data {0} can be written again; the changes kept in memory are saved", path_.string()));
+    }
+    failing_ = false;
+  } else if (atExit) {
+    Report(LogLevel::Error, Format("Cannot save {0} change(s) ({1}) to {2} before closing ({3}); they are lost",
+                                   ChangeCount(work), KeysOf(work), path_.string(), reason));
+  } else {
+    if (!failing_) {
+      Report(LogLevel::Error, Format("Cannot save {0} to {1} ({2}); the values are kept in memory and saved when "
+                                     "the file can be written again",
+                                     KeysOf(work), path_.string(), reason));
+    }
+    failing_ = true;
+    retryAt_ = std::chrono::steady_clock::now() + kRetryDelay;
+    // Back in front of anything queued meanwhile, so the order holds.
+    while (!work.empty()) {
+      queue_.push_front(std::move(work.back()));
+      work.pop_back();
+    }
+  }
+  attemptedCount_ = upTo;
+  ++attempts_;
+  attempted_.notify_all();
+  return committed;
 }
 
 bool SqlitePreferencesStore::CommitWork(const std::deque<PreferencesBatch>& work, bool atExit, std::string& reason) {

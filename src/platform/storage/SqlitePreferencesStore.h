@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -61,6 +62,8 @@ class SqlitePreferencesStore final : public PreferencesStore, public EngineSyste
   bool MoveAside(std::filesystem::path& asidePath, std::string& reason) const;
   void Enqueue(PreferencesBatch batch);
   void WriterLoop();
+  // One commit of everything queued; called and returns with the lock held.
+  bool AttemptQueued(std::unique_lock<std::mutex>& lock, bool atExit);
   bool CommitWork(const std::deque<PreferencesBatch>& work, bool atExit, std::string& reason);
   void Report(LogLevel level, std::string text);
   void DeliverReports();
@@ -81,6 +84,7 @@ class SqlitePreferencesStore final : public PreferencesStore, public EngineSyste
   std::uint64_t committedCount_ = 0;
   std::uint64_t attempts_ = 0;  // commit attempts finished
   bool failing_ = false;
+  std::chrono::steady_clock::time_point retryAt_{};
   bool retryNow_ = false;
   bool stop_ = false;
   std::vector<LogLine> reports_;
