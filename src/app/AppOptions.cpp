@@ -35,6 +35,10 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
                  "Headless: end the run with an error after this many seconds of the game's clock (60 frames a "
                  "second, not the wall clock, so a run ends alike on every machine)")
       ->check(CLI::PositiveNumber);
+  cli.add_option("--repeat", options.repeat,
+                 "Headless: play the chosen race this many times in one process; the summary gives each race's "
+                 "wall time per frame and the process's memory (a soak in one command)")
+      ->check(CLI::Range(1, 100000));
   cli.add_flag("--profile", options.profile,
                "Headless: at the end, print frames, game and wall seconds, the ratio to real time and the wall "
                "time of each part of the frame");

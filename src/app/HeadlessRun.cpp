@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/Autopilot.h"
 #include "app/GameSetup.h"
@@ -15,6 +16,7 @@
 #include "platform/core/FrameProfile.h"
 #include "platform/core/Log.h"
 #include "platform/input/HeadlessInputDevice.h"
+#include "platform/system/ProcessMemory.h"
 #include "race/RaceManager.h"
 
 namespace ragdash::app {
@@ -134,26 +136,64 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
     return 0;
   }
 
-  Autopilot pilot(engine, HeadlessFrameBudget(options));
-  bool done = false;
-  if (!fromMenu) {
-    done = pilot.PlayLoadedRace();
-  } else {
-    switch (options.autoplay.mode) {
-      case AutoplayMode::Default: done = pilot.PlayCareerRace(0); break;
-      case AutoplayMode::Career: done = pilot.PlayCareerRace(options.autoplay.race); break;
-      case AutoplayMode::Quick: done = pilot.PlayQuickRace(); break;
-      case AutoplayMode::Crash: done = pilot.CrashCareerRace(options.autoplay.race); break;
+  std::vector<RaceCost> costs;
+  const int repeat = std::max(1, options.repeat);
+  for (int round = 0; round < repeat; ++round) {
+    if (round > 0) {
+      // Each play starts where the first did: in the menu, or in the race scene.
+      if (!fromMenu) DataManager::Instance().SaveCurrentRaceInfo(QuickRaceIn(scene));
+      if ((!fromMenu || engine.ActiveSceneName() != scene) && !engine.LoadSceneNow(scene)) {
+        platform::Log::ErrorFormat("headless run failed: the scene \"{0}\" did not load for race {1}", scene, round + 1);
+        return 1;
+      }
     }
+    const auto wallStart = std::chrono::steady_clock::now();
+    Autopilot pilot(engine, HeadlessFrameBudget(options));
+    bool done = false;
+    if (!fromMenu) {
+      done = pilot.PlayLoadedRace();
+    } else {
+      switch (options.autoplay.mode) {
+        case AutoplayMode::Default: done = pilot.PlayCareerRace(0); break;
+        case AutoplayMode::Career: done = pilot.PlayCareerRace(options.autoplay.race); break;
+        case AutoplayMode::Quick: done = pilot.PlayQuickRace(); break;
+        case AutoplayMode::Crash: done = pilot.CrashCareerRace(options.autoplay.race); break;
+      }
+    }
+    if (!done) {
+      platform::Log::ErrorFormat("headless run ({0}{5}) failed after {1} frames ({2:.1f} s of game clock) in \"{3}\": {4}",
+                                 What(options), pilot.FramesRun(), pilot.FramesRun() * pilot.FrameDelta(),
+                                 engine.ActiveSceneName(), pilot.Error(),
+                                 repeat > 1 ? Format(", race {0} of {1}", round + 1, repeat) : std::string());
+      return 1;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    costs.push_back({pilot.FramesRun(), wall, platform::ProcessMemory::ResidentBytes()});
+    if (round == repeat - 1) PrintSummary(stdout, pilot.Report(), pilot.FramesRun(), pilot.FrameDelta());
   }
-  if (!done) {
-    platform::Log::ErrorFormat("headless run ({0}) failed after {1} frames ({2:.1f} s of game clock) in \"{3}\": {4}",
-                               What(options), pilot.FramesRun(), pilot.FramesRun() * pilot.FrameDelta(),
-                               engine.ActiveSceneName(), pilot.Error());
-    return 1;
-  }
-  PrintSummary(stdout, pilot.Report(), pilot.FramesRun(), pilot.FrameDelta());
+  if (repeat > 1) PrintRepeats(stdout, costs);
   return 0;
+}
+
+void PrintRepeats(std::FILE* out, const std::vector<RaceCost>& costs) {
+  auto msPerFrame = [](const RaceCost& c) { return c.frames > 0 ? c.wallSeconds * 1000 / c.frames : 0.0; };
+  auto mb = [](const RaceCost& c) { return static_cast<double>(c.residentBytes) / (1024 * 1024); };
+  std::fprintf(out, "Repeat:    %zu races in one process (wall time per frame, resident memory after the race)\n",
+               costs.size());
+  for (std::size_t i = 0; i < costs.size(); ++i)
+    std::fprintf(out, "  race %4zu: %6d frames, %7.3f ms a frame, RSS %6.1f MB\n", i + 1, costs[i].frames,
+                 msPerFrame(costs[i]), mb(costs[i]));
+  // The first tenth against the last tenth: a soak is flat when these match.
+  const std::size_t tenth = std::max<std::size_t>(1, costs.size() / 10);
+  auto mean = [&](std::size_t from, auto value) {
+    double sum = 0;
+    for (std::size_t i = from; i < from + tenth; ++i) sum += value(costs[i]);
+    return sum / static_cast<double>(tenth);
+  };
+  const std::size_t last = costs.size() - tenth;
+  std::fprintf(out, "Soak:      first %zu races %.3f ms a frame, RSS %.1f MB; last %zu races %.3f ms a frame, RSS %.1f MB\n",
+               tenth, mean(0, msPerFrame), mean(0, mb), tenth, mean(last, msPerFrame), mean(last, mb));
+  std::fflush(out);
 }
 
 }  // namespace ragdash::app

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "app/AppOptions.h"
 
@@ -24,6 +26,17 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
 // The frames a headless play may run: --frames and --max-seconds, the smaller when both are
 // given, else twenty minutes of the game's clock.
 int HeadlessFrameBudget(const AppOptions& options, double frameDelta = 1.0 / 60.0);
+
+// What one of several plays in a process cost (--repeat).
+struct RaceCost {
+  int frames = 0;
+  double wallSeconds = 0;
+  std::size_t residentBytes = 0;  // after the race
+};
+
+// Each race's wall time per frame and the process's memory after it, then the first tenth of
+// the races against the last tenth.
+void PrintRepeats(std::FILE* out, const std::vector<RaceCost>& costs);
 
 // The one-screen summary of a finished play.
 void PrintSummary(std::FILE* out, const PlayReport& report, int frames, double frameDelta);

@@ -64,7 +64,7 @@ TEST(AppOptionsTest, AMalformedCommandLineExitsWith105) {
       {"--seed", "-1"},          {"--seed", "4294967296"},  {"--no-such-option"},
       {"stray"},                 {"--data-dir", ""},        {"--log-file", ""},
       {"--scene", ""},           {"--screenshot", ""},      {"--size", "1x1"},
-      {"--autoplay", "race:1"},  {"--frames"},
+      {"--autoplay", "race:1"},  {"--frames"},              {"--repeat", "0"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(testing::PrintToString(args));

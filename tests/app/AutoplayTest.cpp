@@ -5,10 +5,14 @@
 #include <string>
 
 #include "app/Autopilot.h"
+#include "app/GameSetup.h"
+#include "app/HeadlessRun.h"
 #include "app/HubDriver.h"
 #include "data/DataManager.h"
 #include "input/hub/MtInput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/LogSinks.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputDevice.h"
 #include "platform/physics/AiDriver.h"
@@ -16,6 +20,7 @@
 #include "race/GroundCollision.h"
 #include "race/Vehicle.h"
 #include "support/GameWorld.h"
+#include "support/TempDirectory.h"
 
 namespace ragdash {
 namespace {
@@ -177,6 +182,35 @@ TEST(AutoplayTest, APendingNoticeIsDismissedBeforeTheMenuIsUsed) {
   const std::string reached = "career race 4 is not open on the ladder";
   EXPECT_EQ(pilot.Error().substr(0, reached.size()), reached) << pilot.Error();
   EXPECT_TRUE(world.harness.Log().Contains("Menu: dismissed \"EventUnlockedPanel\" with its \"OkButton\" button"));
+}
+
+// --repeat: the same play again in one process, each from the menu, with nothing left over from
+// the one before (the crash-out ends in the race scene; the next play starts in the menu again).
+TEST(AutoplayTest, RepeatPlaysTheRaceAgainFromTheMenuInOneProcess) {
+  test::TempDirectory dir;
+  auto capture = std::make_shared<platform::CaptureLogSink>();
+  platform::Log::AddSink(capture);
+  {
+    platform::Engine engine;
+    app::GameSetup setup;
+    app::AppOptions options;
+    options.dataDir = dir.Path().string();
+    options.autoplay = {app::AutoplayMode::Crash, 0};
+    options.headless = true;
+    options.repeat = 2;
+    ASSERT_TRUE(setup.Prepare(engine, options));
+    EXPECT_EQ(app::RunHeadless(engine, setup, options), 0);
+  }
+  platform::Log::RemoveSink(capture);
+  int menus = 0;
+  int raceOvers = 0;
+  for (const std::string& line : capture->Texts()) {
+    menus += line.starts_with("Menu: money ");
+    raceOvers += line.starts_with("Race: the race-over panel is up");
+  }
+  EXPECT_EQ(menus, 2);
+  EXPECT_EQ(raceOvers, 2);
+  EXPECT_TRUE(capture->Errors().empty()) << capture->Errors().front();
 }
 
 }  // namespace
