@@ -41,7 +41,11 @@ bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, cons
     if (auto* label = bar->positionText.Get()) label->SetText(platform::Format("{0}.", index + 1));
     if (auto* label = bar->nameText.Get()) label->SetText(name);
   }
-  if (parent) row->SetParent(parent, true);
+  if (parent) {
+    row->SetParent(parent, true);
+    // Kept world placement would bake in the tilt of a screen still animating in.
+    row->GetTransform().SetLocalRotation(platform::Quaternion::Identity());
+  }
   row->GetTransform().SetLocalScale(platform::Vector3(6, 6, 6));
   platform::Tweens::Scale(*row, 1.0f, 0.3f);
   return present && name == playerName;

@@ -20,8 +20,8 @@ void ShowResultScreen(const std::string& elementName);
 void Pop(platform::SceneObject& object);
 
 // Builds row `index` of the final standings from the race's row template under `container`
-// (keeping its world placement) and grows it in from 6 times its size. True when that row is the
-// player's.
+// (keeping its world position, upright) and grows it in from 6 times its size. True when that
+// row is the player's.
 bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, const std::vector<Standing>& standings,
                      std::size_t index, const std::string& playerName);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -156,6 +157,26 @@ TEST(RaceSceneStandings, TheRowsNameEveryCarFromTheFirstFrameWhileTheControlChoi
   }
   EXPECT_EQ(list.bars.size(), 6u) << "the player and five opponents";
   EXPECT_TRUE(world.Shown("SelectControlsPanel"));
+}
+
+// The result screen tilts in over half a second and its first row comes at 0.25 s: the row must
+// not keep the screen's tilt of that moment once the screen is in place.
+TEST(RaceSceneResults, TheStandingsRowsStandUprightOnceTheScreenIsIn) {
+  test::GameWorld world;
+  LoadRace(world);
+  world.Get<RaceProxy>("PlayerCar").LapComplete();
+  world.harness.StepSeconds(0.3);
+  platform::SceneObject& rows = world.Get("Canvas/CareerRaceFinishedPanel/Standings");
+  ASSERT_EQ(rows.Children().size(), 1u);
+  EXPECT_GT(std::abs(std::remainder(world.Get("Canvas/CareerRaceFinishedPanel").GetTransform().EulerAngles().z, 360.0f)),
+            0.5f)
+      << "the screen still tilts in";
+  world.harness.StepSeconds(2);
+  ASSERT_EQ(rows.Children().size(), 3u);
+  for (platform::SceneObject* row : rows.Children()) {
+    const platform::Vector3 angles = row->GetTransform().EulerAngles();
+    for (float a : {angles.x, angles.y, angles.z}) EXPECT_NEAR(std::remainder(a, 360.0f), 0.0f, 0.01f) << row->Name();
+  }
 }
 
 // Steps frames a millisecond of wall time apart, so that the local server can answer, until
