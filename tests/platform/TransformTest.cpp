@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/core/Quaternion.h"
 #include "platform/core/SceneObject.h"
 #include "support/EngineHarness.h"
@@ -90,6 +93,95 @@ TEST_F(TransformTest, RectWorldPositionIsThePivotInScreenPixels) {
 
   panel->GetTransform().SetLocalScale({0.5f, 0.5f, 1});  // children scale about the panel's pivot
   ExpectNear(rowRect.WorldPosition(), {1900 - 150, 1050 - 125, 0});
+}
+
+
+// The world pose composed afresh from the local values up the chain, kept nowhere.
+struct Fresh {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+};
+Fresh Compose(const SceneObject& o) {
+  const Transform& t = o.GetTransform();
+  if (!o.Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+  Fresh up = Compose(*o.Parent());
+  return {up.position + up.rotation * Vector3::Scale(up.scale, t.LocalPosition()), up.rotation * t.LocalRotation(),
+          Vector3::Scale(up.scale, t.LocalScale())};
+}
+
+// A three-level chain whose world poses are read (and so kept) before each change: afterwards
+// every object's pose must be exactly the one composed afresh.
+TEST_F(TransformTest, AKeptWorldPoseFollowsEveryChangeAboveOrAtIt) {
+  struct Chain {
+    SceneObject* root;
+    SceneObject* mid;
+    SceneObject* leaf;
+    SceneObject* other;  // a second root to re-parent under
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Chain&)> change;
+  };
+  const Case cases[] = {
+      {"the root moves", [](Chain& c) { c.root->GetTransform().SetPosition({7, 0, -1}); }},
+      {"the root turns", [](Chain& c) { c.root->GetTransform().SetLocalEulerAngles({0, 90, 20}); }},
+      {"the root is scaled", [](Chain& c) { c.root->GetTransform().SetLocalScale({3, 3, 3}); }},
+      {"the middle moves", [](Chain& c) { c.mid->GetTransform().SetLocalPosition({4, 0, 0}); }},
+      {"the middle turns in the world", [](Chain& c) { c.mid->GetTransform().SetRotation(Quaternion::Euler({0, 0, 90})); }},
+      {"the leaf itself moves", [](Chain& c) { c.leaf->GetTransform().SetLocalPosition({0, 0, 5}); }},
+      {"the middle changes parent, kept in place", [](Chain& c) { c.mid->SetParent(c.other); }},
+      {"the middle changes parent, keeping its local placement", [](Chain& c) { c.mid->SetParent(c.other, false); }},
+      {"the middle goes to the top level", [](Chain& c) { c.mid->SetParent(nullptr, false); }},
+      {"both roots move after the middle went elsewhere", [](Chain& c) {
+         c.mid->SetParent(c.other, false);
+         (void)c.leaf->GetTransform().Position();
+         c.root->GetTransform().SetPosition({0, 9, 0});
+         c.other->GetTransform().SetLocalScale({1, 2, 1});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chain chain{harness.CreateObject("root"), nullptr, nullptr, harness.CreateObject("other")};
+    chain.mid = harness.CreateObject("mid", chain.root);
+    chain.leaf = harness.CreateObject("leaf", chain.mid);
+    chain.root->GetTransform().SetPosition({1, 2, 3});
+    chain.root->GetTransform().SetEulerAngles({0, 30, 0});
+    chain.mid->GetTransform().SetLocalPosition({0, 1, 2});
+    chain.mid->GetTransform().SetLocalScale({2, 1, 1});
+    chain.leaf->GetTransform().SetLocalPosition({1, 0, 0});
+    chain.other->GetTransform().SetPosition({-5, 0, 4});
+    chain.other->GetTransform().SetEulerAngles({10, 0, 45});
+    for (SceneObject* o : {chain.root, chain.mid, chain.leaf, chain.other}) (void)o->GetTransform().Position();
+    c.change(chain);
+    for (SceneObject* o : {chain.leaf, chain.mid, chain.root, chain.other}) {
+      SCOPED_TRACE(o->Name());
+      const Transform& t = o->GetTransform();
+      const Fresh expected = Compose(*o);
+      EXPECT_EQ(t.Position(), expected.position);
+      EXPECT_EQ(t.Rotation(), expected.rotation);
+      EXPECT_EQ(t.LossyScale(), expected.scale);
+      EXPECT_EQ(t.TransformPoint({1, 1, 1}), expected.position + expected.rotation * Vector3::Scale(expected.scale, {1, 1, 1}));
+    }
+    for (SceneObject* o : {chain.root, chain.other}) o->Destroy();
+  }
+}
+
+// Interface elements follow the screen and their parent's rectangle, which never tell a child.
+TEST_F(TransformTest, WhatHangsBelowARectangleFollowsTheScreenSize) {
+  harness.Engine().SetScreenSize(1000, 500);
+  SceneObject* panel = harness.CreateObject("panel");
+  RectTransform& rect = panel->AddRectTransform();
+  rect.SetAnchorMin({1, 1});
+  rect.SetAnchorMax({1, 1});
+  rect.SetPivot({1, 1});
+  SceneObject* marker = harness.CreateObject("marker", panel);
+  marker->GetTransform().SetLocalPosition({0, 0, 0});
+  ExpectNear(marker->GetTransform().Position(), {1000, 500, 0});
+  harness.Engine().SetScreenSize(800, 600);
+  ExpectNear(marker->GetTransform().Position(), {800, 600, 0});
+  rect.SetAnchoredPosition({-50, 0});
+  ExpectNear(marker->GetTransform().Position(), {750, 600, 0});
 }
 
 }  // namespace

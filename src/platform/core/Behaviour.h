@@ -64,6 +64,9 @@ class Behaviour : public Lived {
   virtual void OnVisible() {}
   virtual void OnInvisible() {}
   virtual void OnDestroyed() {}
+  // Engine kinds keep themselves in a registry here: called with true just before OnEnabled and
+  // with false just before OnDisabled.
+  virtual void OnRegistration(bool /*joined*/) {}
 
  private:
   friend class SceneObject;

@@ -83,8 +83,10 @@ void Engine::UpdateEnabledState(Behaviour& behaviour) {
       behaviour.firstFrameQueued_ = true;
       firstFrameQueue_.emplace_back(&behaviour);
     }
+    behaviour.OnRegistration(true);
     GuardHook(&behaviour, "OnEnabled", [&] { behaviour.OnEnabled(); });
   } else {
+    behaviour.OnRegistration(false);
     GuardHook(&behaviour, "OnDisabled", [&] { behaviour.OnDisabled(); });
   }
 }
@@ -98,6 +100,7 @@ void Engine::DestroyBehaviour(Behaviour& behaviour) {
   if (behaviour.destroyed_) return;
   if (behaviour.enabledHookState_) {
     behaviour.enabledHookState_ = false;
+    behaviour.OnRegistration(false);
     GuardHook(&behaviour, "OnDisabled", [&] { behaviour.OnDisabled(); });
   }
   behaviour.destroyed_ = true;
@@ -226,6 +229,7 @@ void Engine::RunFirstFrames() {
       if (b->started_) continue;
       if (!b->IsActiveAndEnabled()) {
         b->enabledHookState_ = false;  // re-queued when it is enabled again
+        b->OnRegistration(false);
         continue;
       }
       b->started_ = true;

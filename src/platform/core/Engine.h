@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/BehaviourRegistry.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/FrameProfile.h"
 #include "platform/core/FrameTime.h"
@@ -68,6 +69,14 @@ class Engine {
     auto found = active_->FindBehaviours<T>(includeInactive);
     for (T* b : persistent_->FindBehaviours<T>(includeInactive)) found.push_back(b);
     return found;
+  }
+
+  // The active and enabled behaviours of kind T that join it (see BehaviourRegistry).
+  template <typename T>
+  BehaviourRegistry<T>& Registry() {
+    auto& slot = registries_[typeid(T)];
+    if (!slot) slot = std::make_shared<BehaviourRegistry<T>>();
+    return *static_cast<BehaviourRegistry<T>*>(slot.get());
   }
 
   // Runs `build` with hooks held back, then gives every behaviour it created its creation and
@@ -159,6 +168,7 @@ class Engine {
   TweenRunner tweens_;
   std::vector<std::shared_ptr<EngineSystem>> systems_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
+  std::map<std::type_index, std::shared_ptr<void>> registries_;
   std::vector<Ref<Behaviour>> behaviours_;   // creation order
   std::vector<Ref<Behaviour>> firstFrameQueue_;
   std::vector<DelayedCall> delayedCalls_;

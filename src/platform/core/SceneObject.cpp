@@ -58,6 +58,7 @@ RectTransform& SceneObject::AddRectTransform() {
     Vector3 local = transform_.localPosition_;
     rect_ = std::make_unique<RectTransform>(*this);
     rect_->SetAnchoredPosition({local.x, local.y});
+    transform_.Invalidate();
   }
   return *rect_;
 }
@@ -119,6 +120,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     self = scene_->ReleaseRoot(this);
   }
   parent_ = parent;
+  transform_.Invalidate();
   Scene* newScene = parent ? parent->scene_ : scene_;
   if (parent) {
     parent->children_.push_back(std::move(self));

@@ -1,10 +1,15 @@
 #include "platform/core/Transform.h"
 
+#include <atomic>
+
 #include "platform/core/RectTransform.h"
 #include "platform/core/SceneObject.h"
 
 namespace ragdash::platform {
 namespace {
+
+// Revisions are never reused, so a kept revision names one pose of one transform.
+std::atomic<std::uint64_t> g_poseRevisions{0};
 
 Vector3 DivideSafe(Vector3 v, Vector3 s) {
   auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
@@ -29,14 +34,36 @@ void Transform::SetLocalPosition(Vector3 position) {
     return;
   }
   localPosition_ = position;
+  Invalidate();
 }
 
-Vector3 Transform::Position() const {
-  if (const RectTransform* rect = owner_.GetRectTransform(); rect && !rect->HasRectParent()) {
-    return rect->LocalPivotPosition();  // a top-level rectangle lives in screen pixels
-  }
+const Transform::Pose& Transform::World() const {
+  if (worldKept_) return world_;
   const Transform* parent = ParentTransform();
-  return parent ? parent->TransformPoint(LocalPosition()) : LocalPosition();
+  const RectTransform* rect = owner_.GetRectTransform();
+  // Each value composed exactly as the parent's TransformPoint, Rotation and scale would.
+  if (!parent) {
+    world_.position = LocalPosition();
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  } else {
+    const Pose& up = parent->World();
+    world_.position = rect && !rect->HasRectParent()
+                          ? rect->LocalPivotPosition()  // a top-level rectangle lives in screen pixels
+                          : up.position + up.rotation * Vector3::Scale(up.scale, LocalPosition());
+    world_.rotation = up.rotation * localRotation_;
+    world_.scale = Vector3::Scale(up.scale, localScale_);
+  }
+  world_.revision = g_poseRevisions.fetch_add(1, std::memory_order_relaxed) + 1;
+  // A rectangle moves with its parent's size and the screen's, which do not tell it.
+  worldKept_ = !rect && (!parent || parent->worldKept_);
+  return world_;
+}
+
+void Transform::Invalidate() {
+  if (!worldKept_) return;  // nothing below is kept either
+  worldKept_ = false;
+  for (std::size_t i = 0, n = owner_.ChildCount(); i < n; ++i) owner_.Child(i)->GetTransform().Invalidate();
 }
 
 void Transform::SetPosition(Vector3 position) {
@@ -48,19 +75,10 @@ void Transform::SetPosition(Vector3 position) {
   SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
 }
 
-Quaternion Transform::Rotation() const {
-  const Transform* parent = ParentTransform();
-  return parent ? parent->Rotation() * localRotation_ : localRotation_;
-}
-
 void Transform::SetRotation(Quaternion rotation) {
   const Transform* parent = ParentTransform();
   localRotation_ = (parent ? parent->Rotation().Inverse() * rotation : rotation).Normalized();
-}
-
-Vector3 Transform::LossyScale() const {
-  const Transform* parent = ParentTransform();
-  return parent ? Vector3::Scale(parent->LossyScale(), localScale_) : localScale_;
+  Invalidate();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

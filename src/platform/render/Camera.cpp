@@ -10,9 +10,23 @@ namespace ragdash::platform {
 
 Camera* Camera::Main() {
   if (!Engine::HasCurrent()) return nullptr;
-  for (Camera* camera : Engine::Current().FindBehaviours<Camera>())
-    if (camera->IsActiveAndEnabled() && camera->Object().CompareTag(kMainCameraTag)) return camera;
-  return nullptr;
+  Engine& engine = Engine::Current();
+  // The loaded scene's camera before one kept across loads.
+  Camera* kept = nullptr;
+  for (Camera* camera : AllEnabled(engine)) {
+    if (!camera->Object().CompareTag(kMainCameraTag)) continue;
+    if (&camera->Object().GetScene() != &engine.PersistentScene()) return camera;
+    if (!kept) kept = camera;
+  }
+  return kept;
+}
+
+const std::vector<Camera*>& Camera::AllEnabled(Engine& engine) { return engine.Registry<Camera>().Members(); }
+
+void Camera::OnRegistration(bool joined) {
+  auto& registry = GetEngine().Registry<Camera>();
+  if (joined) registry.Join(*this);
+  else registry.Leave(*this);
 }
 
 void Camera::SetRect(ViewportRect rect) {

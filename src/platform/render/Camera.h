@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
 #include "platform/core/TypeBuilder.h"
@@ -23,10 +25,16 @@ class Camera : public Behaviour {
   float FieldOfView() const { return fieldOfView_; }
   void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
 
+  // The enabled cameras on active objects, in the order they were enabled.
+  static const std::vector<Camera*>& AllEnabled(Engine& engine);
+
   static void Describe(TypeBuilder<Camera>& t) {
     t.Field("rect", &Camera::rect_).Field("backgroundColor", &Camera::background_).Field("fieldOfView",
                                                                                          &Camera::fieldOfView_);
   }
+
+ protected:
+  void OnRegistration(bool joined) override;
 
  private:
   ViewportRect rect_;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/Vector3.h"
@@ -21,6 +24,8 @@ class RendererBounds : public Behaviour {
   }
   // As of the last visibility pass; false before the first.
   bool IsVisible() const { return visible_; }
+  // The enabled bounds on active objects, in the order they were enabled.
+  static const std::vector<RendererBounds*>& AllEnabled(Engine& engine);
 
   static void Describe(TypeBuilder<RendererBounds>& t) {
     t.Field("center", &RendererBounds::center_).Field("size", &RendererBounds::size_);
@@ -28,12 +33,20 @@ class RendererBounds : public Behaviour {
 
  protected:
   void OnDisabled() override { known_ = false; }
+  void OnRegistration(bool joined) override;
 
   Vector3 center_;
   Vector3 size_ = Vector3::One();
 
  private:
   friend class VisibilitySystem;
+  // The box's eight corners in the world, kept while the pose and the box stay as they were.
+  const Vector3 (&WorldCorners() const)[8];
+
+  mutable Vector3 corners_[8];
+  mutable std::uint64_t cornersRevision_ = 0;
+  mutable Vector3 cornersCenter_;
+  mutable Vector3 cornersSize_;
   bool visible_ = false;
   // Whether this box took part in the last pass, and what its object was last told then.
   bool known_ = false;

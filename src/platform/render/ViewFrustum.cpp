@@ -20,13 +20,17 @@ ViewFrustum ViewFrustum::Of(const Camera& camera, const Engine& engine) {
   float width = engine.ScreenWidth() * std::max(rect.width, 0.0f);
   float height = engine.ScreenHeight() * std::max(rect.height, 0.0f);
   f.aspect = height > 0 && width > 0 ? width / height : 1.0f;
+  f.Prepare();
   return f;
 }
 
+void ViewFrustum::Prepare() {
+  tanY = std::tan(verticalFieldOfView * 3.14159265f / 360.0f);
+  tanX = tanY * aspect;
+  toCamera = rotation.Inverse();
+}
+
 bool ViewFrustum::MayContain(const Vector3 (&corners)[8]) const {
-  float tanY = std::tan(verticalFieldOfView * 3.14159265f / 360.0f);
-  float tanX = tanY * aspect;
-  Quaternion toCamera = rotation.Inverse();
   Vector3 local[8];
   for (int i = 0; i < 8; ++i) local[i] = toCamera * (corners[i] - position);
   auto allOutside = [&](auto outside) {

@@ -19,7 +19,13 @@ struct ViewFrustum {
   float verticalFieldOfView = 60;  // degrees
   float aspect = 16.0f / 9.0f;     // width over height
 
+  // Kept from the values above by Prepare (Of does it), so that each box test is arithmetic only.
+  float tanY = 0;
+  float tanX = 0;
+  Quaternion toCamera;
+
   static ViewFrustum Of(const Camera& camera, const Engine& engine);
+  void Prepare();
   // Whether any part of the box with these eight world corners may be in view (a box that
   // lies wholly outside one plane is out; near the edges this errs towards visible).
   bool MayContain(const Vector3 (&corners)[8]) const;

@@ -1,16 +1,12 @@
 #include "platform/render/VisibilitySystem.h"
 
+#include <algorithm>
 #include <memory>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RendererBounds.h"
-#include "platform/render/ViewFrustum.h"
 
 namespace ragdash::platform {
 
@@ -22,64 +18,60 @@ VisibilitySystem& VisibilitySystem::Install(Engine& engine) {
 }
 
 void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
-  std::vector<ViewFrustum> views;
-  for (Camera* camera : engine.FindBehaviours<Camera>())
-    if (camera->IsActiveAndEnabled()) views.push_back(ViewFrustum::Of(*camera, engine));
+  views_.clear();
+  for (Camera* camera : Camera::AllEnabled(engine)) views_.push_back(ViewFrustum::Of(*camera, engine));
 
   // Every box is tested; an object is visible while any of its boxes is.
-  struct Sighting {
-    SceneObject* object;
-    std::vector<RendererBounds*> bounds;
+  sightings_.clear();
+  const auto& boxes = RendererBounds::AllEnabled(engine);
+  for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+    RendererBounds* bounds = boxes[i];
+    const Vector3(&corners)[8] = bounds->WorldCorners();
     bool visible = false;
-  };
-  std::vector<Sighting> sightings;
-  std::unordered_map<const SceneObject*, std::size_t> index;
-  for (RendererBounds* bounds : engine.FindBehaviours<RendererBounds>()) {
-    if (!bounds->IsActiveAndEnabled()) continue;
-    const Transform& t = bounds->GetTransform();
-    Vector3 half = bounds->Size() * 0.5f;
-    Vector3 corners[8];
-    for (int i = 0; i < 8; ++i) {
-      Vector3 local{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
-      corners[i] = t.TransformPoint(bounds->Center() + local);
-    }
-    bool visible = false;
-    for (const ViewFrustum& view : views)
+    for (const ViewFrustum& view : views_)
       if ((visible = view.MayContain(corners))) break;
     bounds->visible_ = visible;
-    auto [it, added] = index.emplace(&bounds->Object(), sightings.size());
-    if (added) sightings.push_back({&bounds->Object(), {}, false});
-    Sighting& sighting = sightings[it->second];
-    sighting.bounds.push_back(bounds);
-    sighting.visible = sighting.visible || visible;
+    sightings_.push_back({&bounds->Object(), i, bounds});
   }
+  // The boxes of one object side by side, each object's in registry order.
+  std::sort(sightings_.begin(), sightings_.end(), [](const Sighting& a, const Sighting& b) {
+    return a.object != b.object ? std::less<>()(a.object, b.object) : a.order < b.order;
+  });
 
-  std::vector<std::pair<Ref<SceneObject>, bool>> changed;
-  for (Sighting& sighting : sightings) {
+  changes_.clear();
+  for (std::size_t begin = 0; begin < sightings_.size();) {
+    std::size_t end = begin;
+    bool visible = false;
+    const RendererBounds* known = nullptr;
+    for (; end < sightings_.size() && sightings_[end].object == sightings_[begin].object; ++end) {
+      visible = visible || sightings_[end].bounds->visible_;
+      if (sightings_[end].bounds->known_) known = sightings_[end].bounds;
+    }
     // What the object was last told, kept by any of its boxes that took part then; a box that
     // joins later does not repeat it, and once none took part the next pass reports afresh.
-    const RendererBounds* known = nullptr;
-    for (const RendererBounds* bounds : sighting.bounds)
-      if (bounds->known_) known = bounds;
-    const bool tell = !known || known->objectVisible_ != sighting.visible;
-    for (RendererBounds* bounds : sighting.bounds) {
-      bounds->known_ = true;
-      bounds->objectVisible_ = sighting.visible;
+    const bool tell = !known || known->objectVisible_ != visible;
+    for (std::size_t i = begin; i < end; ++i) {
+      sightings_[i].bounds->known_ = true;
+      sightings_[i].bounds->objectVisible_ = visible;
     }
-    if (tell) changed.emplace_back(sighting.object, sighting.visible);
+    if (tell) changes_.push_back({sightings_[begin].order, sightings_[begin].object, visible});
+    begin = end;
   }
+  std::sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) { return a.order < b.order; });
+
   // Notifications last, so that what they change cannot disturb the pass.
-  for (auto& [ref, visible] : changed) {
-    SceneObject* object = ref.Get();
+  for (Change& change : changes_) {
+    SceneObject* object = change.object.Get();
     if (!object) continue;
-    std::vector<Ref<Behaviour>> targets;
-    for (Behaviour* b : object->Behaviours()) targets.emplace_back(b);
-    for (auto& target : targets) {
+    targets_.clear();
+    for (Behaviour* b : object->Behaviours()) targets_.emplace_back(b);
+    for (auto& target : targets_) {
       if (!target) continue;
-      if (visible) BehaviourHooks::Visible(*target);
+      if (change.visible) BehaviourHooks::Visible(*target);
       else BehaviourHooks::Invisible(*target);
     }
   }
+  changes_.clear();
 }
 
 }  // namespace ragdash::platform
