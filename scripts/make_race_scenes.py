@@ -25,7 +25,31 @@ HALF_WIDTH = 7.0        # of the road
 BARRIER_OFFSET = 12.5   # from the centre line: 5.5 m of run-off each side
 KERB_OFFSET = HALF_WIDTH + 0.6
 CHECKPOINTS = 10
-GRID_GAP = 10.0         # metres between cars on the grid, in single file
+GRID_ROW = 9.0          # metres between rows of the grid
+GRID_SIDE = 3.0         # metres either side of the centre line for the two cars of a row
+GRID_STAGGER = 4.0      # metres the right-hand car of a row stands behind the left-hand one
+GRID_SLOTS = 6          # five opponents and the player
+# Sideways pull (m/s² per unit of tyre grip) the opponents dare in a bend; the autopilot dares
+# the same (kCornering in src/app/Autopilot.cpp).
+CORNERING = 3.2
+FASTEST_SPEED = 250     # km/h: the opponents' own limit, above every car's top speed
+
+# The showroom's cars in its order (0 Roadster, free, ... 3 Super, the dearest): the body's
+# paint and shape in the race, and how each drives. The opponents race the free car's class.
+CARS = [
+    {"name": "Roadster", "paint": "#D83A2E", "torque": 1400, "top": 150, "grip": 2.4, "mass": 1000},
+    {"name": "Muscle", "paint": "#2E6FD8", "nose": "#1E4FA8", "shell": [2.0, 0.7, 4.5],
+     "torque": 1850, "top": 170, "grip": 2.35, "mass": 1250},
+    {"name": "Rally", "paint": "#F5C31E", "cabin": "#1F6B3A", "torque": 1700, "top": 165, "grip": 2.75, "mass": 980},
+    {"name": "Super", "paint": "#8E3AD8", "shell": [2.0, 0.45, 4.4], "cabin_size": [1.5, 0.35, 1.6],
+     "torque": 2100, "top": 190, "grip": 2.95, "mass": 1050},
+]
+OPPONENT_CLASS = CARS[0]
+# Each race deals its opponents skills spread evenly between these (1: to the limit of the car).
+WEAKEST_SKILL = 0.62
+STRONGEST_SKILL = 0.86
+# The slow-down zones cap the opponents this much above the speed their class takes a bend at.
+ZONE_MARGIN = 1.5
 TIGHT_BEND = 60.0       # degrees: bends at least this sharp get a slow-down zone
 # Above the window renderer's own ground plane (y = 0), so that the track's colours show.
 GRASS_TOP = 0.04
@@ -211,8 +235,11 @@ def track_objects(name, track, line):
                 # Opponents brake for the bend here and pick up speed again after it.
                 before, d = line.at(s0 - 22)
                 after, d2 = line.at(s0 + l + 8)
-                zones.append(slow_zone(f"SlowDown{i:02d}", before, d, True, 48))
-                zones.append(slow_zone(f"SpeedUp{i:02d}", after, d2, False, 70))
+                # A cap a little above what the opponents' class takes the bend at, so a driver
+                # that misjudged it is reined in; after the bend the cap goes again.
+                cap = math.sqrt(CORNERING * OPPONENT_CLASS["grip"] * sec[2]) * 3.6 * ZONE_MARGIN
+                zones.append(slow_zone(f"SlowDown{i:02d}", before, d, True, round(cap)))
+                zones.append(slow_zone(f"SpeedUp{i:02d}", after, d2, False, FASTEST_SPEED))
                 # Tyre stacks outside the bend, solid only when the player is near and sees them.
                 outside = -(BARRIER_OFFSET + 3) if sec[4] > 0 else BARRIER_OFFSET + 3
                 p, dd = point_on(sec, l / 2, outside)
@@ -296,15 +323,23 @@ def build_scene(name, track):
     player = {"template": "PlayerCar", "name": "PlayerCar",
               "transform": {"position": pos(p0, 0.75), "rotation": [0, r2(heading(d0)), 0]}}
     opponents = []
-    roster = [("Blaze", "#E8772E", 70, 1000), ("Comet", "#3AB8C8", 68, 980), ("Dusty", "#9A8F7A", 66, 960),
-              ("Flash", "#E0E040", 64, 940), ("Goblin", "#4CAF50", 62, 920)]
-    for k, (car, color, speed, torque) in enumerate(roster):
-        p, d = line.at(-GRID_GAP * (k + 1))
+    roster = [("Blaze", "#E8772E"), ("Comet", "#3AB8C8"), ("Dusty", "#9A8F7A"), ("Flash", "#E0E040"), ("Goblin", "#4CAF50")]
+    slots = []
+    for k in range(GRID_SLOTS):
+        row, right = divmod(k, 2)
+        along = -GRID_ROW * row - (GRID_STAGGER if right else 0)
+        p, d = line.at(along, -GRID_SIDE if right else GRID_SIDE)
+        slots.append({"name": f"Slot{k}", "transform": {"position": pos(p, 0.75), "rotation": [0, r2(heading(d)), 0]}})
+    player["transform"] = slots[-1]["transform"]
+    car = OPPONENT_CLASS
+    for k, (name_, color) in enumerate(roster):
         opponents.append({"template": "OpponentCar", "name": f"Opponent{k + 1}",
-                          "transform": {"position": pos(p, 0.75), "rotation": [0, r2(heading(d)), 0]},
-                          "set": [{"behaviour": "Vehicle", "name": car},
-                                  {"behaviour": "AiDriver", "maxSpeed": speed, "waypoints": {"ref": "AIPath", "behaviour": "WaypointContainer"}},
-                                  {"behaviour": "VehicleController", "engineTorque": torque},
+                          "transform": slots[k]["transform"],
+                          "set": [{"behaviour": "Vehicle", "name": name_},
+                                  {"behaviour": "AiDriver", "maxSpeed": FASTEST_SPEED, "cornering": CORNERING, "roadHalfWidth": HALF_WIDTH,
+                                   "waypoints": {"ref": "AIPath", "behaviour": "WaypointContainer"}},
+                                  {"behaviour": "VehicleController", "engineTorque": car["torque"], "maxSpeed": car["top"], "tyreGrip": car["grip"]},
+                                  {"behaviour": "RigidBody", "mass": car["mass"]},
                                   {"target": "./Body/Shell", "behaviour": "MeshRenderer", "color": color},
                                   {"target": "./Body/Nose", "behaviour": "MeshRenderer", "color": color}]})
 
@@ -323,6 +358,8 @@ def build_scene(name, track):
              "lapText": {"ref": "Canvas/GameUI/Lap", "behaviour": "LapText"},
              "opponents": [{"ref": f"Opponent{k + 1}"} for k in range(len(roster))],
              "raceFinishedPanel": {"ref": "Canvas/CareerRaceFinishedPanel", "behaviour": "CareerRaceFinishedPanel"}},
+            {"type": "RaceField", "gridSlots": [{"ref": f"Grid/Slot{k}"} for k in range(GRID_SLOTS)],
+             "weakestSkill": WEAKEST_SKILL, "strongestSkill": STRONGEST_SKILL},
             {"type": "CircuitRace",
              "careerRaceFinished": [{"target": "Canvas/CareerRaceFinishedPanel", "behaviour": "CareerRaceFinishedPanel", "method": "ShowPanel"}],
              "raceFinished": [{"target": "Canvas/QuickRaceFinishedPanel", "behaviour": "QuickRaceFinishedPanel", "method": "ShowPanel"}],
@@ -358,6 +395,7 @@ def build_scene(name, track):
           {"name": "Barriers", "children": barriers}, {"name": "Props", "children": props},
           {"name": "SlowZones", "children": zones}]},
         {"name": "Checkpoints", "children": checkpoints},
+        {"name": "Grid", "children": slots},
         {"name": "AIPath", "behaviours": [{"type": "WaypointContainer"}], "children": path},
         # Cars are top-level objects: checkpoints, zones and the ground look for them at the root.
         player,
@@ -461,6 +499,31 @@ def ragdoll(name, looks, extra_behaviours=()):
     return {"name": name, "behaviours": behaviours, "children": [hips]}
 
 
+def player_car():
+    """The player's car: one body per showroom car, each with its tuning (CarTuning)."""
+    bodies = []
+    for car in CARS:
+        sets = [{"target": "./Shell", "behaviour": "MeshRenderer", "color": car["paint"]},
+                {"target": "./Nose", "behaviour": "MeshRenderer", "color": car.get("nose", car["paint"])}]
+        if "shell" in car:
+            sets[0]["size"] = car["shell"]
+        if "cabin" in car or "cabin_size" in car:
+            cabin = {"target": "./Cabin", "behaviour": "MeshRenderer"}
+            if "cabin" in car:
+                cabin["color"] = car["cabin"]
+            if "cabin_size" in car:
+                cabin["size"] = car["cabin_size"]
+            sets.append(cabin)
+        bodies.append({"template": "CarBody", "name": car["name"],
+                       "behaviours": [{"type": "CarTuning", "engineTorque": car["torque"], "maxSpeed": car["top"],
+                                       "tyreGrip": car["grip"], "mass": car["mass"]}],
+                       "set": sets})
+    return {"template": "RaceCar", "name": "PlayerCar",
+            "behaviours": [{"type": "PlayerCar", "carDesign": [{"ref": f"./{car['name']}"} for car in CARS]}],
+            "set": [{"behaviour": "Vehicle", "name": "Player", "isAI": False}],
+            "children": bodies}
+
+
 def write_templates():
     folder = os.path.join(ROOT, "assets", "templates")
     looks = [look(n, t, h, m, active=(i == 0)) for i, (n, t, h, m) in enumerate(PLAYER_LOOKS)]
@@ -477,6 +540,11 @@ def write_templates():
                     {"template": "OpponentDriver", "name": n,
                      "set": [{"target": "./Hips/Spine/Look/Torso", "behaviour": "MeshRenderer", "color": torso},
                              {"target": "./Hips/Spine/Look/Helmet", "behaviour": "MeshRenderer", "color": helmet}]})
+    names = ", ".join(f"{i} {car['name']}" for i, car in enumerate(CARS))
+    files["PlayerCar"] = ("// The player's car: named \"Player\" (the player name), driven by the input hub, with one body per\n"
+                          f"// car of the menu's car showroom, in the showroom's order ({names}); PlayerCar shows\n"
+                          "// the one chosen there and hands its CarTuning to the car. Written by scripts/make_race_scenes.py\n"
+                          "// from its CARS list: a new showroom car is a new entry there.\n", player_car())
     for n, (header, value) in files.items():
         with open(os.path.join(folder, n + ".json"), "w") as f:
             f.write(header + dump(value) + "\n")

@@ -43,6 +43,10 @@ using platform::SceneObject;
 
 namespace {
 
+// Sideways pull per unit of tyre grip the autopilot dares, as the race scenes' opponents do.
+constexpr float kCornering = 3.2f;
+constexpr float kRoadHalfWidth = 7;  // metres, as the race scenes lay their roads out
+
 bool Calls(const platform::CallbackList& list, const std::string& method,
            const std::function<bool(platform::Behaviour*)>& targetIs) {
   return std::any_of(list.Calls().begin(), list.Calls().end(), [&](const platform::CallbackList::Call& call) {
@@ -76,6 +80,7 @@ bool Autopilot::Step(int frames) {
                          frameBudget_ * driver_.FrameDelta()));
     driver_.RunFrames(1);
     ++framesRun_;
+    watch_.Look(engine_);
     if (observer_) observer_();
   }
   return true;
@@ -303,11 +308,13 @@ bool Autopilot::TakeTheWheel(bool crash) {
   hands->car = car->carController;
   hands->path = path;
   hands->device = dynamic_cast<platform::InputState*>(engine_.Service<platform::InputDevice>());
-  // Quicker than the opponents on the straights, careful in the bends.
-  hands->driving.maxSpeed = 88;
-  hands->driving.cornerSlowdown = 0.6f;
+  // As the best of the opponents would drive this car: the bends at the limit of its tyres.
+  hands->driving.maxSpeed = car->carController->MaxSpeed();
+  hands->cornering = kCornering;
+  hands->roadHalfWidth = kRoadHalfWidth;
   hands->crash = crash;
   hands_ = hands;
+  watch_.Start(report_.laps);
   const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
   Log::InfoFormat("Race: \"{0}\", {1} laps against {2} opponents; the autopilot drives the player's car through the input hub{3}",
                   report_.race, report_.laps, race.opponentsCount, crash ? ", into a barrier" : "");
@@ -337,6 +344,8 @@ bool Autopilot::DriveToTheFinish() {
 }
 
 void Autopilot::RecordStandings() {
+  report_.cars = watch_.Cars();
+  report_.positionChanges = watch_.PositionChanges();
   if (RaceManager* manager = RaceManager::instance.Get()) {
     report_.raceTime = manager->RaceTime();
     if (manager->lapText && manager->lapText->lapText) report_.lapLabel = manager->lapText->lapText->Text();
@@ -452,6 +461,8 @@ bool Autopilot::BackToTheMenu() {
   // The menu announces a newly opened race 0.2 s after its first frame.
   if (!StepSeconds(1.0)) return false;
   DataManager& data = DataManager::Instance();
+  // Opponents that crossed the line during the result screen have their times now.
+  report_.cars = watch_.Cars();
   report_.moneyAfter = data.Money();
   report_.unlockedAfter = data.UnlockedLevels();
   report_.newRaceAnnounced = ElementShown("EventUnlockedPanel");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/HubDriver.h"
+#include "app/RaceWatch.h"
 #include "platform/core/FrameDriver.h"
 #include "platform/core/Ref.h"
 
@@ -33,6 +34,8 @@ struct PlayReport {
   int unlockedBefore = 0;  // career races open beyond the first
   int unlockedAfter = 0;
   bool newRaceAnnounced = false;  // the menu showed the newly opened race
+  std::vector<CarRecord> cars;    // every car's laps, finish and resets, as far as they got
+  int positionChanges = 0;        // changes of order in the standings during the race
 
   // Crash runs.
   bool crashRun = false;
@@ -110,6 +113,7 @@ class Autopilot {
   PlayReport report_;
   platform::Ref<HubDriver> hands_;
   std::function<void()> observer_;
+  RaceWatch watch_;
 };
 
 }  // namespace ragdash::app

@@ -68,6 +68,7 @@ void PrintSummary(std::FILE* out, const PlayReport& r, int frames, double frameD
   for (std::size_t i = 0; i < r.standings.size(); ++i) standings += Format("{0}{1}. {2}", i ? ", " : "", i + 1, r.standings[i]);
   std::fprintf(out, "Standings: %s\n", standings.empty() ? "none" : standings.c_str());
   std::fprintf(out, "Position:  %d of %zu\n", r.position, r.standings.size());
+  RaceWatch::Print(out, r.cars, r.positionChanges, r.standings);
   if (r.crashRun) {
     std::fprintf(out, "Crash:     off the road at %.0f km/h (turn %d); thrown out at %.1f s, on the ground at %.1f s\n",
                  r.crashSpeed, r.crashAttempts, r.thrownOutAt, r.groundContactAt);

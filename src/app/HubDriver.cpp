@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputState.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WaypointContainer.h"
 
@@ -76,8 +77,21 @@ void HubDriver::OnPhysicsStep() {
     return;
   }
 
-  platform::PathCommand command =
-      SteerAlongPath(waypoints->Points(), transform, speed, controller->MaxSteerAngle(), driving, target_);
+  if (cornering > 0) {
+    // Like the opponents: the bends and the braking for them as this car's tyres and brakes allow.
+    const auto* body = controller->Object().GetBehaviour<platform::RigidBody>();
+    driving.cornerGrip = cornering * controller->TyreGrip();
+    driving.braking = 0.7f * controller->BrakeForce() / (body ? std::max(body->Mass(), 1.0f) : 1000.0f);
+  }
+  const std::vector<platform::Vector3> points = waypoints->Points();
+  platform::PathCommand command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), driving, target_);
+  if (roadHalfWidth > 0 && !crash) {
+    const auto* body = controller->Object().GetBehaviour<platform::RigidBody>();
+    platform::PathDriving around = driving;
+    traffic_.Plan(transform, body ? body->Velocity() : platform::Vector3{},
+                  view_.Around(controller->Object(), Time().FixedDeltaTime()), command.offsetFromPath, roadHalfWidth, around);
+    command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), around, target_);
+  }
   if (crash && speed >= crashSpeed && command.bend < 10) {
     turning_ = true;
     turnSeconds_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/PathSteering.h"
+#include "platform/physics/TrafficView.h"
 
 namespace ragdash::platform {
 class InputState;
@@ -29,6 +30,11 @@ class HubDriver : public platform::Behaviour {
   // The headless device whose tilt and axes it sets; without one only the hub's stored axes.
   platform::InputState* device = nullptr;
   platform::PathDriving driving;
+  // Sideways pull (m/s²) dared in a bend per unit of the car's tyre grip; 0: bends by angle alone.
+  float cornering = 0;
+  // Metres either side of the path the road allows; with it, cars in the way are passed or
+  // followed as the opponents do.
+  float roadHalfWidth = 0;
   bool crash = false;
   float crashSpeed = 60;         // km/h before turning off the road
   float crashTurnDegrees = 60;   // heading change before straightening at the barrier
@@ -49,6 +55,8 @@ class HubDriver : public platform::Behaviour {
 
   int target_ = -1;
   platform::StuckRecovery stuck_;
+  platform::TrafficAvoidance traffic_;
+  platform::TrafficView view_;
   bool released_ = false;
   float turnedAtSpeed_ = -1;
   platform::Vector3 turnedFrom_;

@@ -16,6 +16,7 @@
 #include "race/PositionWaypoint.h"
 #include "race/PositionsPanel.h"
 #include "race/RaceAudio.h"
+#include "race/RaceField.h"
 #include "race/RaceManager.h"
 #include "race/RaceOverPanel.h"
 #include "race/RaceProxy.h"
@@ -42,6 +43,7 @@ void RegisterRaceTypes() {
   registry.Register<Ragdoll>("Ragdoll");
   registry.Register<PlayerCar>("PlayerCar");
   registry.Register<CarTuning>("CarTuning");
+  registry.Register<RaceField>("RaceField");
   registry.Register<SpeedText>("SpeedText");
   registry.Register<SlowDown>("SlowDown");
   registry.Register<PlayerRagdoll>("PlayerRagdoll");

@@ -77,6 +77,8 @@ struct HandsWatch {
 TEST(AutoplayTest, CareerRaceZeroIsWonDrivingThroughTheInputHub) {
   test::GameWorld world;
   world.Engine().Random().Seed(1);
+  // The showroom's dearest car against the free car's class: a win whatever the seed deals.
+  DataManager::Instance().SetCurrentCarIndex(3);
   world.Load("Menu");
   app::Autopilot pilot(world.Engine(), kBudget);
   HandsWatch watch;

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/VehicleController.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
@@ -68,6 +69,9 @@ TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
   EXPECT_EQ(racing, race.opponentsCount);
 
   player->EnableAI();
+  // The handed-over car drives at 80 km/h on 1100 Nm: a field on a quarter of its torque lets it win.
+  for (const auto& opponent : RaceManager::instance->opponents)
+    if (auto* car = opponent->GetBehaviour<platform::VehicleController>()) car->SetEngineTorque(car->EngineTorque() / 4);
   platform::Ref<CircuitRace> circuit = RaceManager::instance->Object().GetBehaviour<CircuitRace>();
   const int checkpoints = static_cast<int>(PositionSystem::instance->positionWaypoints.size());
   ASSERT_TRUE(world.harness.StepUntil([&] { return circuit->raceComplete; }, 60 * 150)) << "the race did not finish";

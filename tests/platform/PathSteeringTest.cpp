@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -94,6 +95,78 @@ TEST(PathSteeringTest, StuckRecoveryBacksOutAfterBeingHeldStill) {
   for (int i = 0; i < 500; ++i) ASSERT_FALSE(moving.Reversing(1, 20, step));
   StuckRecovery coasting;  // standing still without asking to go is not stuck
   for (int i = 0; i < 500; ++i) ASSERT_FALSE(coasting.Reversing(0.1f, 0, step));
+}
+
+// Bends taken by their radius: the grip dared decides the speed a bend allows, and braking for
+// it starts as far ahead as the braking dared needs.
+TEST(PathSteeringTest, TheGripAndBrakingDaredSetTheSpeedForTheBendAhead) {
+  struct Case {
+    const char* what;
+    float x;      // along the first side, heading for the right-angle corner at x = 40
+    float speed;  // km/h
+    float grip, braking;
+    bool brake;
+  };
+  const Case cases[] = {
+      {"far from the bend: flat out", 0, 70, 6, 6, false},
+      {"near the bend, little grip: brakes", 22, 70, 3, 6, true},
+      {"near the bend, much grip: keeps going", 22, 70, 30, 6, false},
+      {"further out, timid braking: brakes already", 5, 70, 6, 1.5f, true},
+      {"further out, hard braking: not yet", 5, 70, 6, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::EngineHarness harness;
+    SceneObject* car = harness.Scene().CreateObject("Car");
+    car->GetTransform().SetPosition({c.x, 0, 0});
+    car->GetTransform().SetEulerAngles({0, 90, 0});
+    PathDriving driving;
+    driving.maxSpeed = 150;
+    driving.cornerGrip = c.grip;
+    driving.braking = c.braking;
+    int target = -1;
+    PathCommand command = SteerAlongPath(kSquare, car->GetTransform(), c.speed, 30, driving, target);
+    EXPECT_EQ(command.brake > 0, c.brake) << command.brake << " throttle " << command.throttle;
+  }
+}
+
+// A driver heading up +z at 20 m/s on a road 7 m either side of its path, and the cars it sees.
+TEST(PathSteeringTest, TrafficAheadIsPassedOnTheSideWithRoomOrFollowedWhenBoxedIn) {
+  struct Case {
+    const char* what;
+    float offsetFromPath;  // where the car is across the road, right +
+    std::vector<TrafficCar> others;
+    float side;   // -1: passes left of the path line, 1: right, 0: keeps to it; 2: either side
+    bool lifts;   // a speed cap below its own speed
+  };
+  const Case cases[] = {
+      {"an open road", 0, {}, 0, false},
+      {"a slower car dead ahead: passes it", 0, {{{0, 0, 30}, {0, 0, 5}}}, 2, false},
+      {"a slower car ahead to the left: passes right", 0, {{{-1, 0, 30}, {0, 0, 5}}}, 1, false},
+      {"a slower car ahead to the right: passes left", 0, {{{1, 0, 30}, {0, 0, 5}}}, -1, false},
+      {"a stopped car on the grid ahead: passes it", 0, {{{0, 0, 35}, {0, 0, 0}}}, 2, false},
+      {"near the right edge: passes on the left", 5.5f, {{{0, 0, 30}, {0, 0, 5}}}, -1, false},
+      {"three abreast ahead: follows", 0, {{{0, 0, 30}, {0, 0, 5}}, {{-3.4f, 0, 30}, {0, 0, 5}}, {{3.4f, 0, 30}, {0, 0, 5}}},
+       0, true},
+      {"a faster car ahead: nothing to do", 0, {{{0, 0, 30}, {0, 0, 30}}}, 0, false},
+      {"a car behind: nothing to do", 0, {{{0, 0, -10}, {0, 0, 5}}}, 0, false},
+      {"a car far ahead: not yet", 0, {{{0, 0, 90}, {0, 0, 5}}}, 0, false},
+      {"a slow car a second ahead, not yet passed: lifts while going round", 0, {{{0, 0, 12}, {0, 0, 5}}}, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::EngineHarness harness;
+    SceneObject* car = harness.Scene().CreateObject("Car");
+    car->GetTransform().SetPosition({0, 0, 0});
+    TrafficAvoidance traffic;
+    PathDriving driving;
+    traffic.Plan(car->GetTransform(), {0, 0, 20}, c.others, c.offsetFromPath, 7, driving);
+    if (c.side == 2) EXPECT_GE(std::fabs(driving.sideOffset - c.offsetFromPath), 2.4f) << driving.sideOffset;
+    else if (c.side == 0) EXPECT_NEAR(driving.sideOffset, 0, 1e-3f);
+    else EXPECT_GT((driving.sideOffset - c.offsetFromPath) * c.side, 2.0f) << driving.sideOffset;
+    EXPECT_LE(std::fabs(driving.sideOffset), 5.5f) << "on the road";
+    EXPECT_EQ(driving.speedCap < 20 * 3.6f, c.lifts) << driving.speedCap;
+  }
 }
 
 }  // namespace

@@ -251,5 +251,24 @@ TEST_F(DrivingIntegrationTest, ThePlayersThrownOutDriverStaysInPlayAndInTheCamer
   EXPECT_EQ(scene.followCamera->FollowTarget(), player->ragdoll->hips.Get());
 }
 
+// The start: a car stands still on the grid ahead of an opponent. The opponent goes round it
+// (or waits), never shoving it off its slot.
+TEST(TrafficTest, AnOpponentGoesRoundAStoppedCarInsteadOfShovingIt) {
+  for (float across : {0.0f, 1.0f, -1.0f}) {
+    CoastingCar stopped;  // the player's car, standing with nobody at the pedals
+    Vehicle* rival = stopped.scene.AddCar("Rival", true, {across, 0, -975});
+    stopped.scene.SetAiPath({{0, 0, -990}, {0, 0, -900}, {0, 0, -800}, {0, 0, -700}, {0, 0, 900}});
+    const Vector3 slot = stopped.car->GetTransform().Position();
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+      stopped.h.Step();
+      nearest = std::min(nearest, Vector3::Distance(rival->GetTransform().Position(), slot));
+    }
+    EXPECT_LT(Vector3::Distance(stopped.car->GetTransform().Position(), slot), 0.3f) << "shoved; rival from " << across;
+    EXPECT_GT(rival->GetTransform().Position().z, slot.z + 20) << "stuck behind; rival from " << across;
+    EXPECT_GT(nearest, 2.0f) << "scraped past; rival from " << across;
+  }
+}
+
 }  // namespace
 }  // namespace ragdash

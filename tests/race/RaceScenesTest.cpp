@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "race/PlayerRagdoll.h"
 #include "race/PositionSystem.h"
 #include "race/PositionWaypoint.h"
+#include "race/RaceField.h"
 #include "race/RaceManager.h"
 #include "race/Ragdoll.h"
 #include "race/Vehicle.h"
@@ -162,11 +164,24 @@ TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
       ASSERT_NE(trigger, nullptr) << checkpoint->Object().Name();
       EXPECT_TRUE(trigger->IsTrigger()) << checkpoint->Object().Name();
     }
-    const platform::Vector3 start = playerCar.GetTransform().Position();
-    const platform::Vector3 ahead = playerCar.GetTransform().Forward();
-    EXPECT_GT(platform::Vector3::Dot(checkpoints.front()->GetTransform().Position() - start, ahead), 0);
+    auto* field = RaceManager::instance->Object().GetBehaviour<RaceField>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->gridSlots.size(), manager.opponents.size() + 1) << "a slot for every opponent and the player";
+    ASSERT_TRUE(field->gridSlots.front());
+    const platform::Vector3 start = field->gridSlots.front()->GetTransform().Position();  // the pole
+    const platform::Vector3 ahead = field->gridSlots.front()->GetTransform().Forward();
+    for (const auto& slot : field->gridSlots)
+      EXPECT_GT(platform::Vector3::Dot(checkpoints.front()->GetTransform().Position() - slot->GetTransform().Position(), ahead), 0)
+          << slot->Name() << " stands behind checkpoint 0";
     EXPECT_LT(platform::Vector3::Dot(checkpoints.back()->GetTransform().Position() - start, ahead), 0);
     EXPECT_LT(platform::Vector3::Distance(checkpoints.back()->GetTransform().Position(), start), 10.0f);
+    // Two abreast: each row's cars side by side, far enough apart not to touch.
+    for (std::size_t k = 0; k + 1 < field->gridSlots.size(); k += 2) {
+      const platform::Vector3 a = field->gridSlots[k]->GetTransform().Position();
+      const platform::Vector3 b = field->gridSlots[k + 1]->GetTransform().Position();
+      const platform::Vector3 across = platform::Vector3::Cross(platform::Vector3::Up(), ahead);
+      EXPECT_GT(std::fabs(platform::Vector3::Dot(b - a, across)), 4.0f) << "row " << k / 2;
+    }
 
     // Checkpoints, slow-down zones and the ground find a car at the root of what touches them.
     for (platform::Collider* collider : engine.FindBehaviours<platform::Collider>(true)) {

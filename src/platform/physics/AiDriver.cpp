@@ -1,6 +1,7 @@
 #include "platform/physics/AiDriver.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 
 namespace ragdash::platform {
@@ -29,7 +30,18 @@ void AiDriver::OnPhysicsStep() {
   driving.limitSpeed = limitSpeed_;
   driving.lookAhead = lookAhead_;
   driving.cornerSlowdown = cornerSlowdown_;
+  const RigidBody* body = Object().GetBehaviour<RigidBody>();
+  if (cornering_ > 0) {
+    driving.cornerGrip = cornering_ * car->TyreGrip() * skill_;
+    float mass = body ? std::max(body->Mass(), 1.0f) : 1000.0f;
+    driving.braking = 0.7f * car->BrakeForce() / mass * skill_;
+  }
   float speed = car->CurrentSpeed();
+  // Where the car stands against the path first, then the cars in its way.
+  PathCommand placed = SteerAlongPath(points, GetTransform(), speed, car->MaxSteerAngle(), driving, target_);
+  traffic_.Plan(GetTransform(), body ? body->Velocity() : Vector3{}, view_.Around(Object(), Time().FixedDeltaTime()),
+                placed.offsetFromPath, roadHalfWidth_,
+                driving);
   PathCommand command = SteerAlongPath(points, GetTransform(), speed, car->MaxSteerAngle(), driving, target_);
   steerPoint_ = command.steerPoint;
   if (stuck_.Reversing(command.throttle, speed, Time().FixedDeltaTime())) {

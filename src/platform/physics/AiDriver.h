@@ -7,6 +7,7 @@
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/PathSteering.h"
+#include "platform/physics/TrafficView.h"
 #include "platform/physics/WaypointContainer.h"
 
 namespace ragdash::platform {
@@ -28,6 +29,10 @@ class AiDriver : public Behaviour {
   void SetLimitSpeed(bool limit) { limitSpeed_ = limit; }
   // The controller it drives (on its own object).
   VehicleController* Controller() const;
+  // 1 drives the car to the limit of its tyres and brakes; less takes the bends slower and
+  // brakes for them earlier.
+  float Skill() const { return skill_; }
+  void SetSkill(float skill) { skill_ = skill; }
 
   // Index of the waypoint it is heading for, and the point it steers at (after a step).
   int TargetIndex() const { return target_; }
@@ -38,21 +43,31 @@ class AiDriver : public Behaviour {
         .Field("maxSpeed", &AiDriver::maxSpeed_)
         .Field("limitSpeed", &AiDriver::limitSpeed_)
         .Field("lookAhead", &AiDriver::lookAhead_)
-        .Field("cornerSlowdown", &AiDriver::cornerSlowdown_);
+        .Field("cornerSlowdown", &AiDriver::cornerSlowdown_)
+        .Field("skill", &AiDriver::skill_)
+        .Field("cornering", &AiDriver::cornering_)
+        .Field("roadHalfWidth", &AiDriver::roadHalfWidth_);
   }
 
  protected:
   void OnPhysicsStep() override;
 
  private:
+
   Ref<WaypointContainer> waypoints_;
   float maxSpeed_ = 100;
   bool limitSpeed_ = false;
   float lookAhead_ = 7;          // metres, plus half a second of travel
   float cornerSlowdown_ = 0.6f;  // share of speed given up for a right-angle bend ahead
+  float skill_ = 1;
+  // Sideways pull (m/s²) dared in a bend per unit of tyre grip; 0 takes bends by their angle alone.
+  float cornering_ = 0;
+  float roadHalfWidth_ = 7;  // metres either side of the path the road allows
   int target_ = -1;
   Vector3 steerPoint_;
   StuckRecovery stuck_;
+  TrafficAvoidance traffic_;
+  TrafficView view_;
 };
 
 }  // namespace ragdash::platform

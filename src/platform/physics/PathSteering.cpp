@@ -63,6 +63,32 @@ Vector3 AlongPath(const std::vector<Vector3>& points, Vector3 from, int target, 
   return at;
 }
 
+// Radius of the path at point i, from the turn between the stretches either side of it.
+float RadiusAt(const std::vector<Vector3>& points, int i) {
+  int n = static_cast<int>(points.size());
+  Vector3 a = points[(i - 1 + n) % n], b = points[i], c = points[(i + 1) % n];
+  float turn = FlatAngle(b - a, c - b) / kRadToDeg;
+  float span = 0.5f * (Vector3::Distance(Flat(a), Flat(b)) + Vector3::Distance(Flat(b), Flat(c)));
+  return turn < 1e-3f ? 1e6f : span / turn;
+}
+
+// The fastest speed (m/s) the car may go now so that, braking at `braking`, it takes each bend
+// within `horizon` metres ahead at the speed its radius allows under `grip`.
+float BendSpeed(const std::vector<Vector3>& points, Vector3 from, int target, float grip, float braking, float horizon) {
+  int n = static_cast<int>(points.size());
+  float best = 1e9f;
+  float travelled = Vector3::Distance(Flat(from), Flat(points[target]));
+  int index = target;
+  for (int guard = 0; guard < n && travelled < horizon; ++guard) {
+    float corner = std::sqrt(grip * RadiusAt(points, index));
+    best = std::min(best, std::sqrt(corner * corner + 2 * braking * travelled));
+    int next = (index + 1) % n;
+    travelled += Vector3::Distance(Flat(points[index]), Flat(points[next]));
+    index = next;
+  }
+  return best;
+}
+
 }  // namespace
 
 PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& car, float speedKmh,
@@ -91,21 +117,101 @@ PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& 
   command.steerPoint = AlongPath(points, onPath, target, look);
   Vector3 farPoint = AlongPath(points, onPath, target, look + 10 + metresPerSecond);
 
+  Vector3 pathDirection = Flat(b - a).Normalized();
+  Vector3 right{pathDirection.z, 0, -pathDirection.x};
+  command.offsetFromPath = Vector3::Dot(Flat(position - onPath), right);
+  // Aimed beyond the lane wanted, so that the car gets across in a few lengths, not a straight's.
+  if (driving.sideOffset != 0)
+    command.steerPoint = command.steerPoint + right * (driving.sideOffset + 0.8f * (driving.sideOffset - command.offsetFromPath));
+
   Vector3 local = car.InverseTransformPoint(command.steerPoint);
   float angle = std::atan2(local.x, local.z) * kRadToDeg;
   command.steering = std::clamp(angle / std::max(maxSteerAngle, 1.0f), -1.0f, 1.0f);
 
   float bend = FlatAngle(command.steerPoint - position, farPoint - command.steerPoint);
   command.bend = bend;
-  float cornerSpeed =
-      std::max(driving.maxSpeed * (1 - driving.cornerSlowdown * std::clamp(bend / 90, 0.0f, 1.0f)), kMinCornerSpeed);
+  float cornerSpeed;
+  if (driving.cornerGrip > 0) {
+    float braking = std::max(driving.braking, 0.5f);
+    float horizon = metresPerSecond * metresPerSecond / (2 * braking) + 30;
+    cornerSpeed = std::max(BendSpeed(points, position, target, driving.cornerGrip, braking, horizon) * 3.6f, kMinCornerSpeed);
+  } else {
+    cornerSpeed =
+        std::max(driving.maxSpeed * (1 - driving.cornerSlowdown * std::clamp(bend / 90, 0.0f, 1.0f)), kMinCornerSpeed);
+  }
+  cornerSpeed = std::min(cornerSpeed, std::max(driving.speedCap, 0.0f));
   float wanted = std::min(driving.maxSpeed, cornerSpeed);
+  bool cornering = driving.cornerGrip > 0 || bend > kBrakingBend;
   if (speed < wanted) {
     command.throttle = std::clamp((wanted - speed) / 8, 0.25f, 1.0f);
-  } else if ((bend > kBrakingBend && speed > cornerSpeed + 4) || (driving.limitSpeed && speed > driving.maxSpeed + 2)) {
+  } else if ((cornering && speed > cornerSpeed + 4) || (driving.limitSpeed && speed > driving.maxSpeed + 2)) {
     command.brake = std::clamp((speed - wanted) / 20, 0.1f, 1.0f);
   }
   return command;
+}
+
+void TrafficAvoidance::Plan(const Transform& car, Vector3 velocity, const std::vector<TrafficCar>& others,
+                            float offsetFromPath, float roadHalfWidth, PathDriving& driving) {
+  constexpr float kCarWidth = 2.4f;   // metres between centres side by side, with a margin
+  constexpr float kPassGap = 3.6f;    // metres to the side of a car being passed
+  constexpr float kClearSeconds = 1.0f;
+  constexpr float kSideBySide = 2.1f;  // metres between centres at which two cars pass without touching
+  Vector3 forward = Flat(car.Forward()).Normalized();
+  float ownSpeed = Vector3::Dot(velocity, forward);
+  float reach = 15 + 1.5f * std::max(ownSpeed, 0.0f);
+  float limit = std::max(roadHalfWidth - 1.5f, 0.0f);
+  // Cars ahead within reach, as (ahead, sideways, closing speed), in the car's frame.
+  struct Ahead {
+    float along, across, closing, speed;
+  };
+  std::vector<Ahead> ahead;
+  for (const TrafficCar& other : others) {
+    Vector3 local = car.InverseTransformPoint(other.position);
+    if (local.z < -5.0f || local.z > reach || std::fabs(local.x) > 8) continue;
+    float otherSpeed = Vector3::Dot(other.velocity, forward);
+    ahead.push_back({local.z, local.x, ownSpeed - otherSpeed, otherSpeed});
+  }
+  // The nearest car on a lane `x` metres right of where the car is now: ahead and not pulling
+  // away, or (`alongside`) beside the car too.
+  auto blocker = [&](float x, bool alongside) -> const Ahead* {
+    const Ahead* nearest = nullptr;
+    for (const Ahead& a : ahead) {
+      if (std::fabs(a.across - x) >= kCarWidth) continue;
+      if (alongside ? a.along < -4.5f : (a.along < 1.0f || a.closing <= -1)) continue;
+      if (!nearest || a.along < nearest->along) nearest = &a;
+    }
+    return nearest;
+  };
+  const Ahead* inTheWay = blocker(side_ - offsetFromPath, false);
+  if (!inTheWay) {
+    // Back to the path once its lane is clear beside and ahead.
+    if (side_ != 0 && !blocker(-offsetFromPath, true)) clearSeconds_ += 1.0f / 50;
+    else clearSeconds_ = 0;
+    if (clearSeconds_ > kClearSeconds) side_ = 0;
+  } else {
+    clearSeconds_ = 0;
+    // Pass on the side with room: the road's edge and the cars there decide.
+    bool found = false;
+    for (float sign : {inTheWay->across > 0 ? -1.0f : 1.0f, inTheWay->across > 0 ? 1.0f : -1.0f}) {
+      float lane = std::clamp(offsetFromPath + inTheWay->across + sign * kPassGap, -limit, limit);
+      if (std::fabs(lane - offsetFromPath - inTheWay->across) < kCarWidth) continue;  // no room that side
+      if (blocker(lane - offsetFromPath, true)) continue;
+      side_ = lane;
+      found = true;
+      break;
+    }
+    if (!found) {
+      // Boxed in: follow at the speed of the car ahead, a little slower the closer it is.
+      float gap = std::max(inTheWay->along - 6, 0.0f);
+      driving.speedCap = std::max(inTheWay->speed * 3.6f + gap * 1.5f - 5, 0.0f);
+    }
+  }
+  // Not yet out of the way of a car less than a second ahead: lift until the gap opens sideways.
+  if (const Ahead* close = blocker(0, false);
+      close && std::fabs(close->across) < kSideBySide && close->along < 4 + 0.8f * close->closing) {
+    driving.speedCap = std::min(driving.speedCap, std::max(close->speed * 3.6f - 5, 0.0f));
+  }
+  driving.sideOffset = side_;
 }
 
 bool StuckRecovery::Reversing(float throttle, float speedKmh, float stepSeconds) {

@@ -14,6 +14,13 @@ struct PathDriving {
   bool limitSpeed = false;       // brake down to maxSpeed when faster, not just lift off
   float lookAhead = 7;           // metres, plus half a second of travel
   float cornerSlowdown = 0.6f;   // share of speed given up for a right-angle bend ahead
+  // With a cornering grip (m/s² of sideways pull dared in a bend) the speed for each bend ahead
+  // comes from its radius instead, and braking for it starts where `braking` (m/s²) brings the
+  // car down to that speed on time.
+  float cornerGrip = 0;
+  float braking = 6;
+  float sideOffset = 0;                  // metres right (+) or left (-) of the path to steer along
+  float speedCap = 1e9f;                 // km/h: lift off above this (a car in the way)
 };
 
 // Pedals and steering for one physics step, and the point steered at.
@@ -23,6 +30,7 @@ struct PathCommand {
   float steering = 0;  // -1 (left) .. 1 (right)
   Vector3 steerPoint;
   float bend = 0;      // degrees the path turns between the steer point and the point beyond it
+  float offsetFromPath = 0;  // metres the car is right (+) or left (-) of the path line
 };
 
 // One step along `points` (a closed path of at least two points) for a car placed at `car`,
@@ -31,6 +39,28 @@ struct PathCommand {
 // as waypoints are passed.
 PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& car, float speedKmh,
                            float maxSteerAngle, const PathDriving& driving, int& target);
+
+// Another car on the road, as the traffic look-ahead sees it.
+struct TrafficCar {
+  Vector3 position;
+  Vector3 velocity;  // m/s
+};
+
+// Looking ahead for cars on the path: a slower car in the way is passed on the side with room,
+// keeping the chosen side until it is clear; with no room on either side the car lifts off to the
+// speed of the car ahead. Sets `sideOffset` and `speedCap` of the driving.
+class TrafficAvoidance {
+ public:
+  // `offsetFromPath`: how far right (+) of the path line the car is now; `roadHalfWidth`:
+  // how far either side of the line the road lets a car go.
+  void Plan(const Transform& car, Vector3 velocity, const std::vector<TrafficCar>& others, float offsetFromPath,
+            float roadHalfWidth, PathDriving& driving);
+  float Side() const { return side_; }
+
+ private:
+  float side_ = 0;         // the offset being held
+  float clearSeconds_ = 0; // how long nothing has been in the way
+};
 
 // Backing out of a wall: a car asked to accelerate that stays (nearly) still for a while reverses
 // for a moment, steering the other way.

@@ -33,6 +33,8 @@ class VehicleController : public Behaviour {
   float MaxSpeed() const { return maxSpeed_; }
   void SetMaxSpeed(float kmh) { maxSpeed_ = kmh; }
   float MaxSteerAngle() const { return maxSteerAngle_; }
+  // Newtons, all wheels together, at the full brake pedal.
+  float BrakeForce() const { return brakeForce_; }
 
   void SetThrottle(float throttle);
   void SetBrake(float brake);

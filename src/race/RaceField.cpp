@@ -1,0 +1,55 @@
+#include "race/RaceField.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/DataManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
+#include "platform/physics/AiDriver.h"
+#include "race/Globals.h"
+#include "race/RaceManager.h"
+#include "race/Vehicle.h"
+
+namespace ragdash {
+
+namespace {
+
+void PlaceOn(platform::SceneObject& car, const platform::SceneObject& slot) {
+  car.GetTransform().SetPosition(slot.GetTransform().Position());
+  car.GetTransform().SetRotation(slot.GetTransform().Rotation());
+}
+
+}  // namespace
+
+void RaceField::OnFirstFrame() {
+  const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
+  if (race.raceMode != RaceMode::Circuit || !RaceManager::instance) return;
+  const auto& opponents = RaceManager::instance->opponents;
+  const int count = std::clamp(race.opponentsCount, 0, static_cast<int>(opponents.size()));
+  const int slots = static_cast<int>(gridSlots.size());
+  for (int i = 0; i < count && i < slots; ++i)
+    if (opponents[i] && gridSlots[i]) PlaceOn(*opponents[i], *gridSlots[i]);
+  // The player starts from the back, the genre's career way.
+  if (Globals::instance && Globals::instance->playerTransform && count < slots && gridSlots[count])
+    PlaceOn(*Globals::instance->playerTransform, *gridSlots[count]);
+
+  std::vector<float> skills;
+  for (int i = 0; i < count; ++i)
+    skills.push_back(count == 1 ? strongestSkill : weakestSkill + (strongestSkill - weakestSkill) * i / (count - 1));
+  auto& random = GetEngine().Random();
+  for (int i = count - 1; i > 0; --i) std::swap(skills[i], skills[random.Range(0, i + 1)]);
+  std::string dealt;
+  for (int i = 0; i < count; ++i) {
+    platform::SceneObject* car = opponents[i].Get();
+    auto* ai = car ? car->GetBehaviour<platform::AiDriver>() : nullptr;
+    if (!ai) continue;
+    ai->SetSkill(skills[i]);
+    const Vehicle* vehicle = car->GetBehaviour<Vehicle>();
+    dealt += platform::Format("{0}{1} {2:.2f}", dealt.empty() ? "" : ", ", vehicle ? vehicle->name : car->Name(), skills[i]);
+  }
+  if (!dealt.empty()) platform::Log::InfoFormat("Opponents' skills: {0}", dealt);
+}
+
+}  // namespace ragdash

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash {
+
+// Lines up the field of a lap race on its first frame: the opponents that take part on the grid
+// slots from the front, the player's car on the slot behind them, and each opponent a driving
+// skill of its own, spread evenly from the weakest to the strongest and dealt out in an order
+// drawn from the race's random source (so a seeded race repeats).
+class RaceField : public platform::Behaviour {
+ public:
+  std::vector<platform::Ref<platform::SceneObject>> gridSlots;  // front to back
+  float weakestSkill = 0.85f;
+  float strongestSkill = 1.0f;
+
+  static void Describe(platform::TypeBuilder<RaceField>& t) {
+    t.Field("gridSlots", &RaceField::gridSlots)
+        .Field("weakestSkill", &RaceField::weakestSkill)
+        .Field("strongestSkill", &RaceField::strongestSkill);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+};
+
+}  // namespace ragdash
