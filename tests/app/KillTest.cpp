@@ -77,18 +77,21 @@ KilledRun PlayAndKill(const std::filesystem::path& dataDir, int race, unsigned s
   const std::string dir = dataDir.string();
   const std::string mode = "career:" + std::to_string(race);
   const std::string seedText = std::to_string(seed);
-  std::vector<std::string> args = {RAGDASH_EXECUTABLE, "--assets", RAGDASH_SOURCE_DIR "/assets", "--data-dir", dir,
+  // Another build of the game may be named (scripts/killtest does not rebuild under a running test).
+  const char* game = std::getenv("RAGDASH_KILL_GAME");
+  const std::string executable = game != nullptr && *game != '\0' ? game : RAGDASH_EXECUTABLE;
+  std::vector<std::string> args = {executable, "--assets", RAGDASH_SOURCE_DIR "/assets", "--data-dir", dir,
                                    "--autoplay", mode, "--seed", seedText};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, RAGDASH_EXECUTABLE, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (spawned != 0) {
     close(fds[0]);
-    throw std::runtime_error("cannot start " RAGDASH_EXECUTABLE);
+    throw std::runtime_error("cannot start " + executable);
   }
 
   const Clock::time_point start = Clock::now();
@@ -127,7 +130,8 @@ int FromEnvironment(const char* name, int fallback) {
 // A career played race after race by the real game, killed at random moments and just after a
 // won race opens the next one. After every kill the file is sound, the money never goes down, an
 // unlock never goes back, and a prize is never lost: the prize of a kept unlock is paid or owed.
-// RAGDASH_KILLS sets the number of kills (scripts/killtest runs hundreds), RAGDASH_KILL_SEED the seed.
+// RAGDASH_KILLS sets the number of kills (scripts/killtest runs hundreds), RAGDASH_KILL_SEED the
+// seed, RAGDASH_KILL_GAME the executable.
 TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
   const int kills = FromEnvironment("RAGDASH_KILLS", 4);
   const unsigned seed = static_cast<unsigned>(FromEnvironment("RAGDASH_KILL_SEED", 20));
