@@ -127,19 +127,19 @@ void CarSounds::OnFrame() {
   const float top = controller ? controller->MaxSpeed() : 180.0f;
   tone_ = CarSoundModel::Engine(speed, top, controller ? controller->Throttle() : 0.0f);
   engineAudible_ = gain_ > 0 && (IsPlayer() || AmongNearest(distance_));
-  Loop(*engine_, engineAudible_ ? tone_.volume * gain_ : 0.0f, tone_.pitch);
+  Loop(*engine_, engineAudible_ ? tone_.volume * gain_ * engineVolume : 0.0f, tone_.pitch);
 
   const bool onGround = controller && controller->WheelsOnGround() >= 2;
   float slide = 0;
   if (body) slide = std::fabs(Vector3::Dot(body->Velocity(), GetTransform().Right()));
-  const float squeal = CarSoundModel::Squeal(slide, onGround) * gain_;
-  Loop(*squeal_, squeal, CarSoundModel::SquealPitch(squeal));
+  const float squeal = CarSoundModel::Squeal(slide, onGround);
+  Loop(*squeal_, squeal * gain_ * squealVolume, CarSoundModel::SquealPitch(squeal));
 
   float rumble = 0;
   if (gain_ > 0.05f && std::fabs(speed) > 5) {
     int counted = 0;
     int rough = RoughWheels(counted);
-    rumble = CarSoundModel::Rumble(rough, counted, speed) * gain_;
+    rumble = CarSoundModel::Rumble(rough, counted, speed) * gain_ * rumbleVolume;
   }
   Loop(*rumble_, rumble, 0.7f + std::min(std::fabs(speed), 150.0f) / 200.0f);
 
@@ -149,7 +149,7 @@ void CarSounds::OnFrame() {
   const bool broken = seat && seat->IsBroken();
   if (broken && !seatWasBroken_ && gain_ > 0) {
     driver_->SetClip(seatBreakClip);
-    driver_->SetVolume(gain_);
+    driver_->SetVolume(gain_ * hitVolume);
     driver_->SetPitch(1);
     driver_->Play();
     lastThudAt_ = GetEngine().Time().RealTimeSinceStartup();
@@ -172,7 +172,7 @@ void CarSounds::OnContact(const platform::ContactReport& report) {
 void CarSounds::Hit(float impulse, bool driver) {
   float volume = driver ? CarSoundModel::Impact(impulse, driverMinImpulse, driverFullImpulse)
                         : CarSoundModel::Impact(impulse, minImpulse, fullImpulse);
-  volume *= gain_;
+  volume *= gain_ * hitVolume;
   if (volume <= 0.001f || !hits_ || !driver_) return;
   const double now = GetEngine().Time().RealTimeSinceStartup();
   double& last = driver ? lastThudAt_ : lastHitAt_;
@@ -181,7 +181,7 @@ void CarSounds::Hit(float impulse, bool driver) {
   platform::AudioOutput& output = driver ? *driver_ : *hits_;
   output.SetClip(driver ? thudClip : impactClip);
   // Harder hits sound a little deeper.
-  output.SetPitch(1.15f - 0.3f * std::min(volume, 1.0f));
+  output.SetPitch(1.15f - 0.3f * std::min(volume / std::max(hitVolume, 1e-3f), 1.0f));
   output.SetVolume(volume);
   output.Play();
   if (!driver) lastHitVolume_ = volume;

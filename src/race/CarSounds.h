@@ -30,8 +30,13 @@ class CarSounds : public platform::Behaviour {
   platform::AudioClip seatBreakClip;
   // The wheels' objects, for what lies under each.
   std::vector<platform::Ref<platform::SceneObject>> wheels;
-  float nearDistance = 8;
+  float nearDistance = 5;
   float farDistance = 90;
+  // Each sound's level in the mix, so that a grid of engines does not drown the rest.
+  float engineVolume = 0.35f;
+  float squealVolume = 0.5f;
+  float rumbleVolume = 0.6f;
+  float hitVolume = 0.8f;
   int audibleEngines = 3;
   // Newton seconds: the car's body hits, then its driver's.
   float minImpulse = 400;
@@ -62,6 +67,10 @@ class CarSounds : public platform::Behaviour {
         .Field("seatBreakClip", &CarSounds::seatBreakClip)
         .Field("wheels", &CarSounds::wheels)
         .Field("nearDistance", &CarSounds::nearDistance)
+        .Field("engineVolume", &CarSounds::engineVolume)
+        .Field("squealVolume", &CarSounds::squealVolume)
+        .Field("rumbleVolume", &CarSounds::rumbleVolume)
+        .Field("hitVolume", &CarSounds::hitVolume)
         .Field("farDistance", &CarSounds::farDistance)
         .Field("audibleEngines", &CarSounds::audibleEngines)
         .Field("minImpulse", &CarSounds::minImpulse)

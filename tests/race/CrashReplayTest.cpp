@@ -13,6 +13,7 @@
 #include "race/RaceOverPanel.h"
 #include "race/Vehicle.h"
 #include "support/GameWorld.h"
+#include "support/ScreenLayout.h"
 
 namespace ragdash {
 namespace {
@@ -119,6 +120,31 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
   world.harness.StepSeconds(1);
   EXPECT_TRUE(world.Shown("RaceOverPanel"));
+}
+
+// The race-over panel with its third button: every one whole and apart on every screen shape.
+TEST(CrashReplayPanelTest, TheRaceOverButtonsAreWholeAndApartAtEveryShape) {
+  struct Shape {
+    int width, height;
+  };
+  const Shape shapes[] = {{1920, 1080}, {1024, 768}, {2560, 1080}, {720, 1280}, {3840, 1080}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    test::GameWorld world;
+    world.store->SetInt("INPUT_TYPE_SELECTED", 1);
+    world.Engine().SetScreenSize(shape.width, shape.height);
+    world.Load("Race_Harbour");
+    world.harness.StepSeconds(1);
+    world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+    world.harness.StepSeconds(1);
+    std::vector<platform::SceneObject*> parts;
+    std::vector<std::string> names;
+    for (const char* name : {"Title", "Text", "RetryButton", "MainMenuButton", "WatchAgainButton"}) {
+      parts.push_back(world.Find(std::string("Canvas/RaceOverPanel/") + name));
+      names.push_back(name);
+    }
+    for (const auto& problem : test::LayoutProblems(world.Engine(), parts, names)) ADD_FAILURE() << problem;
+  }
 }
 
 }  // namespace

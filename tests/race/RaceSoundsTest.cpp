@@ -89,8 +89,8 @@ TEST(RaceSoundsTest, EngineSpeedThrottleSlideAndGroundChooseTheClipsTheirPitchAn
     float throttle;
     const char* ground;
     int gear;
-    float pitch, volume;   // of the engine loop
-    float squeal, rumble;  // volumes; 0: that loop is not playing
+    float pitch, volume;   // of the engine loop, before its level in the mix
+    float squeal, rumble;  // volumes likewise; 0: that loop is not playing
   };
   // Top speed 180 km/h: the box shifts at 36, 68, 101 and 137 km/h.
   const Case cases[] = {
@@ -125,17 +125,17 @@ TEST(RaceSoundsTest, EngineSpeedThrottleSlideAndGroundChooseTheClipsTheirPitchAn
     EXPECT_TRUE(engine->loop);
     if (c.pitch > 0) {
       EXPECT_NEAR(engine->pitch, c.pitch, 0.03f);
-      EXPECT_NEAR(engine->volume, c.volume, 0.03f);
+      EXPECT_NEAR(engine->volume, c.volume * world.sounds->engineVolume, 0.015f);
     }
     auto squeal = world.Playing("squeal");
     EXPECT_EQ(squeal.has_value(), c.squeal > 0);
     if (squeal) {
-      EXPECT_NEAR(squeal->volume, c.squeal, 0.05f);
+      EXPECT_NEAR(squeal->volume, c.squeal * world.sounds->squealVolume, 0.03f);
     }
     auto rumble = world.Playing("rumble");
     EXPECT_EQ(rumble.has_value(), c.rumble > 0);
     if (rumble) {
-      EXPECT_NEAR(rumble->volume, c.rumble, 0.05f);
+      EXPECT_NEAR(rumble->volume, c.rumble * world.sounds->rumbleVolume, 0.03f);
     }
   }
 }
