@@ -54,6 +54,8 @@ class CarSounds : public platform::Behaviour {
   platform::AudioOutput* DriverOutput() const { return driver_.Get(); }
   const EngineTone& Tone() const { return tone_; }
   bool EngineAudible() const { return engineAudible_; }
+  // From the main camera, as of this frame.
+  float Distance() const { return distance_; }
 
   // Plays a hit of `impulse` as this car's body (or its driver) took it.
   void Hit(float impulse, bool driver);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,12 +18,14 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/physics/VehicleInputSource.h"
 #include "race/CameraShake.h"
 #include "race/CarSounds.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
 #include "support/EngineHarness.h"
 #include "support/GameWorld.h"
+#include "support/RaceCarScene.h"
 #include "support/TestTrack.h"
 
 namespace ragdash {
@@ -140,6 +143,26 @@ TEST(RaceSoundsTest, EngineSpeedThrottleSlideAndGroundChooseTheClipsTheirPitchAn
   }
 }
 
+TEST(RaceSoundsTest, AnOpponentIsHeardFullyNearTheCameraFadingToNothingFarAway) {
+  // Near 5 m, far 90 m, as the race cars have it.
+  const float distances[] = {0, 5, 10, 20, 40, 80, 89.9f, 90, 200};
+  float previous = 2;
+  for (float d : distances) {
+    const float gain = CarSoundModel::DistanceGain(d, 5, 90);
+    SCOPED_TRACE(d);
+    if (d <= 5) {
+      EXPECT_EQ(gain, 1);
+    } else if (d >= 90) {
+      EXPECT_EQ(gain, 0);
+    } else {
+      EXPECT_LT(gain, previous);
+      EXPECT_GT(gain, 0);
+    }
+    previous = gain;
+  }
+  EXPECT_LT(CarSoundModel::DistanceGain(20, 5, 90), 0.5f) << "a car four lengths away is well under the player's own";
+}
+
 TEST(RaceSoundsTest, AHitIsLouderAndShakesTheCameraHarderTheHarderTheCarStrikesABarrier) {
   struct Result {
     float speed;
@@ -178,6 +201,36 @@ TEST(RaceSoundsTest, AHitIsLouderAndShakesTheCameraHarderTheHarderTheCarStrikesA
   EXPECT_LE(results.back().volume, 1);
 }
 
+TEST(RaceSoundsTest, ACrashThatThrowsTheDriverOutSoundsTheHitTheSeatBreakingAndTheDriversThuds) {
+  test::EngineHarness h;
+  platform::PhysicsWorld::Install(h.Engine());
+  platform::VehicleInput full{1, 0, 0};
+  h.Engine().SetService<platform::VehicleInputSource>(
+      std::make_shared<platform::VehicleInputSource>([&] { return full; }));
+  test::OvalTrack{}.BuildGround(h.Scene());
+  test::RaceCarScene scene(h, {{0, 0, 150}, {0, 0, 160}});
+  auto device = std::make_shared<NullAudioDevice>();
+  h.Engine().SetService<platform::AudioDevice>(device);
+  SceneObject* barrier = h.CreateObject("Barrier");
+  barrier->GetTransform().SetPosition({0, 0.5f, 0});
+  barrier->AddBehaviour<platform::BoxCollider>()->SetSize({20, 1, 0.5f});
+  Vehicle* player = scene.AddCar("Player", false, {0, 0, -45});
+  auto* sounds = player->Object().AddBehaviour<CarSounds>();
+  sounds->impactClip = Clip("impact");
+  sounds->thudClip = Clip("thud");
+  sounds->seatBreakClip = Clip("seat");
+  h.StepSeconds(6);
+  ASSERT_TRUE(player->ragdoll->seatAttachment->IsBroken()) << "the crash throws the driver out";
+  std::vector<std::string> heard;
+  for (const auto& played : device->History())
+    if (heard.empty() || heard.back() != played.clip) heard.push_back(played.clip);
+  auto at = [&](const std::string& clip) { return std::find(heard.begin(), heard.end(), clip) - heard.begin(); };
+  ASSERT_LT(at("impact"), static_cast<long>(heard.size())) << testing::PrintToString(heard);
+  ASSERT_LT(at("seat"), static_cast<long>(heard.size())) << testing::PrintToString(heard);
+  ASSERT_LT(at("thud"), static_cast<long>(heard.size())) << testing::PrintToString(heard);
+  EXPECT_LT(at("seat"), at("thud")) << "thuds come once the driver is out: " << testing::PrintToString(heard);
+}
+
 TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOfItButTheMenuMusic) {
   test::GameWorld world;
   DataManager::Instance().SetGraphics(SelectedGraphics::Low);
@@ -195,7 +248,7 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
   EXPECT_TRUE(music->loop);
 
   DataManager::Instance().SaveCurrentRaceInfo(
-      RaceInfo("Forest", 2, 3, "Race_Forest", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
+      RaceInfo("Forest", 2, 5, "Race_Forest", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
   world.Load("Race_Forest");
   world.harness.StepSeconds(2);
   EXPECT_FALSE(playing("music_menu")) << "the music ends with the menu";
@@ -207,6 +260,25 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
   ASSERT_NE(player.EngineOutput(), nullptr);
   EXPECT_EQ(world.audio->PlayingClip(player.EngineOutput()->Voice()), "engine");
   EXPECT_TRUE(player.EngineAudible());
+
+  // Of the five opponents, the three nearest the camera are heard.
+  world.harness.StepSeconds(4);  // the field has spread out
+  std::vector<CarSounds*> opponents;
+  for (CarSounds* car : world.Engine().FindBehaviours<CarSounds>())
+    if (car != &player) opponents.push_back(car);
+  ASSERT_EQ(opponents.size(), 5u);
+  std::sort(opponents.begin(), opponents.end(), [](auto* a, auto* b) { return a->Distance() < b->Distance(); });
+  for (std::size_t i = 0; i < opponents.size(); ++i) {
+    const bool inRange = opponents[i]->Distance() < opponents[i]->farDistance;
+    EXPECT_EQ(opponents[i]->EngineAudible(), i < 3 && inRange) << i << " at " << opponents[i]->Distance() << " m";
+  }
+  auto engineVolume = [&](CarSounds* car) {
+    auto state = world.audio->State(car->EngineOutput()->Voice());
+    return state ? state->volume : 0.0f;
+  };
+  EXPECT_GT(engineVolume(opponents[0]), 0);
+  EXPECT_EQ(engineVolume(opponents[3]), 0) << "the fourth nearest is not heard";
+  EXPECT_EQ(engineVolume(opponents[4]), 0);
 
   // Paused: every race sound is silent, the pause screen's own sounds are not.
   world.Engine().FindBehaviours<PausePanel>().front()->ShowPanel();
