@@ -71,13 +71,15 @@ def summarise(results):
     wins = sum(1 for r in ok if r["position"] == 1)
     positions = [r["position"] for r in ok]
     changes = [r.get("changes", 0) for r in ok]
-    resets, unexplained, gaps, slow_laps = [], [], [], 0
+    resets, unexplained, gaps, slow_laps, player_best = [], [], [], 0, []
     for r in ok:
         opponents = [c for c in r["cars"] if c["name"] != "Player"]
         player = next((c for c in r["cars"] if c["name"] == "Player"), None)
         resets.append(sum(c["resets"] for c in opponents))
         unexplained.append(sum(c["unexplained"] for c in opponents))
         best_opponent = min((c["best"] for c in opponents if c["best"] is not None), default=None)
+        if player and player["best"] is not None:
+            player_best.append(player["best"])
         if player and player["best"] is not None and best_opponent is not None:
             gaps.append(100.0 * (player["best"] - best_opponent) / best_opponent)
         if player and len(player["laps"]) > 1:
@@ -85,7 +87,8 @@ def summarise(results):
             slow_laps += sum(1 for lap in player["laps"][1:] if lap > 1.25 * fastest)
     return {"runs": len(ok), "failed": len(results) - len(ok), "wins": wins, "mean_position": statistics.mean(positions),
             "positions": positions, "changes": statistics.mean(changes), "resets": statistics.mean(resets),
-            "unexplained": sum(unexplained), "gap": statistics.mean(gaps) if gaps else float("nan"), "slow_laps": slow_laps}
+            "unexplained": sum(unexplained), "gap": statistics.mean(gaps) if gaps else float("nan"), "slow_laps": slow_laps,
+            "player_best": statistics.mean(player_best) if player_best else float("nan")}
 
 
 def main():
@@ -105,8 +108,11 @@ def main():
         for r in results:
             print(f"--- career race {r['race']}, seed {r['seed']}\n{r['text']}")
     header = f"{'race':>5} {'runs':>4} {'wins':>4} {'mean pos':>8} {'positions':<16} {'changes':>7} {'opp resets':>10} " \
-             f"{'no impact':>9} {'best-lap gap':>12} {'slow laps':>9}"
+             f"{'no impact':>9} {'best-lap gap':>12} {'slow laps':>9} {'own best':>8}"
     print(f"car {args.car}, seeds 1..{args.seeds}")
+    print("wins, mean finishing position and each seed's position of the autopilot; position changes and opponent resets")
+    print("per race (and resets that followed no impact, in all); the autopilot's best lap against the best opponent's")
+    print("(negative: the autopilot's is quicker); its laps after the first more than 25% slower than its fastest; its best lap")
     print(header)
     for race in races + ["all"]:
         chosen = [r for r in results if race == "all" or r["race"] == race]
@@ -116,7 +122,7 @@ def main():
             continue
         positions = " ".join(str(p) for p in s["positions"]) if race != "all" else ""
         print(f"{race:>5} {s['runs']:>4} {s['wins']:>4} {s['mean_position']:>8.2f} {positions:<16} {s['changes']:>7.1f} "
-              f"{s['resets']:>10.2f} {s['unexplained']:>9} {s['gap']:>+11.1f}% {s['slow_laps']:>9}")
+              f"{s['resets']:>10.2f} {s['unexplained']:>9} {s['gap']:>+11.1f}% {s['slow_laps']:>9} {s['player_best']:>7.1f}s")
         if s["failed"]:
             print(f"      ({s['failed']} runs failed)")
     return 0

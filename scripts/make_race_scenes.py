@@ -36,11 +36,13 @@ FASTEST_SPEED = 250     # km/h: the opponents' own limit, above every car's top 
 
 # The showroom's cars in its order (0 Roadster, free, ... 3 Super, the dearest): the body's
 # paint and shape in the race, and how each drives. The opponents race the free car's class.
+# The menu's ShowroomCarStats ratings follow from these: acceleration = torque per tonne / 2.2,
+# handling = grip / 3.2, brakes = 600 / mass, stability = mass / 1300 x grip / 3.
 CARS = [
     {"name": "Roadster", "paint": "#D83A2E", "torque": 1400, "top": 150, "grip": 2.4, "mass": 1000},
     {"name": "Muscle", "paint": "#2E6FD8", "nose": "#1E4FA8", "shell": [2.0, 0.7, 4.5],
-     "torque": 1850, "top": 170, "grip": 2.35, "mass": 1250},
-    {"name": "Rally", "paint": "#F5C31E", "cabin": "#1F6B3A", "torque": 1700, "top": 165, "grip": 2.75, "mass": 980},
+     "torque": 1800, "top": 165, "grip": 2.35, "mass": 1200},
+    {"name": "Rally", "paint": "#F5C31E", "cabin": "#1F6B3A", "torque": 1750, "top": 172, "grip": 2.75, "mass": 980},
     {"name": "Super", "paint": "#8E3AD8", "shell": [2.0, 0.45, 4.4], "cabin_size": [1.5, 0.35, 1.6],
      "torque": 2100, "top": 190, "grip": 2.95, "mass": 1050},
 ]

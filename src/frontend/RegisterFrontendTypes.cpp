@@ -2,6 +2,7 @@
 
 #include "frontend/CarSelectionPanel.h"
 #include "frontend/CarShowroomManager.h"
+#include "frontend/CarStatBars.h"
 #include "frontend/CareerPanel.h"
 #include "frontend/CareerRaceButton.h"
 #include "frontend/CareerRaceFinishedPanel.h"
@@ -40,6 +41,7 @@ void RegisterFrontendTypes() {
   registry.Register<PausePanel>("PausePanel");
   // Garage.
   registry.Register<ShowroomCarStats>("ShowroomCarStats");
+  registry.Register<CarStatBars>("CarStatBars");
   registry.Register<RagdollStats>("RagdollStats");
   registry.Register<CarShowroomManager>("CarShowroomManager");
   registry.Register<RagdollShowroomManager>("RagdollShowroomManager");

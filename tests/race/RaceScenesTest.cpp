@@ -8,6 +8,8 @@
 
 #include "data/DataManager.h"
 #include "frontend/CarShowroomManager.h"
+#include "frontend/CarStatBars.h"
+#include "frontend/ShowroomCarStats.h"
 #include "frontend/CareerPanel.h"
 #include "frontend/RagdollShowroomManager.h"
 #include "frontend/StartQuickRace.h"
@@ -17,6 +19,7 @@
 #include "platform/physics/WaypointContainer.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/window/MeshRenderer.h"
+#include "race/CarTuning.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/PlayerCar.h"
@@ -203,6 +206,61 @@ TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
       EXPECT_NE(ground->Object().Layer(), GroundCollision::kRagdollLayer);
     }
   }
+}
+
+// The car showroom's bars show the displayed car's ratings, and the ratings rank the cars as the
+// race drives them: more torque per tonne accelerates harder, more grip handles better, less
+// weight brakes shorter; the dearer the car, the more torque per tonne and the higher its top speed.
+TEST(RaceScenesTest, TheShowroomsRatingsShowAsBarsAndRankTheCarsAsTheRaceTunesThem) {
+  test::GameWorld world;
+  world.Load("Menu");
+  CarShowroomManager& showroom = *CarShowroomManager::instance;
+  CarStatBars& bars = world.Get<CarStatBars>("Canvas/CarSelectionPanel/Stats");
+  ASSERT_EQ(bars.fills.size(), 4u);
+  showroom.StartShowroom();
+  struct Ratings {
+    float acceleration, handling, brakes, stability;
+    int price;
+  };
+  std::vector<Ratings> ratings;
+  for (std::size_t car = 0; car < showroom.carModels.size(); ++car) {
+    world.harness.Step();
+    const ShowroomCarStats& shown = *showroom.carModels[showroom.currentCar]->GetBehaviour<ShowroomCarStats>();
+    ASSERT_EQ(showroom.currentCar, static_cast<int>(car));
+    const float expected[] = {shown.acceleration, shown.handling, shown.brakes, shown.stability};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(bars.fills[i]->GetRectTransform()->Size().x, bars.fullWidth * expected[i], 0.5f) << "car " << car << " bar " << i;
+    ratings.push_back({shown.acceleration, shown.handling, shown.brakes, shown.stability, shown.price});
+    showroom.NextCar();
+  }
+
+  world.Load("Race_Harbour");
+  const auto& bodies = Globals::instance->playerTransform->GetBehaviour<PlayerCar>()->carDesign;
+  ASSERT_EQ(bodies.size(), ratings.size());
+  std::vector<const CarTuning*> cars;
+  for (const auto& body : bodies) {
+    ASSERT_NE(body->GetBehaviour<CarTuning>(), nullptr) << body->Name();
+    cars.push_back(body->GetBehaviour<CarTuning>());
+  }
+  auto tuning = [&](std::size_t i) -> const CarTuning& { return *cars[i]; };
+  for (std::size_t a = 0; a < cars.size(); ++a)
+    for (std::size_t b = 0; b < cars.size(); ++b) {
+      if (a == b) continue;
+      const std::string pair = bodies[a]->Name() + " against " + bodies[b]->Name();
+      if (tuning(a).engineTorque / tuning(a).mass > tuning(b).engineTorque / tuning(b).mass) {
+        EXPECT_GT(ratings[a].acceleration, ratings[b].acceleration) << pair;
+      }
+      if (tuning(a).tyreGrip > tuning(b).tyreGrip) {
+        EXPECT_GT(ratings[a].handling, ratings[b].handling) << pair;
+      }
+      if (tuning(a).mass < tuning(b).mass) {
+        EXPECT_GT(ratings[a].brakes, ratings[b].brakes) << pair;
+      }
+      if (ratings[a].price > ratings[b].price) {
+        EXPECT_GT(tuning(a).maxSpeed, tuning(b).maxSpeed) << pair;
+        EXPECT_GT(tuning(a).engineTorque / tuning(a).mass, tuning(b).engineTorque / tuning(b).mass) << pair;
+      }
+    }
 }
 
 }  // namespace
