@@ -406,7 +406,8 @@ def build_scene(name, track):
         # Last, so that a playback places the cars after everything else has moved them this frame.
         {"name": "Replay", "behaviours": [{"type": "CrashReplay", "replayCamera": {"ref": "ReplayCamera"}}]},
         {"name": "ReplayCamera", "tag": "MainCamera", "active": False,
-         "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 55}]},
+         "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 55},
+                        {"type": "CameraCrop", "targetAspect": [16, 9]}]},
     ]
     header = (f"// {track['title']}.\n"
               f"// Laid out by scripts/make_race_scenes.py: a {line.total:.0f} m circuit, {CHECKPOINTS} checkpoints, "

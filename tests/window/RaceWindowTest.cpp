@@ -15,7 +15,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/window/Screenshot.h"
+#include "race/CircuitRace.h"
 #include "race/PositionsPanel.h"
+#include "race/RaceManager.h"
+#include "race/Vehicle.h"
 #include "support/GameWorld.h"
 #include "support/ScreenLayout.h"
 #include "support/WindowCapture.h"
@@ -191,6 +194,46 @@ TEST(RaceWindowTest, KeysDriveTheCarUnderBothControlSchemes) {
     if (turned < -180) turned += 360;
     EXPECT_GT(turned, 5) << "degrees to the right";
   }
+}
+
+// A career race driven to its end (by the race's own AI at eight times the speed), in a window:
+// the result screen and the offer to double the prize come up whole, their buttons apart, with
+// the race screen out of sight behind them.
+TEST(RaceWindowTest, TheResultScreenOfAFinishedRaceIsWholeInTheWindow) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  RaceWindow race(1);
+  race.world.store->SetInt("LAPS_KEY", 1);
+  race.world.store->SetInt("CARREER_RACE_BOOL", 1);
+  race.world.store->SetInt("REWARD_MONEY", 300);
+  bool finished = false;
+  race.script->onFrame = [&](int frame) {
+    if (!RaceManager::instance) return;
+    platform::Engine& engine = race.world.Engine();
+    if (frame == 2) {
+      race.world.Get<Vehicle>("PlayerCar").EnableAI();
+      engine.Time().SetTimeScale(8);
+    }
+    auto* circuit = RaceManager::instance->Object().GetBehaviour<CircuitRace>();
+    if (!finished && circuit && circuit->raceComplete) {
+      finished = true;
+      engine.Time().SetTimeScale(1);
+    }
+  };
+  ASSERT_TRUE(race.Run(960, 540, 600));
+  ASSERT_TRUE(finished) << "the race did not end";
+  ASSERT_TRUE(race.world.Shown("CareerRaceFinishedPanel"));
+  ASSERT_TRUE(race.world.Shown("DoubleRewardPanel"));
+  std::vector<std::string> names = {"CareerRaceFinishedPanel/MainMenuButton", "CareerRaceFinishedPanel/RetryButton",
+                                    "CareerRaceFinishedPanel/ContinueButton",
+                                    "CareerRaceFinishedPanel/PositionText",   "CareerRaceFinishedPanel/TimeText",
+                                    "CareerRaceFinishedPanel/RewardText",     "DoubleRewardPanel/WatchButton",
+                                    "DoubleRewardPanel/NoThanksButton",       "DoubleRewardPanel/Title"};
+  // Continue comes only with a win, which the grid does not promise: where it would stand.
+  race.world.Get("Canvas/CareerRaceFinishedPanel/ContinueButton").SetActive(true);
+  std::vector<SceneObject*> elements;
+  for (const auto& name : names) elements.push_back(race.world.Find("Canvas/" + name));
+  for (const auto& problem : test::LayoutProblems(race.world.Engine(), elements, names)) ADD_FAILURE() << problem;
+  for (const auto& problem : test::HiddenElementsInSight(race.world.Engine())) ADD_FAILURE() << problem;
 }
 
 // A window started on a race scene lays the scene out for its own size: the standings rows stand
