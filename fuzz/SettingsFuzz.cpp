@@ -1,0 +1,15 @@
+// settings.json: any text, read over the built-in settings.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzQuiet.h"
+#include "platform/system/Settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace ragdash::platform;
+  ragdash::fuzz::QuietLog();
+  Settings settings = Settings::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "settings.json");
+  (void)settings.ads.For("rewardedVideo");
+  return 0;
+}
