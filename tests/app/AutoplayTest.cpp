@@ -9,6 +9,7 @@
 #include "app/HeadlessRun.h"
 #include "app/HubDriver.h"
 #include "data/DataManager.h"
+#include "frontend/CareerPanel.h"
 #include "input/hub/MtInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,7 @@
 #include "race/Vehicle.h"
 #include "support/GameWorld.h"
 #include "support/TempDirectory.h"
+#include "ui/UIElement.h"
 
 namespace ragdash {
 namespace {
@@ -184,6 +186,24 @@ TEST(AutoplayTest, APendingNoticeIsDismissedBeforeTheMenuIsUsed) {
   const std::string reached = "career race 4 is not open on the ladder";
   EXPECT_EQ(pilot.Error().substr(0, reached.size()), reached) << pilot.Error();
   EXPECT_TRUE(world.harness.Log().Contains("Menu: dismissed \"EventUnlockedPanel\" with its \"OkButton\" button"));
+}
+
+// On the real menu: a ladder race whose scene is gone leaves the player in the menu with the
+// notice up and the loading panel gone, and the play ends there with what the notice says.
+TEST(AutoplayTest, ARaceWhoseSceneDoesNotLoadEndsInTheMenusNotice) {
+  test::GameWorld world;
+  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+  world.Load("Menu");
+  world.Engine().FindBehaviours<CareerPanel>(true).front()->races[0].sceneName = "Race_Nowhere";
+  app::Autopilot pilot(world.Engine(), kBudget);
+  EXPECT_FALSE(pilot.PlayCareerRace(0));
+  const std::string expected = "the scene \"Race_Nowhere\" did not load; the menu says: \"Race_Nowhere\" could not be loaded.";
+  EXPECT_EQ(pilot.Error().substr(0, expected.size()), expected) << pilot.Error();
+  EXPECT_LT(pilot.FramesRun(), 60 * 10) << "no waiting for a load that cannot come";
+  EXPECT_EQ(world.Engine().ActiveSceneName(), "Menu");
+  EXPECT_NE(world.Element("NoticePanel"), nullptr);
+  EXPECT_FALSE(world.Element("NoticePanel")->isHidden);
+  EXPECT_TRUE(world.Element("LoadingPanel")->isHidden);
 }
 
 // --repeat: the same play again in one process, each from the menu, with nothing left over from
