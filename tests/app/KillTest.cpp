@@ -54,6 +54,18 @@ SavedCareer ReadSaved(const std::filesystem::path& dir) {
   return saved;
 }
 
+// A fresh career driving the showroom's fastest car, so that the autopilot wins its races and each
+// win opens the next one.
+std::unique_ptr<test::TempDirectory> NewCareer() {
+  auto dir = std::make_unique<test::TempDirectory>();
+  test::SqliteConnection raw(dir->Path() / "prefs.sqlite3");
+  const std::string error = raw.Execute(
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','text')), value NOT NULL);"
+      "INSERT INTO prefs VALUES('NEW_VEHICLE_UNLOCKED', 'int', 3), ('VEHICLE_LOCKED3', 'int', 0)");
+  if (!error.empty()) throw std::runtime_error(error);
+  return dir;
+}
+
 enum class KillAt { JustAfterTheUnlock, RandomMoment };
 
 struct KilledRun {
@@ -136,8 +148,8 @@ TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
   const int kills = FromEnvironment("RAGDASH_KILLS", 4);
   const unsigned seed = static_cast<unsigned>(FromEnvironment("RAGDASH_KILL_SEED", 20));
   std::mt19937 random(seed);
-  auto career = std::make_unique<test::TempDirectory>();
-  SavedCareer before;
+  auto career = NewCareer();
+  SavedCareer before = ReadSaved(career->Path());
   // A whole race's wall time, learnt from the runs that ended before their kill.
   double raceSeconds = 1.5;
   int killed = 0, afterUnlock = 0, unlockKept = 0, prizeOwed = 0, owedPaid = 0, finished = 0, careers = 1;
@@ -172,9 +184,9 @@ TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
       raceSeconds = std::max(raceSeconds, std::chrono::duration<double>(Clock::now() - start).count());
       if (run.output.find("the ladder has no race") != std::string::npos) {
         // The whole ladder is won: a new career.
-        career = std::make_unique<test::TempDirectory>();
+        career = NewCareer();
         ++careers;
-        before = SavedCareer();
+        before = ReadSaved(career->Path());
         owedAtStart = false;
         continue;
       }
@@ -184,6 +196,7 @@ TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
     if (HasFatalFailure()) return;
   }
   EXPECT_EQ(killed, kills) << "too many runs ended before their kill";
+  EXPECT_GT(unlockKept, 0) << "no kill came after a saved unlock: did the autopilot win no race?";
   std::printf(
       "kills: %d (%d just after an unlock, %d with the unlock saved, %d with a prize owed), owed prizes paid by the "
       "next start: %d, runs that ended before their kill: %d, careers: %d, final money %d, races open %d\n",
