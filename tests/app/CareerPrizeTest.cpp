@@ -38,6 +38,9 @@ TEST(CareerPrizeTest, AGameThatDiesBetweenTheUnlockAndThePrizeIsPaidAtTheNextSta
   {
     test::GameWorld world;
     world.Engine().Random().Seed(1);
+    // The showroom's fastest car, so that the race is won and opens the next one.
+    DataManager::Instance().SaveVehicleLockedStatus(false, 3);
+    DataManager::Instance().SetCurrentCarIndex(3);
     world.Load("Menu");
     app::Autopilot pilot(world.Engine(), kBudget);
     pilot.SetFrameObserver([&] {
