@@ -280,7 +280,7 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
   EXPECT_EQ(engineVolume(opponents[3]), 0) << "the fourth nearest is not heard";
   EXPECT_EQ(engineVolume(opponents[4]), 0);
 
-  // Paused: every race sound is silent, the pause screen's own sounds are not.
+  // Paused: every race sound is silent, the pause screen's music is not.
   world.Engine().FindBehaviours<PausePanel>().front()->ShowPanel();
   world.harness.Step(3);
   for (const auto& [voice, state] : world.audio->PlayingVoices()) {
@@ -289,8 +289,11 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
       EXPECT_EQ(state.volume, 0) << state.clip;
     }
   }
+  ASSERT_TRUE(playing("music_menu")) << "the pause screen plays the menus' music";
+  EXPECT_GT(playing("music_menu")->volume, 0);
   world.Engine().FindBehaviours<PausePanel>().front()->HidePanel();
   world.harness.Step(3);
+  EXPECT_FALSE(playing("music_menu")) << "and stops it on resume";
   EXPECT_GT(playing("ambient_forest")->volume, 0) << "and they come back on resume";
   EXPECT_GT(world.audio->State(player.EngineOutput()->Voice())->volume, 0);
 

@@ -39,7 +39,9 @@ class AudioOutput : public Behaviour {
         .Field("pitch", &AudioOutput::pitch_)
         .Field("loop", &AudioOutput::loop_)
         .Field("playOnStart", &AudioOutput::playOnStart_)
-        .Field("pauseWithGame", &AudioOutput::pauseWithGame_);
+        .Field("pauseWithGame", &AudioOutput::pauseWithGame_)
+        .Method("Play", &AudioOutput::Play)
+        .Method("Stop", &AudioOutput::Stop);
   }
 
  protected:
