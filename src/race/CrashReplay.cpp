@@ -103,6 +103,12 @@ void CrashReplay::OnLateFrame() {
     if (due && Time().DeltaTime() > 0 && !PanelShown()) RecordSample();
     return;
   }
+  // Escape (or the pause button) while watching means "enough": back to the panel, unpaused.
+  if (UIManager::instance && UIManager::instance->IsShown("PausePanel")) {
+    UIManager::instance->HideUiElement("PausePanel");
+    Finish();
+    return;
+  }
   if (!holding_) {
     at_ += Time().UnscaledDeltaTime() * playbackSpeed;
     if (at_ >= Duration()) {

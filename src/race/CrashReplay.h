@@ -16,7 +16,8 @@ namespace ragdash {
 // in a ring buffer, sixty samples a second of game time, and plays them back on request: the
 // race-over panel's "Watch again" hides the panel, stops the game's clock, shows the recording
 // from `replayCamera` circling the player's driver at `playbackSpeed`, then puts every pose back
-// as it was, starts the clock again and brings the panel back.
+// as it was, starts the clock again and brings the panel back. A pause asked for meanwhile ends
+// the playback the same way.
 class CrashReplay : public platform::Behaviour {
  public:
   struct Pose {

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "frontend/PausePanel.h"
 #include "race/CrashReplay.h"
 #include "race/Globals.h"
 #include "race/RaceOverPanel.h"
@@ -120,6 +121,19 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
   world.harness.StepSeconds(1);
   EXPECT_TRUE(world.Shown("RaceOverPanel"));
+
+  // Watching again, a pause (Escape) ends it: the panel back, the game not left paused.
+  world.Tap("Canvas/RaceOverPanel/WatchAgainButton", 0);
+  world.harness.StepSeconds(1);
+  ASSERT_TRUE(replay->IsPlaying());
+  world.Engine().FindBehaviours<PausePanel>().front()->ShowPanel();
+  world.harness.StepSeconds(1);
+  EXPECT_FALSE(replay->IsPlaying());
+  EXPECT_FALSE(world.Shown("PausePanel"));
+  EXPECT_TRUE(world.Shown("RaceOverPanel"));
+  EXPECT_FALSE(world.Shown("GameUI"));
+  EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
+  EXPECT_EQ(platform::Camera::Main(), raceCamera);
 }
 
 // The race-over panel with its third button: every one whole and apart on every screen shape.
