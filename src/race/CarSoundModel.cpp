@@ -34,9 +34,11 @@ EngineTone CarSoundModel::Engine(float speedKmh, float topSpeedKmh, float thrott
   return tone;
 }
 
-float CarSoundModel::Squeal(float slideMs, bool onGround) {
+float CarSoundModel::Squeal(float slideMs, float brake, float speedKmh, bool onGround) {
   if (!onGround) return 0;
-  return Clamp01((slideMs - 2.0f) / 6.0f);
+  // Hard braking scrubs the tyres like a slide of up to 6 m/s, from 30 km/h up.
+  const float scrub = 6.0f * Clamp01(brake) * Clamp01((std::fabs(speedKmh) - 30.0f) / 60.0f);
+  return Clamp01((std::max(0.0f, slideMs) + scrub - 2.0f) / 6.0f);
 }
 
 float CarSoundModel::Rumble(int roughWheels, int wheels, float speedKmh) {

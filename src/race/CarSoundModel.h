@@ -19,8 +19,9 @@ class CarSoundModel {
 
   // `speedKmh` signed, `throttle` -1..1 (reverse counts like forward).
   static EngineTone Engine(float speedKmh, float topSpeedKmh, float throttle);
-  // Tyre squeal volume for a sideways slide of `slideMs` metres per second.
-  static float Squeal(float slideMs, bool onGround);
+  // Tyre squeal volume for a sideways slide of `slideMs` metres per second, or for the brake
+  // pedal (0..1) pressed at speed.
+  static float Squeal(float slideMs, float brake, float speedKmh, bool onGround);
   static float SquealPitch(float squealVolume) { return 0.9f + 0.25f * squealVolume; }
   // Rumble volume with `roughWheels` of `wheels` on kerbs or grass.
   static float Rumble(int roughWheels, int wheels, float speedKmh);

@@ -132,7 +132,7 @@ void CarSounds::OnFrame() {
   const bool onGround = controller && controller->WheelsOnGround() >= 2;
   float slide = 0;
   if (body) slide = std::fabs(Vector3::Dot(body->Velocity(), GetTransform().Right()));
-  const float squeal = CarSoundModel::Squeal(slide, onGround);
+  const float squeal = CarSoundModel::Squeal(slide, controller ? controller->Brake() : 0.0f, speed, onGround);
   Loop(*squeal_, squeal * gain_ * squealVolume, CarSoundModel::SquealPitch(squeal));
 
   float rumble = 0;

@@ -90,6 +90,7 @@ TEST(RaceSoundsTest, EngineSpeedThrottleSlideAndGroundChooseTheClipsTheirPitchAn
     float kmh;         // forward
     float slide;       // sideways, m/s
     float throttle;
+    float brake;
     const char* ground;
     int gear;
     float pitch, volume;   // of the engine loop, before its level in the mix
@@ -97,24 +98,27 @@ TEST(RaceSoundsTest, EngineSpeedThrottleSlideAndGroundChooseTheClipsTheirPitchAn
   };
   // Top speed 180 km/h: the box shifts at 36, 68, 101 and 137 km/h.
   const Case cases[] = {
-      {"idling", 0, 0, 0, "", 1, 0.72f, 0.36f, 0, 0},
-      {"revving at a standstill", 0, 0, 1, "", 1, 1.10f, 0.85f, 0, 0},
-      {"top of first gear", 35, 0, 1, "", 1, 1.63f, 0.99f, 0, 0},
-      {"just after the shift to second: the revs drop", 37, 0, 1, "", 2, 1.12f, 0.86f, 0, 0},
-      {"half throttle near the top of third", 100, 0, 0.5f, "", 3, 1.61f, 0.80f, 0, 0},
-      {"flat out at top speed", 180, 0, 1, "", 5, 1.65f, 1.0f, 0, 0},
-      {"reversing counts like driving", -20, 0, -1, "", 1, 1.26f, 0.89f, 0, 0},
-      {"a small slide does not squeal", 60, 1.5f, 0.5f, "", 2, 0, 0, 0, 0},
-      {"a slide squeals, louder the faster", 60, 5, 0.5f, "", 2, 0, 0, 0.5f, 0},
-      {"a full slide", 60, 10, 0.5f, "", 2, 0, 0, 1, 0},
-      {"grass rumbles under all four wheels", 50, 0, 0.5f, "Grass", 2, 0, 0, 0, 0.82f},
-      {"so do kerbs", 50, 0, 0.5f, "Kerb", 2, 0, 0, 0, 0.82f},
-      {"crawling over grass is quiet", 4, 0, 0.2f, "Grass", 1, 0, 0, 0, 0},
+      {"idling", 0, 0, 0, 0, "", 1, 0.72f, 0.36f, 0, 0},
+      {"revving at a standstill", 0, 0, 1, 0, "", 1, 1.10f, 0.85f, 0, 0},
+      {"top of first gear", 35, 0, 1, 0, "", 1, 1.63f, 0.99f, 0, 0},
+      {"just after the shift to second: the revs drop", 37, 0, 1, 0, "", 2, 1.12f, 0.86f, 0, 0},
+      {"half throttle near the top of third", 100, 0, 0.5f, 0, "", 3, 1.61f, 0.80f, 0, 0},
+      {"flat out at top speed", 180, 0, 1, 0, "", 5, 1.65f, 1.0f, 0, 0},
+      {"reversing counts like driving", -20, 0, -1, 0, "", 1, 1.26f, 0.89f, 0, 0},
+      {"a small slide does not squeal", 60, 1.5f, 0.5f, 0, "", 2, 0, 0, 0, 0},
+      {"a slide squeals, louder the faster", 60, 5, 0.5f, 0, "", 2, 0, 0, 0.5f, 0},
+      {"a full slide", 60, 10, 0.5f, 0, "", 2, 0, 0, 1, 0},
+      {"grass rumbles under all four wheels", 50, 0, 0.5f, 0, "Grass", 2, 0, 0, 0, 0.82f},
+      {"so do kerbs", 50, 0, 0.5f, 0, "Kerb", 2, 0, 0, 0, 0.82f},
+      {"crawling over grass is quiet", 4, 0, 0.2f, 0, "Grass", 1, 0, 0, 0, 0},
+      {"braking hard at speed scrubs the tyres", 90, 0, 0, 1, "", 3, 0, 0, 0.67f, 0},
+      {"braking gently at town speed does not", 30, 0, 0, 0.3f, "", 1, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CarOnGround world(c.ground);
     world.controller->SetThrottle(c.throttle);
+    world.controller->SetBrake(c.brake);
     world.controller->SetMaxSpeed(180);
     world.controller->SetEngineTorque(0);  // the speed and the slide stay where the case puts them
     world.controller->SetTyreGrip(0);
