@@ -83,6 +83,14 @@ std::vector<std::uint8_t> JpegClaimingSize(std::uint16_t width, std::uint16_t he
   return bytes;
 }
 
+// A whole 1x1 PNG followed by an IDAT chunk that claims 4 GB and holds two bytes.
+std::vector<std::uint8_t> ChunkPastTheEnd() {
+  auto bytes = PictureEncoding::Png(1, 1, {1, 2, 3, 4});
+  bytes.resize(bytes.size() - 12);  // no IEND
+  bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T', 'x', 'B'});
+  return bytes;
+}
+
 // An uncompressed 1x1 true-colour TGA: a real picture, but not one this game accepts.
 const std::vector<std::uint8_t> kTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 10, 20, 30};
 
@@ -126,7 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "20000x20000 is over the limit of 4096x4096 (too large to show)"},
         FailureCase{"JpegClaimingBeyondWhatTheDecoderTakes", JpegClaimingSize(20000, 20000), {},
                     "20000x20000 is over the limit of 4096x4096 (too large to show)"},
-        FailureCase{"ZeroSize", PngClaimingSize(0, 1), {}, "not a picture"}),
+        FailureCase{"ZeroSize", PngClaimingSize(0, 1), {}, "not a picture"},
+        // Found by the fuzzer: a 73-byte file that made the decoder ask for 2 GB.
+        FailureCase{"ChunkRunningPastTheEnd", ChunkPastTheEnd(), {}, "a PNG chunk runs past the end of the file"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(PictureDecoderTest, APictureExactlyAtTheLimitDecodes) {

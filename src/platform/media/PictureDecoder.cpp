@@ -56,6 +56,20 @@ bool ClaimedSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
   return false;
 }
 
+// Whether each PNG chunk up to IEND lies inside the bytes. stb trusts a chunk's length and
+// grows its buffer to fit it, so a few damaged bytes could make it ask for gigabytes.
+bool PngChunksFit(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 8;
+  while (at + 8 <= bytes.size()) {
+    const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
+                                 (std::uint64_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    if (length + 12 > bytes.size() - at) return false;
+    if (std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IEND")) return true;
+    at += 12 + length;
+  }
+  return true;  // what is left is too short for a chunk: stb's to judge
+}
+
 // Averages the source pixels each target pixel covers.
 std::vector<std::uint8_t> ScaledDown(const stbi_uc* pixels, int width, int height, int toWidth, int toHeight) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight) * 4);
@@ -98,6 +112,7 @@ DecodedPicture PictureDecoder::Decode(std::span<const std::uint8_t> bytes) const
     return Failure(Format("picture of {0}x{1} is over the limit of {2}x{3} (too large to show)", width, height,
                           settings_.maxWidth, settings_.maxHeight));
   };
+  if (bytes[0] == 0x89 && !PngChunksFit(bytes)) return Failure("not a picture: a PNG chunk runs past the end of the file");
   if (ClaimedSize(bytes, width, height) && (width > settings_.maxWidth || height > settings_.maxHeight)) return tooLarge();
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
     return Failure(Format("not a picture: {0}", stbi_failure_reason()));
