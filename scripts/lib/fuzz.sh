@@ -9,8 +9,8 @@ fuzz_available() {
   local probe
   probe=$(mktemp -d)
   printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
-  clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1
-  local ok=$?
+  local ok=0
+  clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1 || ok=1
   rm -rf "$probe"
   return $ok
 }
