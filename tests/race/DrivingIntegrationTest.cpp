@@ -81,6 +81,39 @@ TEST_F(DrivingIntegrationTest, AnAiCarDrivesThroughTheCheckpointTriggersAndCompl
   EXPECT_FALSE(player->resetPending);
 }
 
+// An opponent facing the wrong way after a spin, or with its nose in a wall, finds its way back
+// and laps on through the checkpoints in order.
+TEST_F(DrivingIntegrationTest, AnOpponentRecoversFromASpinAndFromAWall) {
+  struct Case {
+    const char* what;
+    Vector3 at;
+    float heading;
+    bool wall;
+  } cases[] = {{"spun round", {25, 0, 0}, 180, false}, {"sideways", {25, 0, 0}, 90, false},
+               {"nose in the barrier beside the road", {33.4f, 0, 0}, 88, true}};
+  for (const auto& c : cases) {
+    test::EngineHarness h;
+    platform::PhysicsWorld::Install(h.Engine());
+    h.Engine().SetService<platform::VehicleInputSource>(
+        std::make_shared<platform::VehicleInputSource>([] { return platform::VehicleInput{}; }));
+    track.BuildGround(h.Scene());
+    std::vector<Vector3> line = track.CentreLine(2);
+    std::vector<Vector3> checkpoints;
+    for (int i = 1; i <= 8; ++i) checkpoints.push_back(line[(line.size() * i / 8) % line.size()]);
+    test::RaceCarScene scene(h, checkpoints, true, 2 * track.halfWidth + 6);
+    scene.SetAiPath(track.CentreLine());
+    scene.AddCar("Player", false, {200, 0, 200});
+    if (c.wall) {
+      SceneObject* wall = h.CreateObject("Wall");
+      wall->GetTransform().SetPosition({36, 0.5f, 0});
+      wall->AddBehaviour<platform::BoxCollider>()->SetSize({0.5f, 1, 40});
+    }
+    Vehicle* rival = scene.AddCar("Rival", true, c.at, c.heading);
+    for (int frame = 0; frame < 60 * 30 && rival->positionScore < 3; ++frame) h.Step();
+    EXPECT_GE(rival->positionScore, 3) << c.what;
+  }
+}
+
 TEST_F(DrivingIntegrationTest, AHeadOnHitThrowsThePlayerOutAndTheRaceOverPanelFollowsFourRealSecondsLater) {
   test::RaceCarScene scene(harness, {{0, 0, 150}, {0, 0, 160}});
   auto* ground = Ground(scene)->GetBehaviour<GroundCollision>();
