@@ -87,8 +87,9 @@ class WindowDrawingTest : public ::testing::Test {
     return object;
   }
 
-  Screenshot Capture(int frames = 2) {
+  Screenshot Capture(int frames = 2, bool openGlEs = false) {
     WindowOptions options;
+    options.openGlEs = openGlEs;
     options.width = kWidth;
     options.height = kHeight;
     std::string error;
@@ -125,6 +126,32 @@ TEST_F(WindowDrawingTest, ABoxAndALabelShowOverTheSky) {
   EXPECT_FALSE(HasWhiteIn(shot, 0, 20, 100, 100));
   // Below the horizon the ground is drawn, not the sky.
   EXPECT_FALSE(Near(At(shot, 20, kHeight - 20), kSky, 20));
+}
+
+// The browser's context is OpenGL ES 3.0: the same shader sources compile there and draw the
+// same picture (the box, its toon tones, the ground, the interface's text).
+TEST_F(WindowDrawingTest, AnOpenGlEsContextDrawsTheSamePicture) {
+  harness.LoadScene([&](Scene& scene) {
+    AddCamera(scene);
+    AddBox(scene, {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+    SceneObject* title = AddElement(scene, "Title", {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 80});
+    auto* label = title->AddBehaviour<TextLabel>();
+    label->SetText("HELLO");
+    label->SetFontSize(56);
+  });
+  Screenshot desktop = Capture(2, false);
+  Screenshot es = Capture(2, true);
+  ASSERT_EQ(es.width, kWidth);
+  ASSERT_EQ(es.height, kHeight);
+  const std::pair<int, int> points[] = {{kWidth / 2, kHeight / 2}, {20, 20}, {20, kHeight - 20}, {kWidth - 30, kHeight - 60}};
+  for (auto [x, y] : points) {
+    Rgb a = At(desktop, x, y), b = At(es, x, y);
+    EXPECT_NEAR(a.r, b.r, 4) << x << "," << y;
+    EXPECT_NEAR(a.g, b.g, 4) << x << "," << y;
+    EXPECT_NEAR(a.b, b.b, 4) << x << "," << y;
+  }
+  EXPECT_TRUE(HasWhiteIn(es, kWidth / 2 - 200, 20, kWidth / 2 + 200, 100));
+  EXPECT_FALSE(Near(At(es, kWidth / 2, kHeight / 2), kSky, 20));
 }
 
 struct ElementCase {

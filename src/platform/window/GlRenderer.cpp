@@ -1,8 +1,12 @@
 #include "platform/window/GlRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -12,6 +16,7 @@
 #include <map>
 #include <numbers>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -87,8 +92,7 @@ Mat4 ViewMatrix(Vector3 position, Quaternion rotation) {
   return v;
 }
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -104,8 +108,7 @@ void main() {
 )";
 
 // Cartoon shading: the light's angle picks one of three flat tones; far things fade into the sky.
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* kMeshFragment = R"(in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec4 _LightDir;
@@ -134,8 +137,7 @@ void main() {
 }
 )";
 
-const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* kUiVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -149,8 +151,7 @@ void main() {
 )";
 
 // Mode 0: plain colour; 1: a picture tinted by the colour; 2: font coverage in the red channel.
-const char* kUiFragment = R"(#version 330 core
-in vec2 vUv;
+const char* kUiFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uMode;
@@ -162,9 +163,19 @@ void main() {
 }
 )";
 
+// One source for both kinds of context: desktop OpenGL 3.3 and OpenGL ES 3.0 (WebGL2) differ
+// only in the version line and ES's required precisions.
+const char* ShaderPrelude() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (version != nullptr && std::string_view(version).starts_with("OpenGL ES"))
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+  return "#version 330 core\n";
+}
+
 GLuint CompileShader(GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[] = {ShaderPrelude(), source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

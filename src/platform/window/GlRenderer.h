@@ -8,9 +8,10 @@
 
 namespace ragdash::platform {
 
-// Draws the loaded scenes with OpenGL 3.3 core, last in every frame: the main camera's view of
-// the mesh renderers and a ground with toon shading, then the interface (images and text labels
-// on rectangle transforms) on top. Needs the window's context to be current.
+// Draws the loaded scenes with OpenGL 3.3 core or OpenGL ES 3.0 (one set of shader sources),
+// last in every frame: the main camera's view of the mesh renderers and a ground with toon
+// shading, then the interface (images and text labels on rectangle transforms) on top. Needs
+// the window's context to be current.
 class GlRenderer : public EngineSystem {
  public:
   // Compiles the shaders and loads the font from `assetsDir`; nullptr with the reason in *error.

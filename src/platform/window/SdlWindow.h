@@ -10,7 +10,8 @@ struct SDL_Window;
 
 namespace ragdash::platform {
 
-// The game window and its OpenGL 3.3 core context, current on the calling thread.
+// The game window and its OpenGL context (3.3 core, or ES 3.0 when asked and in the browser),
+// current on the calling thread.
 class SdlWindow {
  public:
   // Opens the window; nullptr with the reason in *error when no display or context can be had.

@@ -13,6 +13,8 @@ struct WindowOptions {
   bool fullscreen = false;
   // Not shown on the desktop (screenshots and tests); drawing still happens.
   bool hidden = false;
+  // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (the browser always has ES).
+  bool openGlEs = false;
   // When set: render `frames` frames, save them as a PNG here, and return.
   std::string screenshotPath;
   int frames = 0;
