@@ -1,7 +1,6 @@
 #include "platform/net/HttpClient.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -13,19 +12,6 @@ namespace ragdash::platform {
 namespace {
 
 CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
-
-bool HasWebScheme(const std::string& url) {
-  // An embedded NUL would silently cut the address short.
-  if (url.find('\0') != std::string::npos) return false;
-  auto startsWith = [&](std::string_view prefix) {
-    if (url.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    }
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
 
 }  // namespace
 
@@ -83,7 +69,7 @@ HttpClient::~HttpClient() {
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
   auto request = std::make_shared<HttpRequest>(url);
-  if (!HasWebScheme(url)) {
+  if (!HttpRequest::IsWebAddress(url)) {
     request->Complete(0, {}, Format("not an http or https address: \"{0}\"", url));
     return request;
   }

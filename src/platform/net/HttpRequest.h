@@ -16,6 +16,9 @@ class HttpRequest : public AsyncOperation {
  public:
   explicit HttpRequest(std::string url) : url_(std::move(url)) {}
 
+  // Only http and https addresses are fetched; an embedded NUL would cut the address short.
+  static bool IsWebAddress(const std::string& url);
+
   const std::string& Url() const { return url_; }
   bool IsDone() const override { return done_; }
   // The transfer completed and the server answered 2xx.
