@@ -33,6 +33,15 @@ void RealTimeFrameDriver::RunFrame() {
   engine_.Step(std::min(delta, 0.25));
 }
 
+bool RealTimeFrameDriver::RunFrameIfDue(std::chrono::steady_clock::time_point now) {
+  int fps = engine_.Time().TargetFrameRate();
+  if (fps > 0 && std::chrono::duration<double>(now - last_).count() < 0.9 / fps) return false;
+  double delta = std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+  engine_.Step(std::clamp(delta, 0.0, 0.25));
+  return true;
+}
+
 void RealTimeFrameDriver::Run(const std::function<bool()>& keepGoing) {
   last_ = std::chrono::steady_clock::now();
   while (!engine_.QuitRequested() && keepGoing()) RunFrame();

@@ -31,6 +31,11 @@ class RealTimeFrameDriver {
   void Run(const std::function<bool()>& keepGoing);
   // One paced frame.
   void RunFrame();
+  // One frame from a display's own callback (the browser's animation frame), which must not
+  // wait: steps the engine when a frame is due at the target rate by `now` (at every call when
+  // the game sets no rate) and returns whether it did. A frame at most a tenth early is due,
+  // since displays do not call back exactly on time.
+  bool RunFrameIfDue(std::chrono::steady_clock::time_point now);
 
  private:
   Engine& engine_;
