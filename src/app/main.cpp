@@ -31,6 +31,7 @@ int CheckScenes(const app::AppOptions& options) {
 }
 
 bool WantsWindow(const app::AppOptions& options) {
+  if (platform::AlwaysWindowed()) return true;
   if (options.headless) return false;
   if (!options.screenshot.empty()) return true;
   const char* display = std::getenv("DISPLAY");

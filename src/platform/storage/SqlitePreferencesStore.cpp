@@ -5,6 +5,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/storage/SaveFlush.h"
+
 namespace ragdash::platform {
 namespace {
 
@@ -320,7 +322,9 @@ bool SqlitePreferencesStore::CommitWork(const std::deque<PreferencesBatch>& work
   for (const PreferencesBatch& batch : work) {
     for (const PreferencesBatch::Change& change : batch.Changes()) changes.push_back(&change);
   }
-  return file_.Commit(changes, reason);
+  if (!file_.Commit(changes, reason)) return false;
+  SaveFlush::Committed();
+  return true;
 }
 
 void SqlitePreferencesStore::Report(LogLevel level, std::string text) {

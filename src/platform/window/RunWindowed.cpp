@@ -20,6 +20,10 @@
 #include "platform/window/SdlSystemServices.h"
 #include "platform/window/SdlWindow.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace ragdash::platform {
 namespace {
 
@@ -115,7 +119,47 @@ void RunLoop(Engine& engine, SdlWindow& window, const SdlInput& input) {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's run: the browser calls back on every animation frame and the engine steps when a
+// frame is due. Nothing here may block or sleep, and nothing ends it but closing the page.
+struct BrowserRun {
+  BrowserRun(Engine& e, std::unique_ptr<SdlWindow> w, std::shared_ptr<WindowSystems> s)
+      : engine(e), window(std::move(w)), systems(std::move(s)), audio(e, systems->audio), services(e), driver(e) {}
+  Engine& engine;
+  std::unique_ptr<SdlWindow> window;
+  std::shared_ptr<WindowSystems> systems;
+  AudioSwap audio;
+  SystemServicesSwap services;
+  RealTimeFrameDriver driver;
+};
+
+void BrowserFrame(void* data) {
+  auto* run = static_cast<BrowserRun*>(data);
+  if (run->engine.QuitRequested()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  if (run->driver.RunFrameIfDue(std::chrono::steady_clock::now())) run->window->Present();
+}
+
+[[noreturn]] void PlayInBrowser(Engine& engine, std::unique_ptr<SdlWindow> window,
+                                std::shared_ptr<WindowSystems> systems) {
+  // Kept for the page's life; the caller's stack is left behind when the loop takes over.
+  auto* run = new BrowserRun(engine, std::move(window), std::move(systems));
+  emscripten_set_main_loop_arg(&BrowserFrame, run, 0, 1);
+  __builtin_unreachable();
+}
+#endif
+
 }  // namespace
+
+bool AlwaysWindowed() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  return false;
+#endif
+}
 
 int RunWindowed(Engine& engine, const WindowOptions& options) {
   std::string error;
@@ -161,6 +205,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     engine.SetService<InputDevice>(newInput);
   }
 
+#ifdef __EMSCRIPTEN__
+  if (options.screenshotPath.empty()) PlayInBrowser(engine, std::move(window), systems);
+#endif
   int result = 0;
   {
     AudioSwap audio(engine, systems->audio);

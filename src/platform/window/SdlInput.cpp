@@ -12,6 +12,12 @@
 #include "platform/window/AdvertOverlay.h"
 #include "platform/window/SdlWindow.h"
 
+#ifdef __EMSCRIPTEN__
+#include <optional>
+
+#include "platform/browser/DeviceMotion.h"
+#endif
+
 namespace ragdash::platform {
 namespace {
 
@@ -211,6 +217,13 @@ void SdlInput::ReadDevices() {
   input_.SetStick(stick);
 
   float data[3] = {0, 0, 0};
+#ifdef __EMSCRIPTEN__
+  // The browser's device motion: SDL has no sensor there.
+  if (std::optional<Vector3> tilt = DeviceMotion::Latest()) {
+    input_.SetAcceleration(*tilt);
+    return;
+  }
+#endif
   if (accelerometer_ && SDL_SensorGetData(static_cast<SDL_Sensor*>(accelerometer_), data, 3) == 0) {
     // SDL reports m/s^2 pointing away from the earth; the tilt reading is in g towards it.
     input_.SetAcceleration(Vector3{data[0], data[1], data[2]} * (-1.0f / SDL_STANDARD_GRAVITY));

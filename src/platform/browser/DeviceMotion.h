@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/core/Vector3.h"
+
+namespace ragdash::platform {
+
+// The phone's tilt from the browser's device-motion events, in the game's terms (ScreenTilt):
+// listening starts with the first call. Nothing until the browser has sent a reading with
+// gravity in it (a desktop, or a phone whose user has not allowed motion yet).
+class DeviceMotion {
+ public:
+  static std::optional<Vector3> Latest();
+};
+
+}  // namespace ragdash::platform
