@@ -1,0 +1,29 @@
+# Sourced by the web scripts: the Emscripten toolchain with a private, writable configuration.
+# Debian's configuration freezes the compiler's cache; libraries built here (and the variants the
+# linker asks for) need a cache they may write to, so a copy of it made of links lives in build/.
+
+web_env() {
+  local build=$1
+  local cache=$build/web-deps/emcache
+  local stock=/usr/share/emscripten/cache
+  if [ ! -f "$cache/.ready" ]; then
+    rm -rf "$cache"
+    mkdir -p "$cache"
+    # Links, not copies: the stock cache is several hundred megabytes.
+    cp -rs "$stock/." "$cache/"
+    rm -f "$cache/cache.lock"
+    touch "$cache/.ready"
+  fi
+  local config=$build/web-deps/emscripten.config
+  sed -e '/^FROZEN_CACHE/d' /usr/share/emscripten/.emscripten > "$config.tmp"
+  {
+    echo
+    echo "CACHE = '$cache'"
+    echo "FROZEN_CACHE = False"
+  } >> "$config.tmp"
+  mv "$config.tmp" "$config"
+  export EM_CONFIG=$config
+  export EM_CACHE=$cache
+  # Emscripten's JavaScript tools find their node modules (acorn and friends) here.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+}
