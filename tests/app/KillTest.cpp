@@ -181,6 +181,10 @@ TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
       if (after.pending > 0) ++prizeOwed;
     } else {
       ++finished;
+      if (const char* verbose = std::getenv("RAGDASH_KILL_VERBOSE"); verbose != nullptr && *verbose != '\0') {
+        std::printf("not killed (%s): %s\n", when == KillAt::JustAfterTheUnlock ? "after unlock" : "random",
+                    run.output.substr(run.output.size() > 400 ? run.output.size() - 400 : 0).c_str());
+      }
       raceSeconds = std::max(raceSeconds, std::chrono::duration<double>(Clock::now() - start).count());
       if (run.output.find("the ladder has no race") != std::string::npos) {
         // The whole ladder is won: a new career.
