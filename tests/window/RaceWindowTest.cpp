@@ -95,8 +95,8 @@ Vector2 Middle(SceneObject& object) {
 }
 
 // 16:9, 4:3, 21:9 and portrait 9:16: the race screen's controls and displays all whole and apart,
-// drawn where they are laid out, and a click on the pause button (window coordinates, through
-// SDL) pauses the race.
+// drawn where they are laid out, two fingers on them working at once, and a click on the pause
+// button (window coordinates, through SDL) pausing the race.
 TEST(RaceWindowTest, TheRaceScreenAtEachShapeHasEveryControlWholeApartAndWorking) {
   if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
   struct Shape {
@@ -105,8 +105,31 @@ TEST(RaceWindowTest, TheRaceScreenAtEachShapeHasEveryControlWholeApartAndWorking
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
     RaceWindow race(1);
+    // Two fingers at once, in SDL's touch coordinates (0..1, y down): one on the gas pedal, one
+    // on the right steering button.
+    float vertical = 0, horizontal = 0;
+    race.script->onFrame = [&](int frame) {
+      if (frame == 5) {
+        long long finger = 10;
+        for (const char* button : {"Gas", "Right"}) {
+          const Vector2 at = Middle(*race.world.Find(std::string("Canvas/GameUI/ButtonControls/") + button));
+          SDL_Event event{};
+          event.type = SDL_FINGERDOWN;
+          event.tfinger.fingerId = ++finger;
+          event.tfinger.x = at.x / static_cast<float>(shape.width);
+          event.tfinger.y = 1 - at.y / static_cast<float>(shape.height);
+          SDL_PushEvent(&event);
+        }
+      }
+      if (frame == 40 && MtInput::Singleton()) {
+        vertical = MtInput::Singleton()->GetAxis("Vertical");
+        horizontal = MtInput::Singleton()->GetAxis("Horizontal");
+      }
+    };
     auto shot = race.Run(shape.width, shape.height, 60);
     ASSERT_TRUE(shot);
+    EXPECT_FLOAT_EQ(vertical, 1) << "the finger on the gas pedal";
+    EXPECT_GT(horizontal, 0.5f) << "the finger on the right button";
     platform::Engine& engine = race.world.Engine();
     ASSERT_EQ(engine.ScreenWidth(), shape.width) << "a high-density screen";
     ASSERT_EQ(engine.ScreenHeight(), shape.height);

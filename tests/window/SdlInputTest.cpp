@@ -182,6 +182,44 @@ TEST_F(SdlInputTest, KeysDriveTheAxesTiltAndPause) {
   EXPECT_FLOAT_EQ(inputState->GetAxis("Horizontal"), 0);
 }
 
+// A gamepad (SDL's virtual one): the left stick steers and the triggers are the pedals, read
+// alone as the input device's stick, which is what holds the race's buttons.
+TEST_F(SdlInputTest, AGamepadsStickAndTriggersAreTheDevicesStick) {
+  harness->LoadScene([](Scene&) {});
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  ASSERT_TRUE(SDL_IsGameController(index)) << "no mapping for the virtual gamepad";
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  auto set = [&](SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(pad, axis, value); };
+  struct Case {
+    const char* what;
+    Sint16 leftX, leftY, leftTrigger, rightTrigger;
+    Vector2 stick;
+  } cases[] = {
+      // A virtual pad's trigger axis runs -32768 (released) to 32767 (pulled).
+      {"resting", 0, 0, -32768, -32768, {0, 0}},
+      {"stick left, right trigger", -32767, 0, -32768, 32767, {-1, 1}},
+      {"stick right, left trigger", 32767, 0, 32767, -32768, {1, -1}},
+      {"no trigger: the stick pushed up drives", 0, -32767, -32768, -32768, {0, 1}},
+      {"inside the dead zone", 3000, 3000, -32768, -32768, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    set(SDL_CONTROLLER_AXIS_LEFTX, c.leftX);
+    set(SDL_CONTROLLER_AXIS_LEFTY, c.leftY);
+    set(SDL_CONTROLLER_AXIS_TRIGGERLEFT, c.leftTrigger);
+    set(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, c.rightTrigger);
+    harness->Step(3);  // the device arrives, then its axes
+    EXPECT_NEAR(inputState->Stick().x, c.stick.x, 0.01f) << c.what;
+    EXPECT_NEAR(inputState->Stick().y, c.stick.y, 0.01f) << c.what;
+  }
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  harness->Step(2);
+  EXPECT_EQ(inputState->Stick(), (Vector2{0, 0}));
+}
+
 TEST(SdlInputKeys, SdlKeysMapOntoThePlatformsCodes) {
   const std::pair<int, int> cases[] = {
       {SDLK_a, KeyCode::A},         {SDLK_SPACE, KeyCode::Space},      {SDLK_ESCAPE, KeyCode::Escape},
