@@ -10,6 +10,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
 #include "race/PositionsPanel.h"
 #include "support/GameWorld.h"
 #include "support/ScreenLayout.h"
@@ -28,6 +29,41 @@ const Shape kShapes[] = {{1920, 1080}, {1280, 720}, {1024, 768}, {800, 600},   {
                          {3440, 1440}, {720, 1280}, {1080, 1920}, {3840, 1080}};
 
 std::string Name(const Shape& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// Shows one screen after another (hiding the one before) and checks each: its own controls (each
+// button or slider on it or in one of its groups, with its labels) whole and apart, every hidden
+// screen out of sight. A result screen's parts come up one by one in its reveal: all of them here.
+void ExpectScreensWhole(test::GameWorld& world, std::string shown, const std::vector<std::string>& screens) {
+  for (const std::string& screen : screens) {
+    SCOPED_TRACE(screen);
+    UIManager::instance->HideUiElement(shown);
+    UIManager::instance->ShowUiElement(screen);
+    shown = screen;
+    world.harness.StepSeconds(1);
+    ASSERT_TRUE(world.Shown(screen));
+    for (const auto& problem : test::HiddenElementsInSight(world.Engine())) ADD_FAILURE() << problem;
+    if (screen.ends_with("RaceFinishedPanel"))
+      for (SceneObject* part : world.Element(screen)->Object().Children()) part->SetActive(true);
+    std::vector<SceneObject*> controls;
+    std::vector<std::string> names;
+    std::function<void(SceneObject&, const std::string&)> collect = [&](SceneObject& object, const std::string& path) {
+      for (SceneObject* child : object.Children()) {
+        if (!child->ActiveSelf()) continue;
+        const bool control = child->GetBehaviour<platform::Clickable>() || child->GetBehaviour<platform::Slider>();
+        const auto* label = child->GetBehaviour<platform::TextLabel>();
+        if (control || (label && !label->Text().empty() && child->Name() != "Title")) {
+          controls.push_back(child);
+          names.push_back(path + child->Name());
+        } else {
+          collect(*child, path + child->Name() + "/");
+        }
+      }
+    };
+    collect(world.Element(screen)->Object(), "");
+    EXPECT_FALSE(controls.empty());
+    for (const auto& problem : test::LayoutProblems(world.Engine(), controls, names)) ADD_FAILURE() << problem;
+  }
+}
 
 // The race screen's controls and displays, all of which must be seen and usable at once.
 void ExpectRaceScreenLaidOut(test::GameWorld& world, const std::string& controls) {
@@ -67,17 +103,14 @@ TEST(ScreenShapesTest, TheRaceScreenIsWholeAndUnclutteredAtEveryShapeAndHiddenPa
       EXPECT_NEAR(view.width * shape.width / (view.height * shape.height), 16.0f / 9.0f, 0.01f);
       EXPECT_TRUE(view.width > 0.999f || view.height > 0.999f);
 
-      // Paused: the race screen slides off and must be out of sight too; the pause panel is whole.
+      // Paused: the race screen slides off and must be out of sight too.
       world.Tap("Canvas/GameUI/PauseButton");
       ASSERT_TRUE(world.Shown("PausePanel"));
       for (const auto& problem : test::HiddenElementsInSight(world.Engine())) ADD_FAILURE() << problem;
-      std::vector<SceneObject*> buttons;
-      std::vector<std::string> names;
-      for (const char* name : {"ResumeButton", "RetryButton", "MainMenuButton"}) {
-        buttons.push_back(world.Find(std::string("Canvas/PausePanel/") + name));
-        names.push_back(name);
-      }
-      for (const auto& problem : test::LayoutProblems(world.Engine(), buttons, names)) ADD_FAILURE() << problem;
+      // Every other screen of the race in turn.
+      ExpectScreensWhole(world, "PausePanel",
+                         {"PausePanel", "SelectControlsPanel", "RaceOverPanel", "CareerRaceFinishedPanel",
+                          "QuickRaceFinishedPanel", "DoubleRewardPanel"});
     }
   }
 }
@@ -96,34 +129,7 @@ TEST(ScreenShapesTest, EveryMenuScreenIsWholeAtEveryShape) {
     world.harness.StepSeconds(1);
     const platform::ViewportRect view = world.Get<platform::Camera>("MenuCamera").Rect();
     EXPECT_NEAR(view.width * shape.width / (view.height * shape.height), 16.0f / 9.0f, 0.01f);
-    std::string shown = "MainMenu";
-    for (const std::string& screen : screens) {
-      SCOPED_TRACE(screen);
-      UIManager::instance->HideUiElement(shown);
-      UIManager::instance->ShowUiElement(screen);
-      shown = screen;
-      world.harness.StepSeconds(1);
-      ASSERT_TRUE(world.Shown(screen));
-      for (const auto& problem : test::HiddenElementsInSight(world.Engine())) ADD_FAILURE() << problem;
-      // The screen's own controls: each button or slider directly on it or in one of its groups.
-      std::vector<SceneObject*> controls;
-      std::vector<std::string> names;
-      SceneObject& panel = world.Element(screen)->Object();
-      std::function<void(SceneObject&, const std::string&)> collect = [&](SceneObject& object, const std::string& path) {
-        for (SceneObject* child : object.Children()) {
-          if (!child->ActiveSelf()) continue;
-          if (child->GetBehaviour<platform::Clickable>() || child->GetBehaviour<platform::Slider>()) {
-            controls.push_back(child);
-            names.push_back(path + child->Name());
-          } else {
-            collect(*child, path + child->Name() + "/");
-          }
-        }
-      };
-      collect(panel, "");
-      EXPECT_FALSE(controls.empty());
-      for (const auto& problem : test::LayoutProblems(world.Engine(), controls, names)) ADD_FAILURE() << problem;
-    }
+    ExpectScreensWhole(world, "MainMenu", screens);
   }
 }
 
