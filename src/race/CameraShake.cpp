@@ -43,7 +43,10 @@ void CameraShake::TakeOffset() {
   offset_ = {};
 }
 
-void CameraShake::OnFrame() { TakeOffset(); }
+void CameraShake::OnFrame() {
+  if (!world_) OnEnabled();  // a world installed after the camera came up
+  TakeOffset();
+}
 
 void CameraShake::OnLateFrame() {
   float dt = Time().DeltaTime();

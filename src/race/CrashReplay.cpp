@@ -22,6 +22,7 @@ using platform::Vector3;
 constexpr double kSampleRate = 60;
 constexpr double kTrackCheckSeconds = 0.5;
 constexpr const char* kPanel = "RaceOverPanel";
+constexpr const char* kBanner = "ReplayBanner";
 
 CrashReplay::Pose PoseOf(const SceneObject& object) {
   return {object.GetTransform().Position(), object.GetTransform().Rotation()};
@@ -149,7 +150,10 @@ void CrashReplay::Start() {
   platform::FrameTime& time = GetEngine().Time();
   timeScaleBefore_ = time.TimeScale();
   time.SetTimeScale(0);  // the race holds still while it is watched
-  if (UIManager::instance) UIManager::instance->HideUiElement(kPanel);
+  if (UIManager::instance) {
+    UIManager::instance->HideUiElement(kPanel);
+    UIManager::instance->ShowUiElement(kBanner);
+  }
   mainCamera_ = platform::Camera::Main();
   if (mainCamera_) mainCamera_->SetEnabled(false);
   if (replayCamera) replayCamera->SetActive(true);
@@ -169,7 +173,10 @@ void CrashReplay::Finish() {
   if (mainCamera_) mainCamera_->SetEnabled(true);
   platform::FrameTime& time = GetEngine().Time();
   if (time.TimeScale() == 0) time.SetTimeScale(timeScaleBefore_);
-  if (UIManager::instance) UIManager::instance->ShowUiElement(kPanel);
+  if (UIManager::instance) {
+    UIManager::instance->HideUiElement(kBanner);
+    UIManager::instance->ShowUiElement(kPanel);
+  }
 }
 
 void CrashReplay::Apply(double replayTime) {

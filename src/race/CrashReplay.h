@@ -15,9 +15,9 @@ namespace ragdash {
 // Keeps the last `seconds` of every racing car's pose and its driver's body parts' and wheels'
 // in a ring buffer, sixty samples a second of game time, and plays them back on request: the
 // race-over panel's "Watch again" hides the panel, stops the game's clock, shows the recording
-// from `replayCamera` circling the player's driver at `playbackSpeed`, then puts every pose back
-// as it was, starts the clock again and brings the panel back. A pause asked for meanwhile ends
-// the playback the same way.
+// from `replayCamera` circling the player's driver at `playbackSpeed` under the "ReplayBanner"
+// element, then puts every pose back as it was, starts the clock again and brings the panel back.
+// A tap on the banner or a pause asked for meanwhile ends the playback the same way.
 class CrashReplay : public platform::Behaviour {
  public:
   struct Pose {

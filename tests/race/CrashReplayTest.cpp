@@ -112,6 +112,7 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   const Vector3 eye = view->Object().GetTransform().Position();
   EXPECT_NEAR(Vector3::Distance(hips, eye), std::hypot(replay->orbitRadius, replay->orbitHeight), 0.05f);
   EXPECT_NEAR(replay->ReplayTime(), 0.5f, 0.05f) << "half speed";
+  EXPECT_TRUE(world.Shown("ReplayBanner"));
 
   world.harness.StepSeconds(2 * duration - 1.5);
   EXPECT_TRUE(replay->IsPlaying());
@@ -121,6 +122,17 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
   world.harness.StepSeconds(1);
   EXPECT_TRUE(world.Shown("RaceOverPanel"));
+  EXPECT_FALSE(world.Shown("ReplayBanner"));
+
+  // A tap on the replay skips the rest of it.
+  world.Tap("Canvas/RaceOverPanel/WatchAgainButton", 0);
+  world.harness.StepSeconds(1);
+  ASSERT_TRUE(replay->IsPlaying());
+  world.Tap("Canvas/ReplayBanner", 0);
+  world.harness.StepSeconds(1);
+  EXPECT_FALSE(replay->IsPlaying());
+  EXPECT_TRUE(world.Shown("RaceOverPanel"));
+  EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
 
   // Watching again, a pause (Escape) ends it: the panel back, the game not left paused.
   world.Tap("Canvas/RaceOverPanel/WatchAgainButton", 0);
