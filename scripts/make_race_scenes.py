@@ -41,7 +41,7 @@ FASTEST_SPEED = 250     # km/h: the opponents' own limit, above every car's top 
 CARS = [
     {"name": "Roadster", "paint": "#D83A2E", "torque": 1400, "top": 150, "grip": 2.4, "mass": 1000},
     {"name": "Muscle", "paint": "#2E6FD8", "nose": "#1E4FA8", "shell": [2.0, 0.7, 4.5],
-     "torque": 1800, "top": 165, "grip": 2.35, "mass": 1200},
+     "torque": 1950, "top": 170, "grip": 2.45, "mass": 1150},
     {"name": "Rally", "paint": "#F5C31E", "cabin": "#1F6B3A", "torque": 1750, "top": 172, "grip": 2.75, "mass": 980},
     {"name": "Super", "paint": "#8E3AD8", "shell": [2.0, 0.45, 4.4], "cabin_size": [1.5, 0.35, 1.6],
      "torque": 2100, "top": 190, "grip": 2.95, "mass": 1050},
