@@ -10,6 +10,7 @@ namespace {
 
 // Revisions are never reused, so a kept revision names one pose of one transform.
 std::atomic<std::uint64_t> g_poseRevisions{0};
+std::atomic<std::uint64_t> g_sceneChanges{0};
 
 Vector3 DivideSafe(Vector3 v, Vector3 s) {
   auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
@@ -60,10 +61,21 @@ const Transform::Pose& Transform::World() const {
   return world_;
 }
 
+std::uint64_t Transform::SceneChanges() { return g_sceneChanges.load(std::memory_order_relaxed); }
+
+void Transform::CountSceneChange() { g_sceneChanges.fetch_add(1, std::memory_order_relaxed); }
+
 void Transform::Invalidate() {
+  CountSceneChange();
   if (!worldKept_) return;  // nothing below is kept either
   worldKept_ = false;
-  for (std::size_t i = 0, n = owner_.ChildCount(); i < n; ++i) owner_.Child(i)->GetTransform().Invalidate();
+  for (std::size_t i = 0, n = owner_.ChildCount(); i < n; ++i) owner_.Child(i)->GetTransform().InvalidateBelow();
+}
+
+void Transform::InvalidateBelow() {
+  if (!worldKept_) return;
+  worldKept_ = false;
+  for (std::size_t i = 0, n = owner_.ChildCount(); i < n; ++i) owner_.Child(i)->GetTransform().InvalidateBelow();
 }
 
 void Transform::SetPosition(Vector3 position) {

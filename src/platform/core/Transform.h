@@ -53,6 +53,11 @@ class Transform {
   // Changes whenever the world pose may have changed, so that values derived from it can be kept.
   std::uint64_t PoseRevision() const { return World().revision; }
 
+  // Counts every change of a placement, parent or layer of any object, so that a system that
+  // mirrors placements elsewhere can tell that nothing moved since it last looked.
+  static std::uint64_t SceneChanges();
+  static void CountSceneChange();
+
   // Between this object's space and the world.
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
@@ -70,6 +75,7 @@ class Transform {
   const Pose& World() const;
   // Drops the kept world pose of this transform and everything below it.
   void Invalidate();
+  void InvalidateBelow();
 
   SceneObject& owner_;
   Vector3 localPosition_;

@@ -115,6 +115,7 @@ struct JointRecord {
 struct StepAction {
   const void* owner;
   std::function<void(float)> action;
+  bool removed = false;  // while the actions run: still runs this step, dropped after it
 };
 
 struct ContactListener {
@@ -625,12 +626,21 @@ struct PhysicsWorld::Impl {
   }
 
   void PullPlacements() {
-    std::vector<BodyRecord*> order;
-    for (auto& b : bodies)
-      if (b->built && !b->body->IsKinematic()) order.push_back(b.get());
-    std::stable_sort(order.begin(), order.end(), [](const BodyRecord* x, const BodyRecord* y) {
-      return Depth(x->body->Object()) < Depth(y->body->Object());
-    });
+    // Parents before children (a child's placement is relative), each depth in list order; the
+    // lists are kept between steps.
+    pullDepths.clear();
+    int deepest = 0;
+    for (auto& b : bodies) {
+      if (!b->built || b->body->IsKinematic()) continue;
+      const int depth = Depth(b->body->Object());
+      deepest = std::max(deepest, depth);
+      pullDepths.emplace_back(depth, b.get());
+    }
+    std::vector<BodyRecord*>& order = pullOrder;
+    order.clear();
+    for (int depth = 0; depth <= deepest; ++depth)
+      for (const auto& [d, b] : pullDepths)
+        if (d == depth) order.push_back(b);
     for (BodyRecord* b : order) {
       const btTransform& frame = b->entry.object->getWorldTransform();
       Transform& t = b->body->Object().GetTransform();
@@ -698,6 +708,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<std::unique_ptr<JointRecord>> joints;
   std::vector<StepAction> actions;
+  std::vector<std::pair<int, BodyRecord*>> pullDepths;
+  std::vector<BodyRecord*> pullOrder;
   std::vector<std::pair<Collider*, Collider*>> stepPairs;
   std::vector<std::pair<Collider*, Collider*>> previousPairs;
   std::vector<ContactListener> contactListeners;
@@ -810,22 +822,39 @@ void PhysicsWorld::AddStepAction(const void* owner, std::function<void(float)> a
 }
 
 void PhysicsWorld::RemoveStepActions(const void* owner) {
+  if (runningActions_) {
+    for (StepAction& a : impl_->actions)
+      if (a.owner == owner) a.removed = true;
+    return;
+  }
   std::erase_if(impl_->actions, [owner](const StepAction& a) { return a.owner == owner; });
 }
 
 void PhysicsWorld::Synchronise() {
+  const std::uint64_t changes = Transform::SceneChanges();
   if (dirty_) {
     dirty_ = false;
     impl_->UpdateStructure();
+  } else if (changes == pushedChanges_) {
+    return;  // nothing moved since the last push (several ray casts in one frame, say)
   }
   impl_->PushPlacements();
+  pushedChanges_ = changes;
 }
 
 void PhysicsWorld::OnPhysicsSimulate(Engine&, float stepSeconds) {
   Synchronise();
-  auto actions = impl_->actions;  // an action may remove itself
   stepping_ = true;
-  for (auto& a : actions) a.action(stepSeconds);
+  // The actions there when the step began run, even one removed meanwhile; one added waits
+  // for the next step. An action may add or remove actions, so each runs from a local.
+  runningActions_ = true;
+  for (std::size_t i = 0, n = impl_->actions.size(); i < n; ++i) {
+    std::function<void(float)> action = std::move(impl_->actions[i].action);
+    action(stepSeconds);
+    impl_->actions[i].action = std::move(action);
+  }
+  runningActions_ = false;
+  std::erase_if(impl_->actions, [](const StepAction& a) { return a.removed; });
   impl_->world->stepSimulation(stepSeconds, kSubSteps, stepSeconds / kSubSteps);
   stepping_ = false;
   impl_->PullPlacements();

@@ -97,7 +97,9 @@ class PhysicsWorld : public EngineSystem {
   Vector3 gravity_{0, -9.81f, 0};
   std::array<std::uint32_t, kLayerCount> matrix_;
   bool dirty_ = true;
+  std::uint64_t pushedChanges_ = 0;  // Transform::SceneChanges() at the last push
   bool stepping_ = false;
+  bool runningActions_ = false;
 };
 
 }  // namespace ragdash::platform
