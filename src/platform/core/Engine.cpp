@@ -213,7 +213,8 @@ void Engine::ForEachRunning(const char* hook, F&& call) {
   std::size_t count = behaviours_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours_[i].Get();
-    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    // The enable hooks' state is the active-and-enabled state, without walking the parents.
+    if (!b || !b->started_ || !b->enabledHookState_) continue;
     GuardHook(b, hook, [&] { call(*b); });
   }
 }

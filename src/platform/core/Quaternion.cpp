@@ -55,13 +55,6 @@ Quaternion Quaternion::Normalized() const {
   return {x / length, y / length, z / length, w / length};
 }
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v' = q v q^-1, expanded.
-  Vector3 u{x, y, z};
-  Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * w + Vector3::Cross(u, t);
-}
-
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   Vector3 f = forward.Normalized();
   if (f.Length() < 1e-5f) return Identity();

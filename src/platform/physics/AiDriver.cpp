@@ -17,7 +17,8 @@ void AiDriver::OnPhysicsStep() {
   VehicleController* car = Controller();
   WaypointContainer* container = waypoints_.Get();
   if (!car) return;
-  std::vector<Vector3> points = container ? container->Points() : std::vector<Vector3>{};
+  static const std::vector<Vector3> kNowhere;
+  const std::vector<Vector3>& points = container ? container->Points() : kNowhere;
   int n = static_cast<int>(points.size());
   if (n < 2) {  // nowhere to go: stand still
     car->SetThrottle(0);

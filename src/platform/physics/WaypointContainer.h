@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -9,12 +10,21 @@
 namespace ragdash::platform {
 
 // An ordered closed path for AI drivers: the world positions of its object's children, in order,
-// the last joining the first.
+// the last joining the first. Every driver reads it every physics step, so the positions are
+// kept and made again only when a waypoint moves, joins or leaves.
 class WaypointContainer : public Behaviour {
  public:
-  std::vector<Vector3> Points() const;
+  const std::vector<Vector3>& Points() const;
 
   static void Describe(TypeBuilder<WaypointContainer>&) {}
+
+ private:
+  struct Seen {
+    const SceneObject* child;
+    std::uint64_t revision;
+  };
+  mutable std::vector<Vector3> points_;
+  mutable std::vector<Seen> seen_;
 };
 
 }  // namespace ragdash::platform
