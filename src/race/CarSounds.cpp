@@ -55,6 +55,7 @@ void CarSounds::OnDisabled() {
   StopListening();
   for (auto* output : {engine_.Get(), squeal_.Get(), rumble_.Get()})
     if (output) output->Stop();
+  enginePlaying_ = squealPlaying_ = rumblePlaying_ = false;
 }
 
 void CarSounds::Listen() {
@@ -84,14 +85,19 @@ bool CarSounds::AmongNearest(float distance) const {
   return nearer < audibleEngines;
 }
 
-void CarSounds::Loop(platform::AudioOutput& output, float volume, float pitch) {
+void CarSounds::Loop(platform::AudioOutput& output, bool& playing, float volume, float pitch) {
   if (volume <= 0.001f) {
-    if (output.IsPlaying()) output.Stop();
+    if (playing) output.Stop();
+    playing = false;
     return;
   }
-  output.SetPitch(pitch);
-  output.SetVolume(volume);
-  if (!output.IsPlaying()) output.Play();
+  // Only what changed goes to the device: six cars' loops every frame add up.
+  if (std::fabs(output.Pitch() - pitch) > 0.002f) output.SetPitch(pitch);
+  if (std::fabs(output.Volume() - volume) > 0.002f) output.SetVolume(volume);
+  // Now and then the device is asked, in case it was swapped or lost the voice.
+  if (playing && frames_ % 30 == 0) playing = output.IsPlaying();
+  if (!playing) output.Play();
+  playing = true;
 }
 
 int CarSounds::RoughWheels(int& counted) {
@@ -127,21 +133,24 @@ void CarSounds::OnFrame() {
   const float top = controller ? controller->MaxSpeed() : 180.0f;
   tone_ = CarSoundModel::Engine(speed, top, controller ? controller->Throttle() : 0.0f);
   engineAudible_ = gain_ > 0 && (IsPlayer() || AmongNearest(distance_));
-  Loop(*engine_, engineAudible_ ? tone_.volume * gain_ * engineVolume : 0.0f, tone_.pitch);
+  Loop(*engine_, enginePlaying_, engineAudible_ ? tone_.volume * gain_ * engineVolume : 0.0f, tone_.pitch);
 
   const bool onGround = controller && controller->WheelsOnGround() >= 2;
   float slide = 0;
   if (body) slide = std::fabs(Vector3::Dot(body->Velocity(), GetTransform().Right()));
   const float squeal = CarSoundModel::Squeal(slide, controller ? controller->Brake() : 0.0f, speed, onGround);
-  Loop(*squeal_, squeal * gain_ * squealVolume, CarSoundModel::SquealPitch(squeal));
+  Loop(*squeal_, squealPlaying_, squeal * gain_ * squealVolume, CarSoundModel::SquealPitch(squeal));
 
-  float rumble = 0;
-  if (gain_ > 0.05f && std::fabs(speed) > 5) {
-    int counted = 0;
-    int rough = RoughWheels(counted);
-    rumble = CarSoundModel::Rumble(rough, counted, speed) * gain_ * rumbleVolume;
+  // What lies under the wheels changes slowly next to the frame rate: looked at 10 times a
+  // second, and only for the cars whose engines are heard.
+  if (!engineAudible_ || std::fabs(speed) <= 5) {
+    roughWheels_ = 0;
+  } else if (frames_ % 6 == 0) {
+    roughWheels_ = RoughWheels(wheelsCounted_);
   }
-  Loop(*rumble_, rumble, 0.7f + std::min(std::fabs(speed), 150.0f) / 200.0f);
+  ++frames_;
+  const float rumble = CarSoundModel::Rumble(roughWheels_, wheelsCounted_, speed) * gain_ * rumbleVolume;
+  Loop(*rumble_, rumblePlaying_, rumble, 0.7f + std::min(std::fabs(speed), 150.0f) / 200.0f);
 
   // The seat letting go: the moment the driver is thrown.
   const Vehicle* vehicle = vehicle_.Get();

@@ -96,7 +96,7 @@ class CarSounds : public platform::Behaviour {
   // Ranks this car among the opponents by distance to the camera.
   bool AmongNearest(float distance) const;
   int RoughWheels(int& counted);
-  void Loop(platform::AudioOutput& output, float volume, float pitch);
+  void Loop(platform::AudioOutput& output, bool& playing, float volume, float pitch);
 
   platform::Ref<platform::AudioOutput> engine_, squeal_, rumble_, hits_, driver_;
   platform::Ref<Vehicle> vehicle_;
@@ -106,6 +106,9 @@ class CarSounds : public platform::Behaviour {
   float gain_ = 0;
   bool engineAudible_ = false;
   bool seatWasBroken_ = false;
+  bool enginePlaying_ = false, squealPlaying_ = false, rumblePlaying_ = false;
+  int roughWheels_ = 0, wheelsCounted_ = 0;
+  long frames_ = 0;
   double lastHitAt_ = -1, lastThudAt_ = -1;
   float lastHitVolume_ = 0;
 };
