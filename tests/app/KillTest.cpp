@@ -89,10 +89,12 @@ KilledRun PlayAndKill(const std::filesystem::path& dataDir, int race, unsigned s
   const std::string dir = dataDir.string();
   const std::string mode = "career:" + std::to_string(race);
   const std::string seedText = std::to_string(seed);
-  // Another build of the game may be named (scripts/killtest does not rebuild under a running test).
+  // A copy of the game may be named, so that a long run does not change under a rebuild.
   const char* game = std::getenv("RAGDASH_KILL_GAME");
   const std::string executable = game != nullptr && *game != '\0' ? game : RAGDASH_EXECUTABLE;
-  std::vector<std::string> args = {executable, "--assets", RAGDASH_SOURCE_DIR "/assets", "--data-dir", dir,
+  const char* assetsDir = std::getenv("RAGDASH_KILL_ASSETS");
+  const std::string assets = assetsDir != nullptr && *assetsDir != '\0' ? assetsDir : RAGDASH_SOURCE_DIR "/assets";
+  std::vector<std::string> args = {executable, "--assets", assets, "--data-dir", dir,
                                    "--autoplay", mode, "--seed", seedText};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -143,7 +145,7 @@ int FromEnvironment(const char* name, int fallback) {
 // won race opens the next one. After every kill the file is sound, the money never goes down, an
 // unlock never goes back, and a prize is never lost: the prize of a kept unlock is paid or owed.
 // RAGDASH_KILLS sets the number of kills (scripts/killtest runs hundreds), RAGDASH_KILL_SEED the
-// seed, RAGDASH_KILL_GAME the executable.
+// seed, RAGDASH_KILL_GAME and RAGDASH_KILL_ASSETS the executable and its assets.
 TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
   const int kills = FromEnvironment("RAGDASH_KILLS", 4);
   const unsigned seed = static_cast<unsigned>(FromEnvironment("RAGDASH_KILL_SEED", 20));
