@@ -67,7 +67,8 @@ void BuildScene(Scene& scene) {
   }
 }
 
-void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing, float drawDistance) {
+void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing, float drawDistance,
+                    float shadowDistance) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no DISPLAY");
@@ -96,6 +97,8 @@ void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing
     profile.renderScale = renderScale;
     profile.antiAliasing = antiAliasing;
     profile.drawDistance = drawDistance;
+    profile.shadows = shadowDistance > 0;
+    profile.shadowDistance = shadowDistance;
     RenderQuality::Of(engine).SetActive(profile);
     for (int i = 0; i < 3; ++i) {  // warm-up: meshes, textures and targets are made
       engine.Step(1.0 / 60);
@@ -109,9 +112,9 @@ void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing
   }
 }
 
-// The menu's presets (render scale and anti-aliasing as assets/scenes/Menu.json authors them).
-BENCHMARK_CAPTURE(BM_WindowFrame, Low, 0.6f, 0, 150.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WindowFrame, Medium, 0.8f, 2, 300.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WindowFrame, High, 1.0f, 4, 600.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The menu's presets (as assets/templates/GraphicsSettings.json authors them).
+BENCHMARK_CAPTURE(BM_WindowFrame, Low, 0.6f, 0, 150.0f, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, Medium, 0.8f, 2, 300.0f, 30.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, High, 1.0f, 4, 600.0f, 60.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -497,6 +497,8 @@ def ragdoll(name, looks, extra_behaviours=()):
             "breakForce": 9000, "reattachDistance": 0.25}
     hips = part("Hips", [0, 0.1, 0], 8, {"type": "BoxCollider", "size": [0.32, 0.2, 0.22]}, seat, [spine] + legs,
                 mesh=limb_mesh([0.32, 0.2, 0.22]))
+    # Its shadow on the ground when real shadows are off; it follows the hips when the body flies.
+    hips["behaviours"].append({"type": "BlobShadow", "width": 0.7, "length": 0.9})
     behaviours = [{"type": "Ragdoll", "hips": {"ref": "./Hips"}, "seatAttachment": {"ref": "./Hips", "behaviour": "Joint"}}]
     behaviours += list(extra_behaviours)
     return {"name": name, "behaviours": behaviours, "children": [hips]}

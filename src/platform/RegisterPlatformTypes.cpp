@@ -11,6 +11,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VerticalLayout.h"
+#include "platform/window/BlobShadow.h"
 #include "platform/window/MeshRenderer.h"
 
 namespace ragdash::platform {
@@ -28,6 +29,7 @@ void RegisterPlatformTypes() {
   registry.Register<Animator>("Animator");
   RegisterPhysicsTypes();
   registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<BlobShadow>("BlobShadow");
 }
 
 }  // namespace ragdash::platform

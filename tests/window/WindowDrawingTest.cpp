@@ -15,6 +15,8 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/render/ShaderGlobals.h"
+#include "platform/window/BlobShadow.h"
 #include "platform/window/MeshRenderer.h"
 #include "support/EngineHarness.h"
 #include "support/PictureEncoding.h"
@@ -279,6 +281,73 @@ TEST_F(WindowDrawingTest, ResolutionAntiAliasingAndDrawDistanceEachChangeTheFram
     EXPECT_EQ(Near(At(shot, farX, farY), kSky), !farDrawn);
     const Rgb middle = At(shot, kWidth / 2, kHeight / 2);
     EXPECT_GT(middle.r, middle.g + 60);  // the near box stays
+  }
+}
+
+// Shadows: with them on, the ground beside a box darkens where the box hides the light, out to
+// the profile's shadow distance and no further; with them off only a blob shadow darkens it, and
+// only under an object that has one.
+TEST_F(WindowDrawingTest, ShadowsFollowTheProfileAndBlobsStandInWhenTheyAreOff) {
+  auto build = [&](bool blob) {
+    harness.LoadScene([&](Scene& scene) {
+      SceneObject* camera = AddCamera(scene);
+      camera->GetTransform().SetPosition({0, 7, -10});
+      camera->GetTransform().SetEulerAngles({25, 0, 0});
+      SceneObject* near = AddBox(scene, {-3, 1.5f, 2}, {0.9f, 0.1f, 0.1f, 1});
+      if (blob) near->AddBehaviour<BlobShadow>()->SetSize(3, 3);
+      SceneObject* far = AddBox(scene, {9, 1.5f, 28}, {0.9f, 0.1f, 0.1f, 1});
+      far->GetTransform().SetLocalScale({1.5f, 1.5f, 1.5f});
+    });
+    // Light from high up on the right and behind the boxes: their shadows fall left and towards the camera.
+    ShaderGlobals::Of(harness.Engine()).SetVector("_LightDir", {0.5f, 0.8f, 0.3f, 0});
+  };
+  auto shoot = [&](bool shadows, float distance) {
+    RenderQualityProfile profile{"Shadows"};
+    profile.renderScale = 1;
+    profile.antiAliasing = 0;
+    profile.shadows = shadows;
+    profile.shadowDistance = distance;
+    RenderQuality::Of(harness.Engine()).SetActive(profile);
+    return Capture(1);
+  };
+  // Pixels of the ground clearly darker than in the plain picture, in the left and right halves.
+  auto darkened = [](const Screenshot& plain, const Screenshot& shot) {
+    std::pair<int, int> counts{0, 0};
+    for (int y = 40; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        Rgb a = At(plain, x, y), b = At(shot, x, y);
+        if (a.r > a.g + 60) continue;  // the boxes themselves
+        if (b.g * 100 < a.g * 85 && b.r * 100 < a.r * 90) (x < kWidth / 2 ? counts.first : counts.second)++;
+      }
+    return counts;
+  };
+
+  build(false);
+  const Screenshot plain = shoot(false, 0);
+  struct Case {
+    const char* what;
+    bool shadows;
+    float distance;
+    bool blob;
+    bool nearShadow, farShadow;
+  } cases[] = {
+      {"shadows off, no blob", false, 0, false, false, false},
+      {"shadows off, a blob under the near box", false, 0, true, true, false},
+      {"shadows to 20 units: the near box only", true, 20, false, true, false},
+      {"shadows to 60 units: both boxes", true, 60, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    build(c.blob);
+    const auto [left, right] = darkened(plain, shoot(c.shadows, c.distance));
+    EXPECT_EQ(left > 300, c.nearShadow) << left;
+    EXPECT_EQ(right > 60, c.farShadow) << right;
+    if (!c.farShadow) {
+      EXPECT_LT(right, 10);
+    }
+    if (!c.nearShadow) {
+      EXPECT_LT(left, 10);
+    }
   }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/window/AdvertOverlay.h"
+#include "platform/window/BlobShadow.h"
 #include "platform/window/FontAtlas.h"
 #include "platform/window/MeshRenderer.h"
 #include "platform/window/PrimitiveMesh.h"
@@ -97,33 +98,62 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vLocal;
+out vec4 vShadow;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
+  vLocal = aPosition;
   vNormal = uNormalMatrix * aNormal;
+  vShadow = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Cartoon shading: the light's angle picks one of three flat tones; far things fade into the sky.
+// Cartoon shading: the light's angle picks one of three flat tones, and a point the shadow map
+// says is hidden from the light takes the shaded tone; far things fade into the sky. Mode 2 is a
+// blob shadow: a soft dark oval on a plane, its strength in uColor.a.
 const char* kMeshFragment = R"(in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vLocal;
+in vec4 vShadow;
 uniform vec4 uColor;
 uniform vec4 _LightDir;
 uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform float uDrawDistance;
 uniform int uGround;
+uniform int uShadows;
+uniform float uShadowDistance;
+uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
+  float distance = length(vWorld - uCamera);
+  float fog = smoothstep(uDrawDistance * 0.6, uDrawDistance, distance);
+  if (uGround == 2) {
+    float r = length(vLocal.xz) * 2.0;
+    float a = uColor.a * (1.0 - smoothstep(0.55, 1.0, r)) * (1.0 - fog);
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+    return;
+  }
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing && uGround == 0) n = -n;
   vec3 light = length(_LightDir.xyz) > 0.0 ? normalize(_LightDir.xyz) : vec3(0.0, 1.0, 0.0);
   float d = dot(n, light);
-  float tone = mix(0.55, 0.8, smoothstep(-0.02, 0.02, d));
-  tone = mix(tone, 1.0, smoothstep(0.48, 0.52, d));
+  float lit = 1.0;
+  if (uShadows != 0 && d > 0.0 && distance < uShadowDistance) {
+    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
+      float bias = 0.0008 + 0.0025 * (1.0 - d);
+      lit = texture(uShadowMap, vec3(s.xy, s.z - bias));
+      lit = mix(lit, 1.0, smoothstep(uShadowDistance * 0.85, uShadowDistance, distance));
+    }
+  }
+  float tone = mix(0.55, 0.8, smoothstep(-0.02, 0.02, d) * lit);
+  tone = mix(tone, 1.0, smoothstep(0.48, 0.52, d) * lit);
   // A little light from the sky keeps faces apart on the shaded side.
   tone += 0.06 * n.y + 0.05 * abs(n.x);
   vec3 base = uColor.rgb;
@@ -131,9 +161,20 @@ void main() {
     vec2 cell = floor(vWorld.xz / 4.0);
     base *= mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : 0.9;
   }
-  float distance = length(vWorld - uCamera);
-  float fog = smoothstep(uDrawDistance * 0.6, uDrawDistance, distance);
   fragColor = vec4(mix(base * tone, uFogColor, fog), uColor.a);
+}
+)";
+
+// Depth from the light for the shadow map; the fragment stage writes nothing of its own.
+const char* kDepthVertex = R"(layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+  gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(void main() {
 }
 )";
 
@@ -308,6 +349,73 @@ struct SceneTarget {
   }
 };
 
+// Depth seen from the light, sampled with hardware comparison (and its 2x2 filtering).
+struct ShadowMap {
+  GLuint fbo = 0, depth = 0;
+  int size = 0;
+
+  void Ensure(int wanted) {
+    if (wanted == size) return;
+    Free();
+    size = wanted;
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  void Free() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (depth) glDeleteTextures(1, &depth);
+    *this = {};
+  }
+};
+
+// Texels of the shadow map for the width it covers: at most 7.5 cm each (enough for flat toon
+// shadows, and a software renderer's frame budget), a power of two, no more than a phone's GPU
+// takes without trouble. A longer shadow distance buys a larger map.
+int ShadowMapSize(float coveredWidth) {
+  int size = 256;
+  while (size < 2048 && static_cast<float>(size) * 0.075f < coveredWidth) size *= 2;
+  return size;
+}
+
+// An orthographic view along the light, centred on `centre`, covering a square of 2 * radius;
+// the centre is snapped to whole texels so shadow edges stay put as the camera moves.
+Mat4 LightViewProjection(Vector3 towardsLight, Vector3 centre, float radius, float depthRange, int texels) {
+  Vector3 forward = (towardsLight * -1.0f).Normalized();
+  Vector3 helper = std::abs(forward.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+  Vector3 right = Vector3::Cross(helper, forward).Normalized();
+  Vector3 up = Vector3::Cross(forward, right);
+  const float texel = 2 * radius / static_cast<float>(texels);
+  float cx = std::round(Vector3::Dot(right, centre) / texel) * texel;
+  float cy = std::round(Vector3::Dot(up, centre) / texel) * texel;
+  float cz = Vector3::Dot(forward, centre);
+  Mat4 m;
+  const Vector3 rows[3] = {right, up, forward};
+  const float offsets[3] = {cx, cy, cz};
+  const float scales[3] = {1 / radius, 1 / radius, 1 / depthRange};
+  for (int r = 0; r < 3; ++r) {
+    m.At(r, 0) = rows[r].x * scales[r];
+    m.At(r, 1) = rows[r].y * scales[r];
+    m.At(r, 2) = rows[r].z * scales[r];
+    m.At(r, 3) = -offsets[r] * scales[r];
+  }
+  m.At(3, 3) = 1;
+  return m;
+}
+
 const Color kAdvertBackground{0.03f, 0.04f, 0.07f, 1};
 const Color kAdvertPanel{0.12f, 0.14f, 0.2f, 1};
 const Color kAdvertAccent{0.96f, 0.76f, 0.12f, 1};
@@ -326,7 +434,9 @@ void CollectDepthFirst(SceneObject& object, std::vector<SceneObject*>& out) {
 
 struct GlRenderer::Impl {
   std::string assetsDir;
-  GLuint meshProgram = 0, uiProgram = 0;
+  GLuint meshProgram = 0, uiProgram = 0, depthProgram = 0;
+  GLuint drawingProgram = 0;  // the one DrawMesh sets the model matrix of
+  ShadowMap shadowMap;
   std::map<int, GpuMesh> meshes;  // by kind; capsules by kind and length
   SceneTarget target;
   GLint maxSamples = 0;
@@ -348,6 +458,7 @@ struct GlRenderer::Impl {
   ~Impl() {
     for (auto& [key, mesh] : meshes) Release(mesh);
     target.Free();
+    shadowMap.Free();
     for (auto& [key, texture] : textures) glDeleteTextures(1, &texture.id);
     for (auto& [key, texture] : pictures)
       if (texture) glDeleteTextures(1, &texture);
@@ -356,6 +467,7 @@ struct GlRenderer::Impl {
     if (uiVao) glDeleteVertexArrays(1, &uiVao);
     if (meshProgram) glDeleteProgram(meshProgram);
     if (uiProgram) glDeleteProgram(uiProgram);
+    if (depthProgram) glDeleteProgram(depthProgram);
   }
 
   const GpuMesh& MeshFor(MeshKind kind, float capsuleHeight) {
@@ -368,6 +480,10 @@ struct GlRenderer::Impl {
   }
 
   void Draw3D(Engine& engine, const RenderView& view);
+  // Fills the shadow map from the casters near the camera; returns the light's matrix.
+  Mat4 DrawShadowMap(const std::vector<MeshRenderer*>& renderers, const RenderView& view);
+  void DrawRenderer(const MeshRenderer& renderer);
+  void DrawBlobShadows(Engine& engine, const RenderView& view, GLint colorLocation, float drawDistance);
   void DrawMesh(const GpuMesh& mesh, Vector3 position, Quaternion rotation, Vector3 scale);
   void DrawInterface(Engine& engine);
   void DrawImage(SceneObject& object, const Image& image);
@@ -395,13 +511,107 @@ void GlRenderer::Impl::DrawMesh(const GpuMesh& mesh, Vector3 position, Quaternio
   // Rotation times inverse scale: the inverse transpose of rotation times scale.
   Vector3 nx = x * inverse(scale.x), ny = y * inverse(scale.y), nz = z * inverse(scale.z);
   float normal[9] = {nx.x, nx.y, nx.z, ny.x, ny.y, ny.z, nz.x, nz.y, nz.z};
-  glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uModel"), 1, GL_FALSE, model.m.data());
-  glUniformMatrix3fv(glGetUniformLocation(meshProgram, "uNormalMatrix"), 1, GL_FALSE, normal);
+  glUniformMatrix4fv(glGetUniformLocation(drawingProgram, "uModel"), 1, GL_FALSE, model.m.data());
+  if (drawingProgram == meshProgram)
+    glUniformMatrix3fv(glGetUniformLocation(meshProgram, "uNormalMatrix"), 1, GL_FALSE, normal);
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
 }
 
+void GlRenderer::Impl::DrawRenderer(const MeshRenderer& renderer) {
+  const Transform& transform = renderer.Object().GetTransform();
+  Vector3 size = Vector3::Scale(renderer.Size(), transform.LossyScale());
+  Vector3 position = transform.TransformPoint(renderer.Offset());
+  Quaternion rotation = transform.Rotation();
+  if (renderer.Mesh() == MeshKind::Capsule) {
+    float width = std::max(std::abs(size.x), 1e-4f);
+    float length = std::abs(size.y) / width;
+    DrawMesh(MeshFor(MeshKind::Capsule, length), position, rotation, {size.x, size.x, size.z});
+  } else {
+    DrawMesh(MeshFor(renderer.Mesh(), 0), position, rotation, size);
+  }
+}
+
+Mat4 GlRenderer::Impl::DrawShadowMap(const std::vector<MeshRenderer*>& renderers, const RenderView& view) {
+  // The map covers a disc ahead of the camera that reaches the shadow distance.
+  const float reach = view.shadowDistance;
+  Vector3 ahead = view.rotation * Vector3::Forward();
+  ahead.y = 0;
+  ahead = ahead.Length() > 1e-3f ? ahead.Normalized() : Vector3::Forward();
+  const float radius = reach * 0.62f;
+  Vector3 centre = view.position + ahead * (reach * 0.42f);
+  centre.y = view.groundHeight;
+  const int texels = ShadowMapSize(2 * radius);
+  const Vector3 towardsLight =
+      Vector3{view.lightDirection[0], view.lightDirection[1], view.lightDirection[2]}.Length() > 0
+          ? Vector3{view.lightDirection[0], view.lightDirection[1], view.lightDirection[2]}
+          : Vector3::Up();
+  const float depthRange = radius + 80;
+  Mat4 light = LightViewProjection(towardsLight, centre, radius, depthRange, texels);
+
+  shadowMap.Ensure(texels);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
+  glViewport(0, 0, texels, texels);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(depthProgram);
+  drawingProgram = depthProgram;
+  glUniformMatrix4fv(glGetUniformLocation(depthProgram, "uLightViewProjection"), 1, GL_FALSE, light.m.data());
+  for (MeshRenderer* renderer : renderers) {
+    // Flat planes are roads and water: they take shadows but throw none worth the cost.
+    if (!renderer->Enabled() || renderer->Mesh() == MeshKind::Plane || renderer->Color().a < 0.5f) continue;
+    const Transform& transform = renderer->Object().GetTransform();
+    Vector3 size = Vector3::Scale(renderer->Size(), transform.LossyScale());
+    Vector3 position = transform.TransformPoint(renderer->Offset());
+    Vector3 flat = position - centre;
+    flat.y = 0;
+    // A shadow falls a little beyond its caster's footprint, by its height and the light's slant.
+    if (flat.Length() - size.Length() * 0.5f - std::max(position.y - view.groundHeight, 0.0f) > radius * 1.5f) continue;
+    DrawRenderer(*renderer);
+  }
+  drawingProgram = meshProgram;
+  return light;
+}
+
+void GlRenderer::Impl::DrawBlobShadows(Engine& engine, const RenderView& view, GLint colorLocation,
+                                       float drawDistance) {
+  auto blobs = engine.FindBehaviours<BlobShadow>();
+  if (blobs.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2, -2);
+  glUniform1i(glGetUniformLocation(meshProgram, "uGround"), 2);
+  for (BlobShadow* blob : blobs) {
+    if (!blob->IsActiveAndEnabled()) continue;
+    const Transform& transform = blob->Object().GetTransform();
+    Vector3 position = transform.Position();
+    if (Vector3::Distance(position, view.position) > drawDistance) continue;
+    const float height = std::max(position.y - view.groundHeight, 0.0f);
+    // Fainter and a little wider the higher its object is.
+    const float strength = 0.5f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+    if (strength <= 0.01f) continue;
+    Vector3 forward = transform.Rotation() * Vector3::Forward();
+    const float yaw = std::atan2(forward.x, forward.z) * 180.0f / std::numbers::pi_v<float>;
+    const float grow = 1 + height * 0.15f;
+    glUniform4f(colorLocation, 0, 0, 0, strength);
+    DrawMesh(MeshFor(MeshKind::Plane, 0), {position.x, view.groundHeight + 0.06f, position.z},
+             Quaternion::Euler(0, yaw, 0), {blob->Width() * grow, 1, blob->Length() * grow});
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glUniform1i(glGetUniformLocation(meshProgram, "uGround"), 0);
+}
+
 void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
+  auto renderers = engine.FindBehaviours<MeshRenderer>();
+  Mat4 lightViewProjection;
+  const bool shadows = view.shadows && !renderers.empty();
+  if (shadows) lightViewProjection = DrawShadowMap(renderers, view);
   const float scale = std::clamp(view.resolutionScale, 0.1f, 1.0f);
   const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
@@ -442,7 +652,14 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   const GLint colorLocation = glGetUniformLocation(meshProgram, "uColor");
   const GLint groundLocation = glGetUniformLocation(meshProgram, "uGround");
 
-  auto renderers = engine.FindBehaviours<MeshRenderer>();
+  glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uLightViewProjection"), 1, GL_FALSE,
+                     lightViewProjection.m.data());
+  glUniform1i(glGetUniformLocation(meshProgram, "uShadows"), shadows ? 1 : 0);
+  glUniform1f(glGetUniformLocation(meshProgram, "uShadowDistance"), view.shadowDistance);
+  glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap.depth);
+  glActiveTexture(GL_TEXTURE0);
   if (!renderers.empty() && view.drawGround) {
     glUniform1i(groundLocation, 1);
     glUniform4f(colorLocation, view.groundColor.r, view.groundColor.g, view.groundColor.b, 1);
@@ -457,17 +674,11 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
     Vector3 position = transform.TransformPoint(renderer->Offset());
     // Wholly beyond the draw distance: the fog would hide it anyway.
     if (Vector3::Distance(position, view.position) - size.Length() * 0.5f > drawDistance) continue;
-    Quaternion rotation = transform.Rotation();
     Color color = renderer->Color();
     glUniform4f(colorLocation, color.r, color.g, color.b, color.a);
-    if (renderer->Mesh() == MeshKind::Capsule) {
-      float width = std::max(std::abs(size.x), 1e-4f);
-      float length = std::abs(size.y) / width;
-      DrawMesh(MeshFor(MeshKind::Capsule, length), position, rotation, {size.x, size.x, size.z});
-    } else {
-      DrawMesh(MeshFor(renderer->Mesh(), 0), position, rotation, size);
-    }
+    DrawRenderer(*renderer);
   }
+  if (!view.shadows) DrawBlobShadows(engine, view, colorLocation, drawDistance);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -680,6 +891,8 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std
   try {
     impl->meshProgram = LinkProgram(kMeshVertex, kMeshFragment);
     impl->uiProgram = LinkProgram(kUiVertex, kUiFragment);
+    impl->depthProgram = LinkProgram(kDepthVertex, kDepthFragment);
+    impl->drawingProgram = impl->meshProgram;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return nullptr;

@@ -31,6 +31,8 @@ RenderView RenderView::Of(Engine& engine) {
   view.resolutionScale = profile.renderScale;
   view.antiAliasing = profile.antiAliasing;
   view.drawDistance = profile.drawDistance;
+  view.shadows = profile.shadows && profile.shadowDistance > 0;
+  view.shadowDistance = profile.shadowDistance;
   if (auto light = ShaderGlobals::Of(engine).GetVector("_LightDir"))
     view.lightDirection = {light->x, light->y, light->z, light->w};
   return view;

@@ -25,6 +25,9 @@ struct RenderView {
   float resolutionScale = 1;
   int antiAliasing = 4;  // samples; 0 none
   float drawDistance = 600;
+  // Shadows from the light, out to this distance from the camera; off (blob shadows) without.
+  bool shadows = false;
+  float shadowDistance = 0;
   // Ground.
   bool drawGround = true;
   float groundHeight = 0;

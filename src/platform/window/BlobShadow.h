@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace ragdash::platform {
+
+// A soft dark oval on the ground under its object, turned with the object's heading: the shadow
+// drawn when the quality profile has real shadows off. It grows fainter as the object rises, so a
+// body in the air reads as off the ground. `width` across and `length` along the object's forward
+// axis, in world units.
+class BlobShadow : public Behaviour {
+ public:
+  float Width() const { return width_; }
+  float Length() const { return length_; }
+  void SetSize(float width, float length) {
+    width_ = width;
+    length_ = length;
+  }
+
+  static void Describe(TypeBuilder<BlobShadow>& t) {
+    t.Field("width", &BlobShadow::width_).Field("length", &BlobShadow::length_);
+  }
+
+ private:
+  float width_ = 1;
+  float length_ = 1;
+};
+
+}  // namespace ragdash::platform
