@@ -10,8 +10,8 @@ namespace ragdash::platform {
 struct PictureSettings {
   int maxWidth = 4096;   // larger pictures are refused
   int maxHeight = 4096;
-  int fitWidth = 2048;   // larger ones are scaled down to fit, keeping their shape
-  int fitHeight = 2048;
+  int fitWidth = 1024;   // larger ones are scaled down to fit, keeping their shape
+  int fitHeight = 1024;
 };
 
 struct DecodedPicture {
