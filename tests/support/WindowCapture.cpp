@@ -31,7 +31,8 @@ std::optional<platform::Screenshot> CaptureWindowed(platform::Engine& engine, in
   }
   std::ifstream in(options.screenshotPath, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  platform::DecodedPicture picture = platform::PictureDecoder({8192, 8192}).Decode(bytes);
+  // The frame as it was shot: no limit below its size, no scaling down.
+  platform::DecodedPicture picture = platform::PictureDecoder({8192, 8192, 8192, 8192}).Decode(bytes);
   if (!picture.ok) {
     if (error) *error = "the screenshot is no picture: " + picture.error;
     return std::nullopt;
