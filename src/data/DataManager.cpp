@@ -73,6 +73,8 @@ void DataManager::RecordCareerResult(int prize, bool unlockNewLevel) {
   if (unlockNewLevel) {
     batch.SetInt(unlockedlevelsKey, SaturatingAdd(UnlockedLevels(), 1));
     batch.SetInt(newEventUnlockedKey, 1);
+    // The race just won is no longer the frontier: a Retry or a quick race must not open another.
+    batch.SetInt(nextLevelLockedKey, 0);
   }
   if (prize != 0) batch.SetInt(pendingPrizeKey, SaturatingAdd(PendingPrize(), prize));
   Store().Write(batch);

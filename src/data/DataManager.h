@@ -60,7 +60,7 @@ class DataManager final {
   // write, so that a game that dies in between loses neither.
   int PendingPrize() const;
   // The completed career race: the prize becomes pending and, with unlockNewLevel, the next race
-  // opens as UnlockNewLevel does.
+  // opens as UnlockNewLevel does and the race played stops being the frontier.
   void RecordCareerResult(int prize, bool unlockNewLevel);
   // Pays the pending prize, if any; returns what was paid.
   int PayPendingPrize();

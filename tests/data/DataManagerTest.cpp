@@ -247,9 +247,9 @@ TEST_F(DataManagerTest, CareerPrizeIsOwedWithTheUnlockAndPaidWithItsClearing) {
     std::vector<std::string> recorded;  // the writes of RecordCareerResult
     int unlockedAfter, pendingAfter;
   } cases[] = {
-      {"frontier win", 300, true, {"batch int UNLOCKED_LEVELS int NEW_EVENT_UNLOCKED int PENDING_PRIZE"}, 5, 300},
+      {"frontier win", 300, true, {"batch int UNLOCKED_LEVELS int NEW_EVENT_UNLOCKED int NEXT_LEVEL_LOCKED int PENDING_PRIZE"}, 5, 300},
       {"second place", 150, false, {"batch int PENDING_PRIZE"}, 4, 150},
-      {"win with no prize", 0, true, {"batch int UNLOCKED_LEVELS int NEW_EVENT_UNLOCKED"}, 5, 0},
+      {"win with no prize", 0, true, {"batch int UNLOCKED_LEVELS int NEW_EVENT_UNLOCKED int NEXT_LEVEL_LOCKED"}, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -178,8 +178,25 @@ TEST_F(RaceFlowTest, CareerCompletionReadsThePanelShownByItsCallbacksAndUnlocksO
     EXPECT_EQ(harness.Log().Texts(), c.completionLines);
     EXPECT_EQ(data.UnlockedLevels(), c.unlocks ? 4 : 3);
     EXPECT_EQ(data.NewEventUnlocked(), c.unlocks);
-    EXPECT_EQ(data.NextLevelLocked(), c.nextLevelLocked);
+    // A win at the frontier moves the frontier on; anything else leaves the flag alone.
+    EXPECT_EQ(data.NextLevelLocked(), c.nextLevelLocked && !c.unlocks);
   }
+}
+
+TEST_F(RaceFlowTest, WinningTheFrontierRaceAgainOpensNothingMore) {
+  // A Retry reloads the race without a ladder start, so nothing rewrites the flag in between.
+  DataManager& data = DataManager::Instance();
+  data.SaveUnlockedLevelsData(3);
+  data.SetNextLevelLocked(true);
+  StoreRace(1, 2, RaceMode::Circuit, true);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Build({3, 1, true});
+    harness.Step();
+    proxy->LapComplete();
+    EXPECT_EQ(data.UnlockedLevels(), 4);
+  }
+  EXPECT_FALSE(data.NextLevelLocked());
 }
 
 TEST_F(RaceFlowTest, StartLogsTheOpponentCountAndTheFrontierFlag) {
