@@ -39,11 +39,11 @@ FASTEST_SPEED = 250     # km/h: the opponents' own limit, above every car's top 
 # The menu's ShowroomCarStats ratings follow from these: acceleration = torque per tonne / 2.2,
 # handling = grip / 3.2, brakes = 600 / mass, stability = mass / 1300 x grip / 3.
 CARS = [
-    {"name": "Roadster", "paint": "#D83A2E", "torque": 1400, "top": 150, "grip": 2.4, "mass": 1000},
-    {"name": "Muscle", "paint": "#2E6FD8", "nose": "#1E4FA8", "shell": [2.0, 0.7, 4.5],
+    {"name": "Roadster", "style": "roadster", "paint": "#D83A2E", "torque": 1400, "top": 150, "grip": 2.4, "mass": 1000},
+    {"name": "Muscle", "style": "muscle", "paint": "#2E6FD8", "nose": "#1E4FA8",
      "torque": 1950, "top": 170, "grip": 2.45, "mass": 1150},
-    {"name": "Rally", "paint": "#F5C31E", "cabin": "#1F6B3A", "torque": 1750, "top": 172, "grip": 2.75, "mass": 980},
-    {"name": "Super", "paint": "#8E3AD8", "shell": [2.0, 0.45, 4.4], "cabin_size": [1.5, 0.35, 1.6],
+    {"name": "Rally", "style": "pickup", "paint": "#F5C31E", "cabin": "#1F6B3A", "torque": 1750, "top": 172, "grip": 2.75, "mass": 980},
+    {"name": "Super", "style": "super", "paint": "#8E3AD8",
      "torque": 2100, "top": 190, "grip": 2.95, "mass": 1050},
 ]
 OPPONENT_CLASS = CARS[0]
@@ -504,25 +504,80 @@ def ragdoll(name, looks, extra_behaviours=()):
     return {"name": name, "behaviours": behaviours, "children": [hips]}
 
 
+# ---------------------------------------------------------------- car bodies
+
+TRIM = "#1A1A1A"
+GLASS = "#A8D8F0B0"
+CHROME = "#C8CCD2"
+HEADLIGHT = "#FFF4C0"
+TAILLIGHT = "#C81E1E"
+
+
+def shape(name, mesh, size, position, color, rotation=None):
+    transform = {"position": [r2(v) for v in position]}
+    if rotation:
+        transform["rotation"] = rotation
+    return {"name": name, "transform": transform,
+            "behaviours": [{"type": "MeshRenderer", "mesh": mesh, "size": [r2(v) for v in size], "color": color}]}
+
+
+def car_body(car):
+    """A low-poly body of boxes round the race car's box (1.8 x 0.7 x 4.2, wheels at x 0.8,
+    z 1.3, 0.35 below the middle): Shell and Nose carry the paint (opponents repaint those two),
+    then cabin, glass, bumpers, lights and wheel arches, and what sets each style apart."""
+    paint, nose, style = car["paint"], car.get("nose", car["paint"]), car["style"]
+    width, length, height, y = {"roadster": (1.8, 4.1, 0.45, -0.02), "muscle": (2.0, 4.5, 0.55, 0.02),
+                                "pickup": (1.85, 4.3, 0.55, 0.08), "super": (2.0, 4.4, 0.38, -0.08)}[style]
+    top = y + height / 2
+    front, back = length / 2, -length / 2
+    parts = [shape("Shell", "Box", [width, height, length], [0, y, 0], paint)]
+    if style == "roadster":  # long bonnet, open two-seater, roll hoop behind the seat
+        parts += [shape("Nose", "Box", [width - 0.2, 0.1, 1.6], [0, top + 0.04, 1.1], nose),
+                  shape("Windscreen", "Box", [1.5, 0.36, 0.05], [0, top + 0.2, 0.3], GLASS, [-30, 0, 0]),
+                  shape("Cabin", "Box", [1.5, 0.22, 1.1], [0, top + 0.1, -1.35], "#263040"),
+                  shape("RollHoop", "Box", [1.0, 0.45, 0.08], [0, top + 0.3, -0.95], CHROME)]
+    elif style == "muscle":  # raised bonnet with a scoop, closed fastback roof, ducktail
+        parts += [shape("Nose", "Box", [width - 0.3, 0.14, 1.8], [0, top + 0.06, 1.2], nose),
+                  shape("Scoop", "Box", [0.6, 0.14, 0.7], [0, top + 0.18, 1.1], TRIM),
+                  shape("Cabin", "Box", [1.65, 0.5, 1.5], [0, top + 0.25, -0.55], "#263040"),
+                  shape("Roof", "Box", [1.55, 0.07, 1.3], [0, top + 0.52, -0.6], paint),
+                  shape("Windscreen", "Box", [1.55, 0.5, 0.05], [0, top + 0.25, 0.25], GLASS, [-35, 0, 0]),
+                  shape("Ducktail", "Box", [width - 0.1, 0.1, 0.35], [0, top + 0.05, back + 0.25], nose, [10, 0, 0])]
+    elif style == "pickup":  # tall cab forward, an open bed behind with its walls, a light bar
+        cabin = car.get("cabin", "#263040")
+        parts += [shape("Nose", "Box", [width - 0.15, 0.12, 1.2], [0, top + 0.05, 1.45], paint),
+                  shape("Cabin", "Box", [width - 0.1, 0.75, 1.5], [0, top + 0.37, 0.1], cabin),
+                  shape("Windscreen", "Box", [width - 0.25, 0.55, 0.05], [0, top + 0.4, 0.86], GLASS, [-15, 0, 0]),
+                  shape("BedL", "Box", [0.1, 0.38, 1.75], [-(width / 2 - 0.05), top + 0.19, -1.25], paint),
+                  shape("BedR", "Box", [0.1, 0.38, 1.75], [width / 2 - 0.05, top + 0.19, -1.25], paint),
+                  shape("Tailgate", "Box", [width, 0.38, 0.1], [0, top + 0.19, back + 0.05], paint),
+                  shape("LightBar", "Box", [1.3, 0.12, 0.18], [0, top + 0.82, 0.55], "#F5F0D0"),
+                  shape("BullBar", "Box", [1.4, 0.35, 0.08], [0, y + 0.05, front + 0.2], CHROME)]
+    else:  # super: a flat wedge, a low canopy well back, side intakes and a tall wing
+        parts += [shape("Nose", "Box", [width - 0.2, 0.1, 1.7], [0, top + 0.02, 1.25], nose, [-6, 0, 0]),
+                  shape("Cabin", "Box", [1.35, 0.36, 1.7], [0, top + 0.17, -0.35], "#1B2230"),
+                  shape("Windscreen", "Box", [1.3, 0.4, 0.05], [0, top + 0.16, 0.55], GLASS, [-55, 0, 0]),
+                  shape("IntakeL", "Box", [0.08, 0.22, 0.8], [-(width / 2 + 0.02), top - 0.1, -0.7], TRIM),
+                  shape("IntakeR", "Box", [0.08, 0.22, 0.8], [width / 2 + 0.02, top - 0.1, -0.7], TRIM),
+                  shape("StrutL", "Box", [0.08, 0.42, 0.12], [-0.6, top + 0.2, back + 0.3], TRIM),
+                  shape("StrutR", "Box", [0.08, 0.42, 0.12], [0.6, top + 0.2, back + 0.3], TRIM),
+                  shape("Wing", "Box", [width + 0.1, 0.06, 0.5], [0, top + 0.43, back + 0.3], TRIM)]
+    parts += [shape("BumperF", "Box", [width - 0.05, 0.2, 0.16], [0, y - height / 2 + 0.12, front + 0.04], TRIM),
+              shape("BumperR", "Box", [width - 0.05, 0.2, 0.16], [0, y - height / 2 + 0.12, back - 0.04], TRIM)]
+    for side, x in (("L", -1), ("R", 1)):
+        parts += [shape("Headlight" + side, "Box", [0.32, 0.12, 0.05], [x * (width / 2 - 0.3), top - 0.1, front + 0.01], HEADLIGHT),
+                  shape("Taillight" + side, "Box", [0.3, 0.1, 0.05], [x * (width / 2 - 0.3), top - 0.1, back - 0.01], TAILLIGHT)]
+        for end, z in (("F", 1.3), ("R", -1.3)):
+            parts.append(shape(f"Arch{end}{side}", "Box", [0.12, 0.14, 0.95], [x * (width / 2 + 0.02), y + 0.02, z], TRIM))
+    return {"name": "Body" + car["name"], "children": parts}
+
+
 def player_car():
     """The player's car: one body per showroom car, each with its tuning (CarTuning)."""
-    bodies = []
-    for car in CARS:
-        sets = [{"target": "./Shell", "behaviour": "MeshRenderer", "color": car["paint"]},
-                {"target": "./Nose", "behaviour": "MeshRenderer", "color": car.get("nose", car["paint"])}]
-        if "shell" in car:
-            sets[0]["size"] = car["shell"]
-        if "cabin" in car or "cabin_size" in car:
-            cabin = {"target": "./Cabin", "behaviour": "MeshRenderer"}
-            if "cabin" in car:
-                cabin["color"] = car["cabin"]
-            if "cabin_size" in car:
-                cabin["size"] = car["cabin_size"]
-            sets.append(cabin)
-        bodies.append({"template": "CarBody", "name": car["name"],
-                       "behaviours": [{"type": "CarTuning", "engineTorque": car["torque"], "maxSpeed": car["top"],
-                                       "tyreGrip": car["grip"], "mass": car["mass"]}],
-                       "set": sets})
+    bodies = [{"template": "Body" + car["name"], "name": car["name"],
+               "behaviours": [{"type": "CarTuning", "engineTorque": car["torque"], "maxSpeed": car["top"],
+                               "tyreGrip": car["grip"], "mass": car["mass"]}]}
+              for car in CARS]
     return {"template": "RaceCar", "name": "PlayerCar",
             "behaviours": [{"type": "PlayerCar", "carDesign": [{"ref": f"./{car['name']}"} for car in CARS]}],
             "set": [{"behaviour": "Vehicle", "name": "Player", "isAI": False}],
@@ -550,6 +605,12 @@ def write_templates():
                           f"// car of the menu's car showroom, in the showroom's order ({names}); PlayerCar shows\n"
                           "// the one chosen there and hands its CarTuning to the car. Written by scripts/make_race_scenes.py\n"
                           "// from its CARS list: a new showroom car is a new entry there.\n", player_car())
+    for car in CARS:
+        files["Body" + car["name"]] = (f"// The {car['name']}'s body ({car['style']}), shared by the race's player car and the menu's\n"
+                                      "// car showroom. Written by scripts/make_race_scenes.py.\n", car_body(car))
+    files["CarBody"] = ("// An opponent's body: the free car's shape; copies repaint its Shell and Nose.\n"
+                        "// Written by scripts/make_race_scenes.py.\n",
+                        {"template": "Body" + OPPONENT_CLASS["name"], "name": "CarBody"})
     for n, (header, value) in files.items():
         with open(os.path.join(folder, n + ".json"), "w") as f:
             f.write(header + dump(value) + "\n")

@@ -65,7 +65,7 @@ MenuFacts ReadMenu(test::GameWorld& world) {
   MenuFacts facts;
   facts.races = world.Engine().FindBehaviours<CareerPanel>(true).front()->races;
   facts.races.push_back(world.Get<StartQuickRace>("Canvas/MainMenu/QuickRaceButton").raceInfo);
-  for (const auto& car : CarShowroomManager::instance->carModels) facts.carColors.push_back(ColorOf(*car, "Body"));
+  for (const auto& car : CarShowroomManager::instance->carModels) facts.carColors.push_back(ColorOf(*car, "Body/Shell"));
   for (const auto& driver : RagdollShowroomManager::instance->ragdollModels)
     facts.driverColors.push_back(ColorOf(*driver, "Torso"));
   return facts;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/DataManager.h"
+#include "frontend/CarShowroomManager.h"
 #include "frontend/Settings.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -157,6 +158,55 @@ TEST_F(MenuScreenshotTest, TheMenusThreeGraphicsPresetsEachDrawTheShowroomDiffer
   EXPECT_FALSE(shots[0].rgba == shots[1].rgba) << "Low and Medium look the same";
   EXPECT_FALSE(shots[1].rgba == shots[2].rgba) << "Medium and High look the same";
   EXPECT_FALSE(shots[0].rgba == shots[2].rgba) << "Low and High look the same";
+}
+
+// The four showroom cars are four shapes, not one box in four paints: the outline each draws
+// over the empty stage differs from every other's by a good part of its area.
+TEST_F(MenuScreenshotTest, TheShowroomsCarsDifferInOutline) {
+  Capture(120);
+  Settings* menuSettings = Settings::instance.Get();
+  ASSERT_NE(menuSettings, nullptr);
+  menuSettings->SetGrahics(2);
+  harness.StepSeconds(1.5);
+  platform::SceneObject* button = harness.Scene().Find("Canvas/MainMenu/CarsButton");
+  ASSERT_NE(button, nullptr);
+  const platform::RectTransform* rect = button->GetRectTransform();
+  pointer.Tap(rect->ScreenMin() + rect->Size() * 0.5f);
+  harness.StepSeconds(1.5);
+  harness.SetTimeScale(0);
+  harness.StepSeconds(0.2);
+
+  auto& cars = CarShowroomManager::instance->carModels;
+  ASSERT_EQ(cars.size(), 4u);
+  auto show = [&](int which) {
+    for (int i = 0; i < 4; ++i) cars[i]->SetActive(i == which);
+    return Capture(2);
+  };
+  const platform::Screenshot stage = show(-1);
+  std::vector<std::vector<bool>> outlines;
+  for (int i = 0; i < 4; ++i) {
+    const platform::Screenshot shot = show(i);
+    std::vector<bool> mask(static_cast<std::size_t>(kWidth) * kHeight);
+    int area = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        Rgb a = At(stage, x, y), b = At(shot, x, y);
+        bool covered = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+        mask[static_cast<std::size_t>(y) * kWidth + x] = covered;
+        area += covered;
+      }
+    EXPECT_GT(area, kWidth * kHeight / 100) << "car " << i << " is not on the stage";
+    outlines.push_back(std::move(mask));
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) {
+      int either = 0, one = 0;
+      for (std::size_t k = 0; k < outlines[i].size(); ++k) {
+        either += outlines[i][k] || outlines[j][k];
+        one += outlines[i][k] != outlines[j][k];
+      }
+      EXPECT_GT(one * 100, either * 8) << "cars " << i << " and " << j << " share an outline";
+    }
 }
 
 }  // namespace
