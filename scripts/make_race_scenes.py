@@ -23,6 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 HALF_WIDTH = 7.0        # of the road
 BARRIER_OFFSET = 12.5   # from the centre line: 5.5 m of run-off each side
+GROUND_MARGIN = 150     # grass beyond the barriers
 KERB_OFFSET = HALF_WIDTH + 0.6
 CHECKPOINTS = 10
 GRID_ROW = 9.0          # metres between rows of the grid
@@ -258,7 +259,7 @@ def slow_zone(name, p, d, limit, speed):
                            {"type": "SlowDown", "limitSpeed": limit, "maxSpeed": speed}]}
 
 
-def extent(line):
+def extent(line, margin=30):
     xs, zs = [], []
     s = 0.0
     while s < line.total:
@@ -266,7 +267,7 @@ def extent(line):
         xs.append(p[0])
         zs.append(p[1])
         s += 2
-    m = BARRIER_OFFSET + 30
+    m = BARRIER_OFFSET + margin
     return (min(xs) - m, max(xs) + m, min(zs) - m, max(zs) + m)
 
 
@@ -291,7 +292,8 @@ def build_scene(name, track):
     line = Line(secs, track["start"])
     check_clearance(name, line)
     road, kerbs, barriers, zones, props = track_objects(name, track, line)
-    x0, x1, z0, z1 = extent(line)
+    # Far beyond the barriers: a driver thrown over one at speed must still come down on it.
+    x0, x1, z0, z1 = extent(line, GROUND_MARGIN)
     centre = ((x0 + x1) / 2, (z0 + z1) / 2)
     size = (x1 - x0, z1 - z0)
 
