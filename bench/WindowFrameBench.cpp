@@ -2,10 +2,15 @@
 // whatever display there is (Xvfb with Mesa's software renderer in CI). Skipped without one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "RaceScenes.h"
+#include "app/Autopilot.h"
+#include "data/DataManager.h"
+#include "data/SelectedGraphics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -116,5 +121,61 @@ void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing
 BENCHMARK_CAPTURE(BM_WindowFrame, Low, 0.6f, 0, 150.0f, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WindowFrame, Medium, 0.8f, 2, 300.0f, 30.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WindowFrame, High, 1.0f, 4, 600.0f, 60.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The real race in the window: the Forest scene with 8 cars at the menu's preset, the autopilot
+// driving the player's car so that the camera follows it round the track. Frames after the start
+// are counted.
+void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no DISPLAY");
+    return;
+  }
+  WindowOptions options;
+  options.width = 1280;
+  options.height = 720;
+  std::string error;
+  auto window = SdlWindow::Open(options, &error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  constexpr int kWarmUp = 240;  // the control choice, the countdown and the start
+  constexpr int kMeasured = 900;
+  for (auto _ : state) {
+    Engine engine;
+    engine.SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    auto renderer = GlRenderer::Create(RAGDASH_SOURCE_DIR "/assets", &error);
+    if (!renderer) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    engine.AddSystem(renderer);
+    std::unique_ptr<ragdash::bench::RaceGame> game;
+    int frames = 0;
+    std::chrono::steady_clock::time_point start;
+    try {
+      // The preset is stored before the race scene loads, as the menu leaves it.
+      game = std::make_unique<ragdash::bench::RaceGame>(engine, "Race_Forest", 8, 3, [graphics] {
+        ragdash::DataManager::Instance().SetGraphics(graphics);
+      });
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+    ragdash::app::Autopilot pilot(engine, kWarmUp + kMeasured);
+    pilot.SetFrameObserver([&] {
+      window->Present();
+      if (++frames == kWarmUp) start = std::chrono::steady_clock::now();
+    });
+    pilot.PlayLoadedRace();  // ends when the frames run out
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    state.counters["fps"] = (frames - kWarmUp) / seconds;
+  }
+}
+BENCHMARK_CAPTURE(BM_WindowRace, Low, ragdash::SelectedGraphics::Low)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, Medium, ragdash::SelectedGraphics::Medium)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, High, ragdash::SelectedGraphics::High)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/media/Texture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/VisibilitySystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/render/ShaderGlobals.h"
@@ -102,6 +103,24 @@ class WindowDrawingTest : public ::testing::Test {
 
   test::EngineHarness harness;
 };
+
+// A wholly transparent box in front and an interface panel of no opacity hide nothing (meshes
+// draw opaque, so a transparent one drawn would cover the box), with the visibility pass on.
+TEST_F(WindowDrawingTest, WhatIsWhollyTransparentIsNotDrawn) {
+  VisibilitySystem::Install(harness.Engine());
+  harness.LoadScene([&](Scene& scene) {
+    AddCamera(scene);
+    AddBox(scene, {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+    AddBox(scene, {0, 1, -3}, {0.1f, 0.1f, 0.9f, 0});  // between the camera and the red box
+    SceneObject* panel = AddElement(scene, "Veil", {0, 0}, {0, 0}, {0, 0}, {kWidth, kHeight});
+    panel->AddBehaviour<Image>()->SetColor({1, 1, 1, 0});
+  });
+  Screenshot shot = Capture();
+  Rgb box = At(shot, kWidth / 2, kHeight / 2);
+  EXPECT_GT(box.r, box.g + 60) << "the red box shows through the transparent one";
+  EXPECT_GT(box.r, box.b + 60);
+  EXPECT_TRUE(Near(At(shot, 20, 20), kSky)) << "the invisible panel leaves the sky as it is";
+}
 
 TEST_F(WindowDrawingTest, ABoxAndALabelShowOverTheSky) {
   harness.LoadScene([&](Scene& scene) {

@@ -98,6 +98,13 @@ class SceneObject : public Lived {
     return found.empty() ? nullptr : found.front();
   }
   std::vector<Behaviour*> Behaviours() const;
+  // Calls `visit` with each behaviour not destroyed, in order, without making a list (the
+  // renderer walks the interface with it every frame).
+  template <typename F>
+  void ForEachBehaviour(F&& visit) const {
+    for (const auto& b : behaviours_)
+      if (!IsBehaviourDestroyed(*b)) visit(*b);
+  }
 
   // Calls the method of that name on every behaviour of this object that registered one.
   void SendMessage(std::string_view method, const Argument& argument = {});

@@ -25,6 +25,7 @@
 #include "platform/core/TextFormat.h"
 #include "platform/media/PictureDecoder.h"
 #include "platform/media/Texture.h"
+#include "platform/render/VisibilitySystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/window/AdvertOverlay.h"
@@ -427,7 +428,7 @@ struct UiVertex {
 void CollectDepthFirst(SceneObject& object, std::vector<SceneObject*>& out) {
   if (object.IsDestroyed() || !object.ActiveSelf()) return;
   out.push_back(&object);
-  for (SceneObject* child : object.Children()) CollectDepthFirst(*child, out);
+  for (std::size_t i = 0, n = object.ChildCount(); i < n; ++i) CollectDepthFirst(*object.Child(i), out);
 }
 
 }  // namespace
@@ -440,6 +441,10 @@ struct GlRenderer::Impl {
   std::map<int, GpuMesh> meshes;  // by kind; capsules by kind and length
   SceneTarget target;
   GLint maxSamples = 0;
+  // Kept between frames so that a frame makes no lists of its own.
+  std::vector<MeshRenderer*> casters;  // every enabled mesh
+  std::vector<MeshRenderer*> renderers;  // those drawn
+  std::vector<SceneObject*> interfaceObjects;
   GLuint uiVao = 0, uiVbo = 0;
   std::unique_ptr<FontAtlas> font;
   GLuint fontTexture = 0;
@@ -608,10 +613,12 @@ void GlRenderer::Impl::DrawBlobShadows(Engine& engine, const RenderView& view, G
 }
 
 void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
-  auto renderers = engine.FindBehaviours<MeshRenderer>();
+  casters.clear();
+  for (RendererBounds* bounds : RendererBounds::AllEnabled(engine))
+    if (auto* renderer = dynamic_cast<MeshRenderer*>(bounds)) casters.push_back(renderer);
   Mat4 lightViewProjection;
-  const bool shadows = view.shadows && !renderers.empty();
-  if (shadows) lightViewProjection = DrawShadowMap(renderers, view);
+  const bool shadows = view.shadows && !casters.empty();
+  if (shadows) lightViewProjection = DrawShadowMap(casters, view);
   const float scale = std::clamp(view.resolutionScale, 0.1f, 1.0f);
   const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
@@ -660,6 +667,12 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap.depth);
   glActiveTexture(GL_TEXTURE0);
+  // Only what some camera may see (when the visibility pass runs) and what is not wholly
+  // transparent; shadows come from casters out of view too.
+  const bool seen = engine.FindSystem<VisibilitySystem>() != nullptr;
+  renderers.clear();
+  for (MeshRenderer* renderer : casters)
+    if ((!seen || renderer->IsVisible()) && renderer->Color().a > 0) renderers.push_back(renderer);
   if (!renderers.empty() && view.drawGround) {
     glUniform1i(groundLocation, 1);
     glUniform4f(colorLocation, view.groundColor.r, view.groundColor.g, view.groundColor.b, 1);
@@ -668,7 +681,6 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   }
   glUniform1i(groundLocation, 0);
   for (MeshRenderer* renderer : renderers) {
-    if (!renderer->Enabled()) continue;
     const Transform& transform = renderer->Object().GetTransform();
     Vector3 size = Vector3::Scale(renderer->Size(), transform.LossyScale());
     Vector3 position = transform.TransformPoint(renderer->Offset());
@@ -779,6 +791,16 @@ void GlRenderer::Impl::Quad(SceneObject& object, Vector2 min, Vector2 max, float
   };
   const UiVertex corners[4] = {corner(min.x, min.y, u0, v1), corner(max.x, min.y, u1, v1),
                                corner(max.x, max.y, u1, v0), corner(min.x, max.y, u0, v0)};
+  // Wholly off the screen: nothing to draw.
+  auto all = [&](auto outside) {
+    for (const UiVertex& v : corners)
+      if (!outside(v)) return false;
+    return true;
+  };
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  if (all([](const UiVertex& v) { return v.x < 0; }) || all([&](const UiVertex& v) { return v.x > w; }) ||
+      all([](const UiVertex& v) { return v.y < 0; }) || all([&](const UiVertex& v) { return v.y > h; }))
+    return;
   Push(corners, texture, mode);
 }
 
@@ -812,18 +834,22 @@ void GlRenderer::Impl::DrawLabel(SceneObject& object, const TextLabel& label) {
 }
 
 void GlRenderer::Impl::DrawInterface(Engine& engine) {
-  std::vector<SceneObject*> objects;
+  std::vector<SceneObject*>& objects = interfaceObjects;
+  objects.clear();
   for (SceneObject* root : engine.ActiveScene().Roots()) CollectDepthFirst(*root, objects);
   for (SceneObject* root : engine.PersistentScene().Roots()) CollectDepthFirst(*root, objects);
 
   BeginInterface();
   for (SceneObject* object : objects) {
     if (!object->GetRectTransform()) continue;
-    for (Behaviour* behaviour : object->Behaviours()) {
-      if (!behaviour->IsActiveAndEnabled()) continue;
-      if (auto* image = dynamic_cast<Image*>(behaviour)) DrawImage(*object, *image);
-      else if (auto* label = dynamic_cast<TextLabel*>(behaviour)) DrawLabel(*object, *label);
-    }
+    object->ForEachBehaviour([&](Behaviour& behaviour) {
+      if (!behaviour.Enabled()) return;  // the object and its parents are active: collected so
+      if (auto* image = dynamic_cast<Image*>(&behaviour)) {
+        if (image->Color().a > 0) DrawImage(*object, *image);
+      } else if (auto* label = dynamic_cast<TextLabel*>(&behaviour)) {
+        if (label->Color().a > 0) DrawLabel(*object, *label);
+      }
+    });
   }
   EndInterface();
 

@@ -1,0 +1,120 @@
+// Wall time per second of game clock of real races, headless, as the executable plays them: the
+// three race scenes as the game loads them (Bullet, visibility, the AI and the autopilot driving
+// the player's car), 1 to 50 cars, every driver a ragdoll. Cars beyond the scene's own opponents
+// are copies of its first opponent spread along the AI path. Also the start of the game to the
+// first menu frame and a race scene's load.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/Autopilot.h"
+#include "app/GameSetup.h"
+#include "data/DataManager.h"
+#include "data/RaceInfo.h"
+#include "platform/core/Engine.h"
+#include "support/TempDirectory.h"
+#include "RaceScenes.h"
+
+namespace {
+
+using namespace ragdash;
+
+struct Run {
+  double wallSeconds = 0;
+  double gameSeconds = 0;
+};
+
+Run PlayRace(const std::string& scene, int cars, int laps) {
+  platform::Engine engine;
+  bench::RaceGame game(engine, scene, cars, laps);
+  app::Autopilot pilot(engine, 60 * 60 * 10);
+  const auto start = std::chrono::steady_clock::now();
+  const bool done = pilot.PlayLoadedRace();
+  Run run;
+  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.gameSeconds = pilot.FramesRun() * pilot.FrameDelta();
+  if (!done) throw std::runtime_error("the race did not finish: " + pilot.Error());
+  return run;
+}
+
+void BM_Race(benchmark::State& state, const char* scene) {
+  const int cars = static_cast<int>(state.range(0));
+  double wall = 0, game = 0;
+  for (auto _ : state) {
+    Run run;
+    try {
+      run = PlayRace(scene, cars, 1);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+    state.SetIterationTime(run.wallSeconds);
+    wall += run.wallSeconds;
+    game += run.gameSeconds;
+  }
+  state.counters["ms_per_game_s"] = wall * 1000 / game;
+  state.counters["x_real_time"] = game / wall;
+  state.counters["cars"] = cars;
+}
+BENCHMARK_CAPTURE(BM_Race, Harbour, "Race_Harbour")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Race, Canyon, "Race_Canyon")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Race, Forest, "Race_Forest")->Arg(1)->Arg(8)->Arg(20)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The executable's start up to its first menu frame: the saved game, the content, the menu scene.
+void BM_StartToFirstMenuFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    test::TempDirectory data;
+    const auto start = std::chrono::steady_clock::now();
+    {
+      platform::Engine engine;
+      app::GameSetup setup;
+      app::AppOptions options;
+      options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+      options.dataDir = data.Path().string();
+      options.headless = true;
+      if (!setup.Prepare(engine, options) || !engine.LoadSceneNow("Menu")) {
+        state.SkipWithError("the menu did not load");
+        return;
+      }
+      engine.Step(1.0 / 60);
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+}
+BENCHMARK(BM_StartToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A race scene's load (its file read and built, every object created) as the race starts it.
+void BM_RaceSceneLoad(benchmark::State& state, const char* scene) {
+  test::TempDirectory data;
+  platform::Engine engine;
+  app::GameSetup setup;
+  app::AppOptions options;
+  options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+  options.dataDir = data.Path().string();
+  options.headless = true;
+  if (!setup.Prepare(engine, options)) {
+    state.SkipWithError("the game did not set up");
+    return;
+  }
+  DataManager::Instance().SaveCurrentRaceInfo(
+      RaceInfo("Bench", 2, 5, scene, std::nullopt, RaceMode::Circuit, Reward(0, 0), false));
+  for (auto _ : state) {
+    if (!engine.LoadSceneNow(scene)) {
+      state.SkipWithError("the race scene did not load");
+      return;
+    }
+    state.PauseTiming();
+    engine.LoadSceneNow("Menu");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_RaceSceneLoad, Forest, "Race_Forest")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
