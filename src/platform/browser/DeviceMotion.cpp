@@ -3,6 +3,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
+
 #include "platform/input/ScreenTilt.h"
 
 namespace ragdash::platform {
@@ -19,10 +21,12 @@ int ScreenAngle() {
 }
 
 EM_BOOL OnMotion(int, const EmscriptenDeviceMotionEvent* event, void*) {
-  if (!(event->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return 0;
-  Vector3 reading{static_cast<float>(event->accelerationIncludingGravityX),
-                  static_cast<float>(event->accelerationIncludingGravityY),
-                  static_cast<float>(event->accelerationIncludingGravityZ)};
+  // Emscripten 3.1.6 leaves supportedFields unset: a missing reading arrives as NaN, and some
+  // desktops send zeros for want of a sensor.
+  const double x = event->accelerationIncludingGravityX, y = event->accelerationIncludingGravityY,
+               z = event->accelerationIncludingGravityZ;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || (x == 0 && y == 0 && z == 0)) return 0;
+  Vector3 reading{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
   latest = ScreenTilt::FromDevice(reading, ScreenAngle());
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/input/InputDevice.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash::platform {
@@ -25,6 +26,11 @@ const char* PageProbe::Describe(const char* path) {
   Engine& engine = Engine::Current();
   out["scene"] = engine.ActiveSceneName();
   out["screen"] = {engine.ScreenWidth(), engine.ScreenHeight()};
+  if (const InputDevice* input = engine.Service<InputDevice>()) {
+    Vector3 tilt = input->Acceleration();
+    out["tilt"] = {tilt.x, tilt.y, tilt.z};
+    out["horizontal"] = input->GetAxis("Horizontal");
+  }
   SceneObject* object = engine.ActiveScene().Find(path);
   if (object == nullptr) object = engine.PersistentScene().Find(path);
   out["found"] = object != nullptr;
