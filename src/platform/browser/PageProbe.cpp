@@ -26,6 +26,7 @@ const char* PageProbe::Describe(const char* path) {
   Engine& engine = Engine::Current();
   out["scene"] = engine.ActiveSceneName();
   out["screen"] = {engine.ScreenWidth(), engine.ScreenHeight()};
+  out["frame"] = engine.Time().FrameCount();
   if (const InputDevice* input = engine.Service<InputDevice>()) {
     Vector3 tilt = input->Acceleration();
     out["tilt"] = {tilt.x, tilt.y, tilt.z};

@@ -2,11 +2,12 @@
 
 namespace ragdash::platform {
 
-// What the page can ask the running game about one scene object, for scripts driving the page
-// (the browser tests): `ragdash_probe(path)` from JavaScript answers JSON with the active
-// scene's name, the input device's tilt and "Horizontal" axis and, when an object is at `path` (as Scene::Find takes it; the active scene
-// first, then the persistent one), whether it is active, its text label's text, its rectangle
-// on the canvas (pixels, from the top-left corner) and its world position and forward axis.
+// What the page can ask the running game, for scripts driving the page (the browser tests):
+// `ragdash_probe(path)` from JavaScript answers JSON with the active scene's name, the frames
+// run so far, the input device's tilt and "Horizontal" axis and, when an object is at `path`
+// (as Scene::Find takes it; the active scene first, then the persistent one), whether it is
+// active, its text label's text, its rectangle on the canvas (pixels, from the top-left corner)
+// and its world position and forward axis.
 class PageProbe {
  public:
   static const char* Describe(const char* path);
