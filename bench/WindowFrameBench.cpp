@@ -141,7 +141,7 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics) 
     return;
   }
   constexpr int kWarmUp = 240;  // the control choice, the countdown and the start
-  constexpr int kMeasured = 900;
+  constexpr int kMeasured = 600;
   for (auto _ : state) {
     Engine engine;
     engine.SetScreenSize(window->DrawableWidth(), window->DrawableHeight());

@@ -75,6 +75,27 @@ TEST_F(PhysicsVehicleTest, ThePedalsDriveForwardAndBackAndTheSpeedIsInKmh) {
   }
 }
 
+// The wheels' rays see only the layers they can stand on: with the ground's layer (0) left out,
+// the car sinks onto its body.
+TEST_F(PhysicsVehicleTest, WheelsStandOnlyOnTheirGroundLayers) {
+  struct Case {
+    std::vector<int> layers;
+    int wheelsOnGround;
+  } cases[] = {{{}, 4}, {{0}, 4}, {{3, 0}, 4}, {{3}, 0}, {{10, 31}, 0}, {{-1, 40}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.layers));
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    h.Engine().SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([] { return VehicleInput{}; }));
+    track.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), {0, 0, 0});
+    auto* controller = car->GetBehaviour<VehicleController>();
+    controller->SetGroundLayers(c.layers);
+    h.StepSeconds(1);
+    EXPECT_EQ(controller->WheelsOnGround(), c.wheelsOnGround);
+  }
+}
+
 TEST_F(PhysicsVehicleTest, EngineTorqueSetsTheAcceleration) {
   SceneObject* strong = Car({-10, 0, 0});
   SceneObject* weak = Car({10, 0, 0});

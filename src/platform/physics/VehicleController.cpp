@@ -130,9 +130,13 @@ void VehicleController::BeforeStep(float step) {
   }
   if (!b.vehicle) return;
 
+  std::uint32_t ground = groundLayers_.empty() ? 0xffffffffu : 0;
+  for (int layer : groundLayers_)
+    if (layer >= 0 && layer < PhysicsWorld::kLayerCount) ground |= 1u << layer;
   std::uint32_t mask = 0;
   for (int layer = 0; layer < PhysicsWorld::kLayerCount; ++layer)
     if (b.world->LayersCollide(Object().Layer(), layer)) mask |= 1u << layer;
+  mask &= ground;
   b.raycaster->SetMask(mask);
 
   if (!DrivenByAi() && playerControlled_) {

@@ -60,6 +60,11 @@ class VehicleController : public Behaviour {
   float TyreGrip() const { return tyreGrip_; }
   void SetTyreGrip(float grip) { tyreGrip_ = grip; }
 
+  // The layers the wheels can stand on (their rays see nothing else); empty: every layer the car
+  // collides with.
+  const std::vector<int>& GroundLayers() const { return groundLayers_; }
+  void SetGroundLayers(std::vector<int> layers) { groundLayers_ = std::move(layers); }
+
   // Wheels touching the ground as of the last step.
   int WheelsOnGround() const { return wheelsOnGround_; }
   float WheelRadius() const { return wheelRadius_; }
@@ -84,7 +89,8 @@ class VehicleController : public Behaviour {
         .Field("suspensionDamping", &VehicleController::suspensionDamping_)
         .Field("tyreGrip", &VehicleController::tyreGrip_)
         .Field("rollInfluence", &VehicleController::rollInfluence_)
-        .Field("wheelObjects", &VehicleController::wheelObjects_);
+        .Field("wheelObjects", &VehicleController::wheelObjects_)
+        .Field("groundLayers", &VehicleController::groundLayers_);
   }
 
  protected:
@@ -100,6 +106,7 @@ class VehicleController : public Behaviour {
 
   float engineTorque_ = 1500;
   float maxSpeed_ = 180;
+  std::vector<int> groundLayers_;
   float brakeForce_ = 9000;  // newtons, all wheels together
   float maxSteerAngle_ = 32;
   bool playerControlled_ = true;
