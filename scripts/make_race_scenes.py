@@ -16,6 +16,7 @@ import argparse
 import json
 import math
 import os
+import random
 import struct
 import zlib
 
@@ -66,6 +67,7 @@ TRACKS = {
         "radii": [22, 20, 22, 22, 22],
         "start": 55.0,
         "props": "#C0392B",
+        "scenery": "harbour", "zenith": "#3F86D0",
         "ambience": "sounds/ambient_harbour.wav",  # gulls and water
     },
     "Race_Canyon": {
@@ -75,6 +77,7 @@ TRACKS = {
         "radii": [24, 22, 24, 22, 22, 24, 24],
         "start": 60.0,
         "props": "#E2A04A",
+        "scenery": "canyon", "zenith": "#C9764A",
         "ambience": "sounds/ambient_canyon.wav",  # wind
     },
     "Race_Forest": {
@@ -84,6 +87,7 @@ TRACKS = {
         "radii": [22, 22, 22, 22, 22, 22, 22, 22],
         "start": 60.0,
         "props": "#1F4D2A",
+        "scenery": "forest", "zenith": "#5E9FC8",
         "ambience": "sounds/ambient_forest.wav",  # birds and leaves
     },
 }
@@ -287,6 +291,97 @@ def check_clearance(name, line):
                     raise SystemExit(f"{name}: a barrier at s={s:.0f} stands on the road at s={s2:.0f}")
 
 
+# ---------------------------------------------------------------- scenery
+
+def solid(name, mesh, size, p, y, color, yaw=0.0):
+    return {"name": name, "transform": {"position": pos(p, y), "rotation": [0, r2(yaw), 0]},
+            "behaviours": [{"type": "MeshRenderer", "mesh": mesh, "size": [r2(v) for v in size], "color": color}]}
+
+
+def free_spots(name, line, near, far, step, clearance):
+    """Spots beside the circuit between `near` and `far` metres out from the barriers, none
+    closer than `clearance` to any part of the road; the same for every run of the script."""
+    rng = random.Random(name)
+    samples = []
+    s = 0.0
+    while s < line.total:
+        samples.append(line.at(s)[0])
+        s += 4
+    spots = []
+    s = 0.0
+    while s < line.total:
+        for side in (1, -1):
+            offset = side * (BARRIER_OFFSET + rng.uniform(near, far))
+            p, d = line.at(s, offset)
+            if min(length(sub(p, q)) for q in samples) > BARRIER_OFFSET + clearance:
+                spots.append((p, d, rng))
+        s += step * rng.uniform(0.7, 1.3)
+    return spots
+
+
+def scenery(name, track, line, bounds):
+    """What stands round a circuit: shapes only, out of the cars' reach behind the barriers."""
+    x0, x1, z0, z1 = bounds
+    kind, out = track["scenery"], []
+    # The start/finish gantry: two posts and a chequered beam over the start line.
+    p, d = line.at(0)
+    for side in (1, -1):
+        q = add(p, mul(left(d), side * (HALF_WIDTH + 1.2)))
+        out.append(solid(f"GantryPost{'L' if side > 0 else 'R'}", "Box", (0.5, 6.5, 0.5), q, 3.25, "#D8D8D8", heading(d)))
+    for k in range(8):
+        q = add(p, mul(left(d), (k - 3.5) * (2 * HALF_WIDTH + 2.4) / 8))
+        out.append(solid(f"GantryBeam{k}", "Box", ((2 * HALF_WIDTH + 2.4) / 8, 1.0, 0.4), q, 6.4,
+                         "#111111" if k % 2 == 0 else "#F4F4F4", heading(d)))
+    if kind == "harbour":
+        # Water beyond the quay on the east side, the quay's edge, cranes on it, containers.
+        out.append(solid("Water", "Plane", (400, 1, z1 - z0 + 400), ((x1 + 200), (z0 + z1) / 2), 0.02, "#2C6FA6"))
+        out.append(solid("QuayEdge", "Box", (1.2, 0.5, z1 - z0), (x1 - 0.6, (z0 + z1) / 2), 0.25, "#9A968C"))
+        for k in range(3):
+            z = z0 + (k + 1) * (z1 - z0) / 4
+            for leg in (-1, 1):
+                for lz in (-1, 1):
+                    out.append(solid(f"Crane{k}Leg{leg}{lz}", "Box", (0.6, 18, 0.6), (x1 - 6 + leg * 4, z + lz * 3), 9, "#E8A317"))
+            out.append(solid(f"Crane{k}Deck", "Box", (9, 1.2, 7), (x1 - 6, z), 18.6, "#E8A317"))
+            out.append(solid(f"Crane{k}Boom", "Box", (36, 1.0, 1.2), (x1 + 8, z), 19.5, "#D4901A"))
+            out.append(solid(f"Crane{k}Cab", "Box", (3, 2.5, 3), (x1 - 8, z), 20.5, "#F2F2F2"))
+        colors = ["#C0392B", "#2E6FD8", "#27AE60", "#E67E22", "#8E44AD", "#7F8C8D"]
+        for k, (p, d, rng) in enumerate(free_spots(name, line, 4, 22, 18, 6)):
+            stack = rng.randint(1, 3)
+            for h in range(stack):
+                out.append(solid(f"Container{k}_{h}", "Box", (2.5, 2.6, 6.1), p, 1.3 + h * 2.6, rng.choice(colors),
+                                 heading(d) + rng.choice((0, 90))))
+    elif kind == "canyon":
+        # Red rock walls close by, flat-topped mesas far off.
+        rocks = ["#9C4A2A", "#B35A32", "#8A3E22", "#C06A3C"]
+        for k, (p, d, rng) in enumerate(free_spots(name, line, 6, 26, 14, 8)):
+            h = rng.uniform(6, 18)
+            out.append(solid(f"Rock{k}", "Box", (rng.uniform(6, 14), h, rng.uniform(8, 20)), p, h / 2, rng.choice(rocks),
+                             heading(d) + rng.uniform(-25, 25)))
+        rng = random.Random(name + "mesas")
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        for k in range(10):
+            a = 2 * math.pi * k / 10 + rng.uniform(-0.2, 0.2)
+            r = max(x1 - x0, z1 - z0) * 0.5 + rng.uniform(60, 160)
+            h = rng.uniform(20, 45)
+            out.append(solid(f"Mesa{k}", "Cylinder", (rng.uniform(50, 90), h, rng.uniform(50, 90)),
+                             (cx + r * math.cos(a), cz + r * math.sin(a)), h / 2, rng.choice(rocks)))
+    else:
+        # Pines beside the road, rounded hills beyond.
+        greens = ["#1F5A2A", "#23662F", "#2C7A36", "#1A4D24"]
+        for k, (p, d, rng) in enumerate(free_spots(name, line, 2, 28, 11, 4)):
+            h = rng.uniform(6, 11)
+            out.append(solid(f"Trunk{k}", "Cylinder", (0.5, h * 0.4, 0.5), p, h * 0.2, "#5A3A22"))
+            out.append(solid(f"Pine{k}", "Capsule", (h * 0.38, h * 0.85, h * 0.38), p, h * 0.6, rng.choice(greens)))
+        rng = random.Random(name + "hills")
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        for k in range(9):
+            a = 2 * math.pi * k / 9 + rng.uniform(-0.2, 0.2)
+            r = max(x1 - x0, z1 - z0) * 0.5 + rng.uniform(80, 170)
+            out.append(solid(f"Hill{k}", "Sphere", (rng.uniform(90, 150), rng.uniform(30, 60), rng.uniform(90, 150)),
+                             (cx + r * math.cos(a), cz + r * math.sin(a)), 0, rng.choice(["#3E7A3A", "#4A8A40", "#356B33"])))
+    return out
+
+
 def build_scene(name, track):
     secs = sections(track["corners"], track["radii"])
     line = Line(secs, track["start"])
@@ -381,6 +476,7 @@ def build_scene(name, track):
         {"name": "MainCamera", "tag": "MainCamera",
          "transform": {"position": pos(camera_at, 4), "rotation": [15, r2(heading(d0)), 0]},
          "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 60},
+                        {"type": "SkyGradient", "zenithColor": track["zenith"]},
                         {"type": "FollowCamera", "distance": 7, "height": 3},
                         # After the follow camera, so that the shake lies over where it put the camera.
                         {"type": "CameraShake"},
@@ -397,7 +493,8 @@ def build_scene(name, track):
         {"name": "Track", "children": [ground, ground_trigger] + start_line +
          [{"name": "Road", "children": road}, {"name": "Kerbs", "children": kerbs},
           {"name": "Barriers", "children": barriers}, {"name": "Props", "children": props},
-          {"name": "SlowZones", "children": zones}]},
+          {"name": "SlowZones", "children": zones},
+          {"name": "Scenery", "children": scenery(name, track, line, (x0, x1, z0, z1))}]},
         {"name": "Checkpoints", "children": checkpoints},
         {"name": "Grid", "children": slots},
         {"name": "AIPath", "behaviours": [{"type": "WaypointContainer"}], "children": path},

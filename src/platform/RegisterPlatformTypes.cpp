@@ -13,6 +13,7 @@
 #include "platform/ui/VerticalLayout.h"
 #include "platform/window/BlobShadow.h"
 #include "platform/window/MeshRenderer.h"
+#include "platform/window/SkyGradient.h"
 
 namespace ragdash::platform {
 
@@ -30,6 +31,7 @@ void RegisterPlatformTypes() {
   RegisterPhysicsTypes();
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<BlobShadow>("BlobShadow");
+  registry.Register<SkyGradient>("SkyGradient");
 }
 
 }  // namespace ragdash::platform

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,13 +72,14 @@ struct RaceWindow {
     platform::WindowOptions options;
     options.width = width;
     options.height = height;
-    options.startScene = "Race_Harbour";
+    options.startScene = scene;
     std::string error;
     auto shot = test::CaptureWindowed(world.Engine(), frames, options, &error);
     EXPECT_TRUE(shot) << error;
     return shot;
   }
 
+  std::string scene = "Race_Harbour";
   test::GameWorld world;
   std::shared_ptr<FrameScript> script = std::make_shared<FrameScript>();
 };
@@ -272,6 +277,46 @@ TEST(RaceWindowTest, AWindowStartedOnARaceSceneIsLaidOutForItsSize) {
                       rows[i]->Object().GetRectTransform()->WorldPosition().y;
     EXPECT_NEAR(gap, 600.0f / 19.0f, 0.01f) << "row " << i;
   }
+}
+
+// Each circuit has a look of its own: the colours that cover most of its first frame (sky,
+// ground and scenery, in coarse bins) are not another circuit's.
+TEST(RaceWindowTest, EachTrackIsDrawnInColoursOfItsOwn) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  std::vector<std::set<int>> dominant;
+  std::vector<std::array<double, 3>> means;
+  for (const char* scene : {"Race_Harbour", "Race_Canyon", "Race_Forest"}) {
+    SCOPED_TRACE(scene);
+    RaceWindow race(1);
+    race.scene = scene;
+    const auto shot = race.Run(640, 360, 30);
+    ASSERT_TRUE(shot);
+    std::map<int, int> bins;
+    std::array<double, 3> mean{};
+    // The upper two thirds: the road and the player's car below are alike everywhere.
+    for (int y = 0; y < shot->height * 2 / 3; ++y)
+      for (int x = 0; x < shot->width; ++x) {
+        const std::uint32_t p = shot->PixelAt(x, y);
+        const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 0xFF), b = static_cast<int>((p >> 8) & 0xFF);
+        ++bins[(r / 64) * 16 + (g / 64) * 4 + b / 64];
+        mean[0] += r, mean[1] += g, mean[2] += b;
+      }
+    std::vector<std::pair<int, int>> ranked;
+    for (auto [bin, count] : bins) ranked.push_back({count, bin});
+    std::sort(ranked.rbegin(), ranked.rend());
+    std::set<int> top;
+    for (std::size_t i = 0; i < 3 && i < ranked.size(); ++i) top.insert(ranked[i].second);
+    dominant.push_back(top);
+    for (double& m : mean) m /= shot->width * (shot->height * 2 / 3);
+    means.push_back(mean);
+  }
+  for (std::size_t i = 0; i < dominant.size(); ++i)
+    for (std::size_t j = i + 1; j < dominant.size(); ++j) {
+      EXPECT_NE(dominant[i], dominant[j]) << "tracks " << i << " and " << j;
+      double apart = 0;
+      for (int c = 0; c < 3; ++c) apart = std::max(apart, std::abs(means[i][c] - means[j][c]));
+      EXPECT_GT(apart, 15) << "tracks " << i << " and " << j << " have the same average colour";
+    }
 }
 
 }  // namespace

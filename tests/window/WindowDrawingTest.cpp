@@ -19,6 +19,7 @@
 #include "platform/render/ShaderGlobals.h"
 #include "platform/window/BlobShadow.h"
 #include "platform/window/MeshRenderer.h"
+#include "platform/window/SkyGradient.h"
 #include "support/EngineHarness.h"
 #include "support/PictureEncoding.h"
 #include "support/WindowCapture.h"
@@ -368,6 +369,24 @@ TEST_F(WindowDrawingTest, ShadowsFollowTheProfileAndBlobsStandInWhenTheyAreOff) 
       EXPECT_LT(left, 10);
     }
   }
+}
+
+// A sky gradient shades from the zenith colour at the top of the picture to the camera's
+// background at the horizon, where the fog meets it; without one the sky is flat.
+TEST_F(WindowDrawingTest, ASkyGradientMeetsTheBackgroundAtTheHorizon) {
+  const Color zenith{0.05f, 0.1f, 0.45f, 1};
+  harness.LoadScene([&](Scene& scene) {
+    SceneObject* camera = AddCamera(scene);
+    camera->GetTransform().SetEulerAngles({0, 0, 0});  // level: the horizon across the middle
+    camera->AddBehaviour<SkyGradient>()->SetZenithColor(zenith);
+    AddBox(scene, {0, -3, 30}, {0.9f, 0.1f, 0.1f, 1});  // something to draw, well below the view's middle
+  });
+  const Screenshot shot = Capture(1);
+  EXPECT_TRUE(Near(At(shot, 20, 0), zenith, 12));
+  EXPECT_TRUE(Near(At(shot, 20, kHeight / 2 - 4), kSky, 12));
+  const Rgb between = At(shot, 20, kHeight / 4);
+  EXPECT_LT(between.b, static_cast<int>(kSky.b * 255) - 10);
+  EXPECT_GT(between.b, static_cast<int>(zenith.b * 255) + 10);
 }
 
 }  // namespace

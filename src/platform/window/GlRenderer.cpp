@@ -437,6 +437,7 @@ struct GlRenderer::Impl {
   std::string assetsDir;
   GLuint meshProgram = 0, uiProgram = 0, depthProgram = 0;
   GLuint drawingProgram = 0;  // the one DrawMesh sets the model matrix of
+  GLint modelLocation = -1, normalLocation = -1, depthModelLocation = -1;
   ShadowMap shadowMap;
   std::map<int, GpuMesh> meshes;  // by kind; capsules by kind and length
   SceneTarget target;
@@ -485,6 +486,7 @@ struct GlRenderer::Impl {
   }
 
   void Draw3D(Engine& engine, const RenderView& view);
+  void DrawSky(const RenderView& view, int viewportWidth, int viewportHeight);
   // Fills the shadow map from the casters near the camera; returns the light's matrix.
   Mat4 DrawShadowMap(const std::vector<MeshRenderer*>& renderers, const RenderView& view);
   void DrawRenderer(const MeshRenderer& renderer);
@@ -516,9 +518,14 @@ void GlRenderer::Impl::DrawMesh(const GpuMesh& mesh, Vector3 position, Quaternio
   // Rotation times inverse scale: the inverse transpose of rotation times scale.
   Vector3 nx = x * inverse(scale.x), ny = y * inverse(scale.y), nz = z * inverse(scale.z);
   float normal[9] = {nx.x, nx.y, nx.z, ny.x, ny.y, ny.z, nz.x, nz.y, nz.z};
-  glUniformMatrix4fv(glGetUniformLocation(drawingProgram, "uModel"), 1, GL_FALSE, model.m.data());
-  if (drawingProgram == meshProgram)
-    glUniformMatrix3fv(glGetUniformLocation(meshProgram, "uNormalMatrix"), 1, GL_FALSE, normal);
+  // Locations looked up once: a scene draws hundreds of meshes a frame.
+  if (modelLocation < 0) {
+    modelLocation = glGetUniformLocation(meshProgram, "uModel");
+    normalLocation = glGetUniformLocation(meshProgram, "uNormalMatrix");
+    depthModelLocation = glGetUniformLocation(depthProgram, "uModel");
+  }
+  glUniformMatrix4fv(drawingProgram == meshProgram ? modelLocation : depthModelLocation, 1, GL_FALSE, model.m.data());
+  if (drawingProgram == meshProgram) glUniformMatrix3fv(normalLocation, 1, GL_FALSE, normal);
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
 }
@@ -612,6 +619,27 @@ void GlRenderer::Impl::DrawBlobShadows(Engine& engine, const RenderView& view, G
   glUniform1i(glGetUniformLocation(meshProgram, "uGround"), 0);
 }
 
+void GlRenderer::Impl::DrawSky(const RenderView& view, int viewportWidth, int viewportHeight) {
+  // Where the horizon crosses the picture, from the camera's pitch: the background there (what
+  // the fog fades to), the zenith colour at the top.
+  const Vector3 forward = view.rotation * Vector3::Forward();
+  const float pitch = std::asin(std::clamp(-forward.y, -0.99f, 0.99f));
+  const float f = 1.0f / std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.0f);
+  const float horizonNdc = std::clamp(std::tan(pitch) * f, -1.0f, 0.95f);
+  const auto w = static_cast<float>(viewportWidth), h = static_cast<float>(viewportHeight);
+  const float horizon = (horizonNdc + 1) * 0.5f * h;
+  const Color b = view.background, z = view.zenith;
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(uiProgram);
+  glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), w, h);
+  glBindVertexArray(uiVao);
+  batch = {{0, horizon, 0, 0, b.r, b.g, b.b, 1}, {w, horizon, 0, 0, b.r, b.g, b.b, 1}, {w, h, 0, 0, z.r, z.g, z.b, 1},
+           {0, horizon, 0, 0, b.r, b.g, b.b, 1}, {w, h, 0, 0, z.r, z.g, z.b, 1}, {0, h, 0, 0, z.r, z.g, z.b, 1}};
+  batchMode = 0;
+  Flush();
+  glBindVertexArray(0);
+}
+
 void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   casters.clear();
   for (RendererBounds* bounds : RendererBounds::AllEnabled(engine))
@@ -639,6 +667,7 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   glScissor(vx, vy, vw, vh);
   glClearColor(view.background.r, view.background.g, view.background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (view.skyGradient) DrawSky(view, vw, vh);
 
   const float drawDistance = std::max(view.drawDistance, view.nearPlane * 2);
   const float farPlane = std::min(view.farPlane, drawDistance);

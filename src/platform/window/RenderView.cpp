@@ -9,6 +9,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/ViewFrustum.h"
+#include "platform/window/SkyGradient.h"
 
 namespace ragdash::platform {
 
@@ -20,6 +21,10 @@ RenderView RenderView::Of(Engine& engine) {
     view.rotation = transform.Rotation();
     if (std::isfinite(camera->FieldOfView())) view.fieldOfView = std::clamp(camera->FieldOfView(), 5.0f, 170.0f);
     view.background = camera->BackgroundColor();
+    if (auto* sky = camera->Object().GetBehaviour<SkyGradient>(); sky && sky->Enabled()) {
+      view.skyGradient = true;
+      view.zenith = sky->ZenithColor();
+    }
     const ViewportRect& rect = camera->Rect();
     view.viewport = {rect.x, rect.y, rect.width, rect.height};
   }

@@ -20,6 +20,9 @@ struct RenderView {
   float farPlane = 1000;
   std::array<float, 4> viewport{0, 0, 1, 1};  // x, y, width, height, normalised
   Color background{0.49f, 0.71f, 0.92f, 1};
+  // Sky overhead when it shades from the background at the horizon; none: one flat colour.
+  bool skyGradient = false;
+  Color zenith{0.25f, 0.5f, 0.85f, 1};
   std::array<float, 4> lightDirection{0.4f, 0.8f, 0.3f, 0};  // towards the light ("_LightDir")
   // Quality.
   float resolutionScale = 1;
