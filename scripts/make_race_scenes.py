@@ -334,8 +334,8 @@ def scenery(name, track, line, bounds):
                          "#111111" if k % 2 == 0 else "#F4F4F4", heading(d)))
     if kind == "harbour":
         # Water beyond the quay on the east side, the quay's edge, cranes on it, containers.
-        out.append(solid("Water", "Plane", (400, 1, z1 - z0 + 400), ((x1 + 200), (z0 + z1) / 2), 0.02, "#2C6FA6"))
-        out.append(solid("QuayEdge", "Box", (1.2, 0.5, z1 - z0), (x1 - 0.6, (z0 + z1) / 2), 0.25, "#9A968C"))
+        out.append(solid("Water", "Plane", (400, 1, z1 - z0 + 400), ((x1 + 200), (z0 + z1) / 2), GRASS_TOP + 0.02, "#2C6FA6"))
+        out.append(solid("QuayEdge", "Box", (1.2, 0.5, z1 - z0), (x1 - 0.6, (z0 + z1) / 2), GRASS_TOP + 0.25, "#9A968C"))
         for k in range(3):
             z = z0 + (k + 1) * (z1 - z0) / 4
             for leg in (-1, 1):
@@ -494,7 +494,7 @@ def build_scene(name, track):
          [{"name": "Road", "children": road}, {"name": "Kerbs", "children": kerbs},
           {"name": "Barriers", "children": barriers}, {"name": "Props", "children": props},
           {"name": "SlowZones", "children": zones},
-          {"name": "Scenery", "children": scenery(name, track, line, (x0, x1, z0, z1))}]},
+          {"name": "Scenery", "children": scenery(name, track, line, extent(line, 30))}]},
         {"name": "Checkpoints", "children": checkpoints},
         {"name": "Grid", "children": slots},
         {"name": "AIPath", "behaviours": [{"type": "WaypointContainer"}], "children": path},
