@@ -532,6 +532,7 @@ def dump(value, indent=0):
 
 SUIT = "#263040"
 SKIN = "#F2C9A0"
+GLOVES = "#141414"
 # The player's driver looks in the menu's driver showroom order: 0 Rookie, 1 Stuntman, 2 Robot,
 # 3 Champion. (torso, head, helmet)
 PLAYER_LOOKS = [("Rookie", "#2E6FD8", SKIN, "#FFFFFF"), ("Stuntman", "#D83A2E", SKIN, "#F5C31E"),
@@ -559,13 +560,36 @@ def hinge(to, anchor):
             "anchor": anchor, "axis": [1, 0, 0], "lowerLimit": -10, "upperLimit": 100}
 
 
+# What sets each look apart beyond its colours, by look name: (part name, mesh, size, position, colour).
+LOOK_EXTRAS = {
+    "Stuntman": [("Cape", "Box", [0.4, 0.55, 0.03], [0, -0.02, -0.15], "#8E1E16"),
+                 ("Star", "Box", [0.12, 0.12, 0.02], [0, 0.08, 0.13], "#F5C31E")],
+    "Robot": [("Antenna", "Box", [0.03, 0.22, 0.03], [0, 0.62, 0], "#D83A2E"),
+              ("EarL", "Box", [0.05, 0.1, 0.1], [-0.16, 0.4, 0], "#6F7A8A"),
+              ("EarR", "Box", [0.05, 0.1, 0.1], [0.16, 0.4, 0], "#6F7A8A"),
+              ("Chest", "Box", [0.2, 0.14, 0.02], [0, 0.08, 0.13], "#3FD0E0")],
+    "Champion": [("Fin", "Box", [0.04, 0.1, 0.3], [0, 0.55, -0.02], "#E8B923"),
+                 ("Sash", "Box", [0.38, 0.07, 0.26], [0, 0.05, 0], "#D83A2E", [0, 0, 35])],
+}
+
+
 def look(name, torso, head, helmet, active=True):
+    extras = []
+    for extra in LOOK_EXTRAS.get(name, []):
+        part_name, mesh, size, position, color = extra[:5]
+        transform = {"position": position}
+        if len(extra) > 5:
+            transform["rotation"] = extra[5]
+        extras.append({"name": part_name, "transform": transform,
+                       "behaviours": [{"type": "MeshRenderer", "mesh": mesh, "size": size, "color": color}]})
     obj = {"name": name, "children": [
         {"name": "Torso", "behaviours": [{"type": "MeshRenderer", "mesh": "Capsule", "size": [0.36, 0.5, 0.24], "color": torso}]},
         {"name": "Head", "transform": {"position": [0, 0.37, 0]},
          "behaviours": [{"type": "MeshRenderer", "mesh": "Sphere", "size": [0.26, 0.26, 0.26], "color": head}]},
         {"name": "Helmet", "transform": {"position": [0, 0.42, 0]},
-         "behaviours": [{"type": "MeshRenderer", "mesh": "Sphere", "size": [0.31, 0.22, 0.31], "color": helmet}]}]}
+         "behaviours": [{"type": "MeshRenderer", "mesh": "Sphere", "size": [0.31, 0.22, 0.31], "color": helmet}]},
+        {"name": "Visor", "transform": {"position": [0, 0.4, 0.135]},
+         "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [0.22, 0.08, 0.05], "color": "#1A2230"}]}] + extras}
     if not active:
         obj["active"] = False
     return obj
@@ -580,12 +604,16 @@ def ragdoll(name, looks, extra_behaviours=()):
     a look (torso, head, helmet) moves as one; every part on layer 10, the hips held to the seat."""
     arms, legs = [], []
     for side, x in (("L", -1), ("R", 1)):
+        glove = {"name": "Glove", "transform": {"position": [0, -0.16, 0]},
+                 "behaviours": [{"type": "MeshRenderer", "mesh": "Sphere", "size": [0.12, 0.12, 0.12], "color": GLOVES}]}
         lower_arm = part(f"LowerArm{side}", [0, -0.3, 0], 1.5, {"type": "BoxCollider", "size": [0.09, 0.28, 0.09]},
-                         hinge(f"./Hips/Spine/UpperArm{side}", [0, 0.14, 0]), mesh=limb_mesh([0.09, 0.28, 0.09]))
+                         hinge(f"./Hips/Spine/UpperArm{side}", [0, 0.14, 0]), [glove], mesh=limb_mesh([0.09, 0.28, 0.09]))
         arms.append(part(f"UpperArm{side}", [x * 0.24, 0.04, 0], 2, {"type": "BoxCollider", "size": [0.1, 0.3, 0.1]},
                          ball("./Hips/Spine", [0, 0.15, 0], [0, -1, 0]), [lower_arm], mesh=limb_mesh([0.1, 0.3, 0.1])))
+        boot = {"name": "Boot", "transform": {"position": [0, -0.02, 0.22]},
+                "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [0.14, 0.17, 0.12], "color": GLOVES}]}
         lower_leg = part(f"LowerLeg{side}", [0, 0, 0.41], 3, {"type": "BoxCollider", "size": [0.12, 0.12, 0.4]},
-                         hinge(f"./Hips/UpperLeg{side}", [0, 0, -0.2]), mesh=limb_mesh([0.12, 0.12, 0.4]))
+                         hinge(f"./Hips/UpperLeg{side}", [0, 0, -0.2]), [boot], mesh=limb_mesh([0.12, 0.12, 0.4]))
         legs.append(part(f"UpperLeg{side}", [x * 0.1, 0, 0.25], 5, {"type": "BoxCollider", "size": [0.14, 0.14, 0.4]},
                          ball("./Hips", [0, 0, -0.2], [0, 0, 1]), [lower_leg], mesh=limb_mesh([0.14, 0.14, 0.4])))
     head = {"name": "HeadShape", "layer": 10, "transform": {"position": [0, 0.37, 0]},
