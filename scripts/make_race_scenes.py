@@ -738,9 +738,47 @@ def write_templates():
     files["CarBody"] = ("// An opponent's body: the free car's shape; copies repaint its Shell and Nose.\n"
                         "// Written by scripts/make_race_scenes.py.\n",
                         {"template": "Body" + OPPONENT_CLASS["name"], "name": "CarBody"})
+    files["MenuBackdrop"] = ("// Behind the main menu: the Harbour circuit, shapes only, turning slowly. Written by\n"
+                             "// scripts/make_race_scenes.py.\n", menu_backdrop("Race_Harbour"))
     for n, (header, value) in files.items():
         with open(os.path.join(folder, n + ".json"), "w") as f:
             f.write(header + dump(value) + "\n")
+
+
+# ---------------------------------------------------------------- the menu's backdrop
+
+def shapes_only(obj):
+    """A copy of a scene object and its children with nothing but their shapes: the menu's
+    backdrop is looked at, never driven on."""
+    out = {k: v for k, v in obj.items() if k not in ("behaviours", "children", "tag")}
+    out["behaviours"] = [b for b in obj.get("behaviours", []) if b["type"] == "MeshRenderer"]
+    if obj.get("children"):
+        out["children"] = [shapes_only(c) for c in obj["children"]]
+    return out
+
+
+def menu_backdrop(name):
+    """The circuit `name` with its scenery and a few parked cars, shapes only, as a model a
+    sixth of its size turning slowly about its middle: behind the main menu it looks like a
+    camera circling high over the track."""
+    track = TRACKS[name]
+    secs = sections(track["corners"], track["radii"])
+    line = Line(secs, track["start"])
+    road, kerbs, barriers, zones, props = track_objects(name, track, line)
+    x0, x1, z0, z1 = extent(line, 30)
+    centre = ((x0 + x1) / 2, (z0 + z1) / 2)
+    ground = solid("Ground", "Box", (x1 - x0 + 120, 1, z1 - z0 + 120), centre, GRASS_TOP - 0.5, track["grass"])
+    cars = []
+    for k, car in enumerate(CARS):
+        p, d = line.at(-k * GRID_ROW, GRID_SIDE if k % 2 == 0 else -GRID_SIDE)
+        cars.append({"template": "Body" + car["name"], "name": f"Parked{car['name']}",
+                     "transform": {"position": pos(p, 0.7), "rotation": [0, r2(heading(d)), 0]}})
+    # The track's middle sits on the turning root, so the view sweeps round it.
+    track_root = {"name": "Circuit", "transform": {"position": [r2(-centre[0]), 0, r2(-centre[1])]},
+                  "children": [shapes_only(o) for o in [ground] + road + kerbs + barriers + props +
+                               scenery(name, track, line, (x0, x1, z0, z1))] + cars}
+    return {"name": "MenuBackdrop", "transform": {"position": [0, 0, 24], "scale": [0.16, 0.16, 0.16]},
+            "behaviours": [{"type": "RotateModel", "speed": 3}], "children": [track_root]}
 
 
 # ---------------------------------------------------------------- a map, to look at a layout

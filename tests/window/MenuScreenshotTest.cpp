@@ -209,5 +209,24 @@ TEST_F(MenuScreenshotTest, TheShowroomsCarsDifferInOutline) {
     }
 }
 
+// Behind the main menu a circuit turns: two frames a few seconds apart differ in the 3D view
+// round the buttons, which stay where they are.
+TEST_F(MenuScreenshotTest, TheMainMenuHasATurningCircuitBehindIt) {
+  Capture(120);
+  Settings* menuSettings = Settings::instance.Get();
+  ASSERT_NE(menuSettings, nullptr);
+  menuSettings->SetGrahics(2);
+  harness.StepSeconds(1.5);
+  const platform::Screenshot before = Capture(2);
+  harness.StepSeconds(4);
+  const platform::Screenshot after = Capture(2);
+  int moved = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) moved += before.PixelAt(x, y) != after.PixelAt(x, y);
+  EXPECT_GT(moved, kWidth * kHeight / 200) << "the backdrop stands still";
+  auto [cx, cy] = OnScreen(-420, 170);  // the Career button's face
+  EXPECT_TRUE(IsButtonOrange(At(after, cx, cy - 40)));
+}
+
 }  // namespace
 }  // namespace ragdash
