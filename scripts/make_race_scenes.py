@@ -711,6 +711,36 @@ def player_car():
             "children": bodies}
 
 
+SHOWROOM_LOOK_Y = 1.25  # where the look (its torso's middle) stands above the floor
+SHOWROOM_SCALE = 1.4  # the showroom's driver stands larger than the race's, in the same proportions
+
+
+def showroom_driver():
+    """The driver standing in the menu's driver showroom: the race driver's limbs, gloves and
+    boots standing upright; copies add their look (a Look* template, the race's own) as "Look"."""
+    k, y = SHOWROOM_SCALE, SHOWROOM_LOOK_Y
+    children = []
+    for side, x in (("L", -1), ("R", 1)):
+        glove = shape("Glove", "Sphere", [0.12 * k] * 3, [0, -0.43, 0], GLOVES)
+        arm = shape("Arm" + side, "Box", [0.1 * k, 0.82, 0.1 * k], [x * 0.36, y - 0.15, 0], SUIT, [0, 0, -x * 8])
+        arm["children"] = [glove]
+        boot = shape("Boot", "Box", [0.15 * k, 0.14, 0.26], [0, -0.3, 0.05], GLOVES)
+        leg = shape("Leg" + side, "Box", [0.14 * k, 0.62, 0.14 * k], [x * 0.14, 0.37, 0], SUIT)
+        leg["children"] = [boot]
+        children += [arm, leg]
+    children.append(shape("Hips", "Box", [0.32 * k, 0.28, 0.22 * k], [0, y - 0.45, 0], SUIT))
+    return {"name": "ShowroomDriver", "active": False, "transform": {"position": [0, 0, 0]},
+            "behaviours": [{"type": "RagdollStats", "ragdollId": 0, "price": 0, "locked": True},
+                           {"type": "RotateModel", "speed": 20},
+                           {"type": "BlobShadow", "width": 0.9, "length": 0.9}],
+            "children": children}
+
+
+def look_template(name, torso, head, helmet):
+    obj = look("Look" + name, torso, head, helmet)
+    return obj
+
+
 def write_templates():
     folder = os.path.join(ROOT, "assets", "templates")
     looks = [look(n, t, h, m, active=(i == 0)) for i, (n, t, h, m) in enumerate(PLAYER_LOOKS)]
@@ -738,6 +768,13 @@ def write_templates():
     files["CarBody"] = ("// An opponent's body: the free car's shape; copies repaint its Shell and Nose.\n"
                         "// Written by scripts/make_race_scenes.py.\n",
                         {"template": "Body" + OPPONENT_CLASS["name"], "name": "CarBody"})
+    files["ShowroomDriver"] = ("// A driver standing in the driver showroom: limbs, gloves and boots. Copies set the driver's id\n"
+                               f"// and price and add the driver's look (a Look* template) as \"Look\", at [0, {SHOWROOM_LOOK_Y}, 0] scaled\n"
+                               f"// {SHOWROOM_SCALE}. Written by scripts/make_race_scenes.py.\n", showroom_driver())
+    for n, t, h, m in PLAYER_LOOKS:
+        files["Look" + n] = (f"// The {n}'s look (torso, head, helmet and what sets it apart), the same parts as the race's\n"
+                             "// PlayerDriver look; shown in the menu's driver showroom. Written by scripts/make_race_scenes.py.\n",
+                             look_template(n, t, h, m))
     files["MenuBackdrop"] = ("// Behind the main menu: the Harbour circuit, shapes only, turning slowly. Written by\n"
                              "// scripts/make_race_scenes.py.\n", menu_backdrop("Race_Harbour"))
     for n, (header, value) in files.items():
