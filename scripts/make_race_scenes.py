@@ -737,7 +737,8 @@ def showroom_driver():
 
 
 def look_template(name, torso, head, helmet):
-    obj = look("Look" + name, torso, head, helmet)
+    obj = look(name, torso, head, helmet)  # by the look's own name: its extras are found by it
+    obj["name"] = "Look" + name
     return obj
 
 

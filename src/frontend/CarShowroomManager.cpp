@@ -15,7 +15,7 @@ platform::Ref<CarShowroomManager> CarShowroomManager::instance;
 
 CarShowroomManager::CarShowroomManager()
     : browser_(kCarShowroom, carModels, currentCar, purchaseButtonText, confirmationPanel, lockedText,
-               carSelectionPanel) {}
+               carSelectionPanel, nameText) {}
 
 void CarShowroomManager::OnCreate() {
   if (!instance) instance = this;

@@ -28,6 +28,8 @@ class CarShowroomManager : public platform::Behaviour {
   platform::Ref<PurchaseConfirmationPanel> confirmationPanel;
   platform::Ref<platform::SceneObject> lockedText;
   platform::Ref<CarSelectionPanel> carSelectionPanel;
+  // The label on the stage that names the shown model; optional.
+  platform::Ref<platform::TextLabel> nameText;
   int currentCar = 0;
 
   void StartShowroom();
@@ -49,6 +51,7 @@ class CarShowroomManager : public platform::Behaviour {
         .Field("confirmationPanel", &CarShowroomManager::confirmationPanel)
         .Field("lockedText", &CarShowroomManager::lockedText)
         .Field("carSelectionPanel", &CarShowroomManager::carSelectionPanel)
+        .Field("nameText", &CarShowroomManager::nameText)
         .Field("currentCar", &CarShowroomManager::currentCar)
         .Method("StartShowroom", &CarShowroomManager::StartShowroom)
         .Method("SetShowroomState", &CarShowroomManager::SetShowroomState)

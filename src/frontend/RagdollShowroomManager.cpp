@@ -15,7 +15,7 @@ platform::Ref<RagdollShowroomManager> RagdollShowroomManager::instance;
 
 RagdollShowroomManager::RagdollShowroomManager()
     : browser_(kDriverShowroom, ragdollModels, currentRagdoll, purchaseButtonText, confirmationPanel, lockedText,
-               ragdollSelectionPanel) {}
+               ragdollSelectionPanel, nameText) {}
 
 void RagdollShowroomManager::OnCreate() {
   if (!instance) instance = this;

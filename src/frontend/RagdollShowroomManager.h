@@ -27,6 +27,8 @@ class RagdollShowroomManager : public platform::Behaviour {
   platform::Ref<PurchaseConfirmationPanel> confirmationPanel;
   platform::Ref<platform::SceneObject> lockedText;
   platform::Ref<RagdollSelectionPanel> ragdollSelectionPanel;
+  // The label on the stage that names the shown model; optional.
+  platform::Ref<platform::TextLabel> nameText;
   int currentRagdoll = 0;
 
   void StartShowroom();
@@ -46,6 +48,7 @@ class RagdollShowroomManager : public platform::Behaviour {
         .Field("confirmationPanel", &RagdollShowroomManager::confirmationPanel)
         .Field("lockedText", &RagdollShowroomManager::lockedText)
         .Field("ragdollSelectionPanel", &RagdollShowroomManager::ragdollSelectionPanel)
+        .Field("nameText", &RagdollShowroomManager::nameText)
         .Field("currentRagdoll", &RagdollShowroomManager::currentRagdoll)
         .Method("StartShowroom", &RagdollShowroomManager::StartShowroom)
         .Method("DisableAllRagdolls", &RagdollShowroomManager::DisableAllRagdolls)

@@ -14,14 +14,16 @@ template <class Stats, class SelectionPanel>
 ShowroomBrowser<Stats, SelectionPanel>::ShowroomBrowser(
     const ShowroomKind& kind, std::vector<platform::Ref<platform::SceneObject>>& models, int& current,
     platform::Ref<platform::TextLabel>& purchaseButtonText, platform::Ref<PurchaseConfirmationPanel>& confirmationPanel,
-    platform::Ref<platform::SceneObject>& lockedText, platform::Ref<SelectionPanel>& selectionPanel)
+    platform::Ref<platform::SceneObject>& lockedText, platform::Ref<SelectionPanel>& selectionPanel,
+    platform::Ref<platform::TextLabel>& nameText)
     : kind_(kind),
       models_(models),
       current_(current),
       purchaseButtonText_(purchaseButtonText),
       confirmationPanel_(confirmationPanel),
       lockedText_(lockedText),
-      selectionPanel_(selectionPanel) {}
+      selectionPanel_(selectionPanel),
+      nameText_(nameText) {}
 
 template <class Stats, class SelectionPanel>
 int ShowroomBrowser<Stats, SelectionPanel>::StoredSelection() const {
@@ -45,6 +47,7 @@ void ShowroomBrowser<Stats, SelectionPanel>::SetModelActive(int index, bool acti
 template <class Stats, class SelectionPanel>
 void ShowroomBrowser<Stats, SelectionPanel>::ShowStoredSelection() {
   current_ = StoredSelection();
+  ShowName();
   CheckIfSelected();
   CheckIfOwned();
   ChangeButtonsState();
@@ -55,6 +58,7 @@ void ShowroomBrowser<Stats, SelectionPanel>::Open() {
   current_ = StoredSelection();
   // Switched on before the checks: a model's first frame may store its lock record.
   SetModelActive(current_, true);
+  ShowName();
   CheckIfSelected();
   CheckIfOwned();
   ChangeButtonsState();
@@ -72,8 +76,15 @@ void ShowroomBrowser<Stats, SelectionPanel>::MoveTo(int index) {
   current_ = index;
   SetModelActive(current_, true);
   if (Stats* stats = DisplayedStats()) stats->LoadData();
+  ShowName();
   CheckIfSelected();
   CheckIfOwned();
+}
+
+template <class Stats, class SelectionPanel>
+void ShowroomBrowser<Stats, SelectionPanel>::ShowName() {
+  if (!nameText_ || current_ < 0 || current_ >= ModelCount() || !models_[current_]) return;
+  nameText_->SetText(models_[current_]->Name());
 }
 
 template <class Stats, class SelectionPanel>

@@ -34,7 +34,8 @@ class ShowroomBrowser {
   ShowroomBrowser(const ShowroomKind& kind, std::vector<platform::Ref<platform::SceneObject>>& models, int& current,
                   platform::Ref<platform::TextLabel>& purchaseButtonText,
                   platform::Ref<PurchaseConfirmationPanel>& confirmationPanel,
-                  platform::Ref<platform::SceneObject>& lockedText, platform::Ref<SelectionPanel>& selectionPanel);
+                  platform::Ref<platform::SceneObject>& lockedText, platform::Ref<SelectionPanel>& selectionPanel,
+                  platform::Ref<platform::TextLabel>& nameText);
   // The references point into the owning manager.
   ShowroomBrowser(const ShowroomBrowser&) = delete;
   ShowroomBrowser& operator=(const ShowroomBrowser&) = delete;
@@ -60,6 +61,8 @@ class ShowroomBrowser {
   void SetModelActive(int index, bool active);
   int ModelCount() const { return static_cast<int>(models_.size()); }
   void MoveTo(int index);
+  // The shown model's name (its object's) on the stage's label, when the scene has one.
+  void ShowName();
 
   const ShowroomKind& kind_;
   std::vector<platform::Ref<platform::SceneObject>>& models_;
@@ -68,6 +71,7 @@ class ShowroomBrowser {
   platform::Ref<PurchaseConfirmationPanel>& confirmationPanel_;
   platform::Ref<platform::SceneObject>& lockedText_;
   platform::Ref<SelectionPanel>& selectionPanel_;
+  platform::Ref<platform::TextLabel>& nameText_;
 };
 
 }  // namespace ragdash

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/physics/WaypointContainer.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/window/MeshRenderer.h"
+#include "platform/ui/TextLabel.h"
 #include "race/CarTuning.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
@@ -58,7 +61,24 @@ struct MenuFacts {
   std::vector<RaceInfo> races;
   std::vector<platform::Color> carColors;     // the showroom cars' paint, in showroom order
   std::vector<platform::Color> driverColors;  // the showroom drivers' torso, in showroom order
+  std::vector<std::vector<std::string>> driverOutlines;  // the showroom drivers' look parts, in order
 };
+
+// A look's parts as "name mesh size position", so two looks compare in outline, not in colour.
+std::vector<std::string> OutlineOf(const SceneObject& look) {
+  std::vector<std::string> parts;
+  for (SceneObject* part : look.Children()) {
+    const auto* shape = part->GetBehaviour<platform::MeshRenderer>();
+    if (!shape) continue;
+    const platform::Vector3 size = shape->Size(), at = part->GetTransform().LocalPosition();
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %d %.2f %.2f %.2f at %.2f %.2f %.2f", part->Name().c_str(),
+                  static_cast<int>(shape->Mesh()), size.x, size.y, size.z, at.x, at.y, at.z);
+    parts.push_back(text);
+  }
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
 
 MenuFacts ReadMenu(test::GameWorld& world) {
   world.Load("Menu");
@@ -66,8 +86,11 @@ MenuFacts ReadMenu(test::GameWorld& world) {
   facts.races = world.Engine().FindBehaviours<CareerPanel>(true).front()->races;
   facts.races.push_back(world.Get<StartQuickRace>("Canvas/MainMenu/QuickRaceButton").raceInfo);
   for (const auto& car : CarShowroomManager::instance->carModels) facts.carColors.push_back(ColorOf(*car, "Body/Shell"));
-  for (const auto& driver : RagdollShowroomManager::instance->ragdollModels)
-    facts.driverColors.push_back(ColorOf(*driver, "Torso"));
+  for (const auto& driver : RagdollShowroomManager::instance->ragdollModels) {
+    facts.driverColors.push_back(ColorOf(*driver, "Look/Torso"));
+    SceneObject* look = driver->Find("Look");
+    facts.driverOutlines.push_back(look ? OutlineOf(*look) : std::vector<std::string>{});
+  }
   return facts;
 }
 
@@ -145,7 +168,12 @@ TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
     const auto& looks = driver->GetBehaviour<PlayerRagdoll>()->ragdollDesigns;
     ASSERT_EQ(looks.size(), menu.driverColors.size());
     for (std::size_t i = 0; i < looks.size(); ++i)
+    {
       EXPECT_EQ(ColorOf(*looks[i], "Torso"), menu.driverColors[i]) << "driver look " << i;
+      // The driver standing in the showroom wears the very parts the race's driver does.
+      EXPECT_EQ(OutlineOf(*looks[i]), menu.driverOutlines[i]) << "driver look " << looks[i]->Name();
+      EXPECT_GE(menu.driverOutlines[i].size(), 4u) << "driver look " << looks[i]->Name();
+    }
     ASSERT_FALSE(globals.ragdollTemplates.empty());
     std::vector<SceneObject*> drivers{driver};
     for (const auto& opponentDriver : globals.ragdollTemplates)
@@ -206,6 +234,45 @@ TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
       EXPECT_NE(ground->Object().Layer(), GroundCollision::kRagdollLayer);
     }
   }
+}
+
+// Each showroom names the model on its stage, the name following the browsing both ways, and
+// opening it again names the stored choice.
+TEST(RaceScenesTest, TheShowroomsNameTheShownCarAndDriver) {
+  test::GameWorld world;
+  world.Load("Menu");
+  world.harness.Step();
+  struct Case {
+    const char* label;
+    std::function<void()> open, next, previous;
+    std::vector<std::string> names;
+  };
+  CarShowroomManager& cars = *CarShowroomManager::instance;
+  RagdollShowroomManager& drivers = *RagdollShowroomManager::instance;
+  const std::vector<Case> cases = {
+      {"Canvas/CarSelectionPanel/ModelName", [&] { cars.StartShowroom(); }, [&] { cars.NextCar(); },
+       [&] { cars.PreviousCar(); }, {"Roadster", "Muscle", "Rally", "Super"}},
+      {"Canvas/RagdollSelectionPanel/ModelName", [&] { drivers.StartShowroom(); }, [&] { drivers.NextCar(); },
+       [&] { drivers.PreviousCar(); }, {"Rookie", "Stuntman", "Robot", "Champion"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto& label = world.Get<platform::TextLabel>(c.label);
+    c.open();
+    world.harness.Step();
+    EXPECT_EQ(label.Text(), c.names[0]);
+    for (std::size_t i = 1; i < c.names.size(); ++i) {
+      c.next();
+      EXPECT_EQ(label.Text(), c.names[i]);
+    }
+    c.next();  // past the last: stays
+    EXPECT_EQ(label.Text(), c.names.back());
+    c.previous();
+    EXPECT_EQ(label.Text(), c.names[c.names.size() - 2]);
+  }
+  // The stored choice is what a reopened showroom names.
+  DataManager::Instance().SetCurrentCarIndex(1);
+  cars.StartShowroom();
+  EXPECT_EQ(world.Get<platform::TextLabel>("Canvas/CarSelectionPanel/ModelName").Text(), "Muscle");
 }
 
 // The car showroom's bars show the displayed car's ratings, and the ratings rank the cars as the
