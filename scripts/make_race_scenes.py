@@ -257,6 +257,31 @@ def track_objects(name, track, line):
     return road, kerbs, barriers, zones, props
 
 
+DASH, DASH_PERIOD = 4.0, 12.0  # metres of paint and of paint plus gap on the centre line
+EDGE_LINE = HALF_WIDTH - 0.5    # the edge lines' offset from the centre line
+PAINT = "#F4F4F4"
+
+
+def road_markings(line):
+    """Painted lines on each straight: a dashed centre line and a solid line near either edge.
+    Flat boxes just above the road, no colliders; straights only, because the window renderer
+    pays per shape and the bends' kerbs already mark them."""
+    marks = []
+    for i, (sec, _, l) in enumerate(line.section_starts()):
+        if sec[0] != "line" or l < DASH_PERIOD:
+            continue
+        d = norm(sub(sec[2], sec[1]))
+        for side, offset in (("L", EDGE_LINE), ("R", -EDGE_LINE)):
+            c, _ = point_on(sec, l / 2, offset)
+            marks.append(box_piece(f"EdgeLine{side}{i:02d}", c, d, (0.25, 0.03, l - 1), ROAD_TOP + 0.015, PAINT, collider=False))
+        count = int(l // DASH_PERIOD)
+        first = (l - count * DASH_PERIOD) / 2 + DASH_PERIOD / 2  # the dashes centred on the straight
+        for k in range(count):
+            c, _ = point_on(sec, first + k * DASH_PERIOD)
+            marks.append(box_piece(f"Dash{i:02d}_{k:02d}", c, d, (0.25, 0.03, DASH), ROAD_TOP + 0.015, PAINT, collider=False))
+    return marks
+
+
 def slow_zone(name, p, d, limit, speed):
     return {"name": name, "transform": {"position": pos(p, 0), "rotation": [0, r2(heading(d)), 0]},
             "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [2 * BARRIER_OFFSET, 4, 3], "center": [0, 2, 0]},
@@ -491,8 +516,8 @@ def build_scene(name, track):
              "pauseWithGame": True}]},
         {"name": "Light", "transform": {"rotation": [50, -35, 0]}, "behaviours": [{"type": "ToonLightDirection"}]},
         {"name": "Track", "children": [ground, ground_trigger] + start_line +
-         [{"name": "Road", "children": road}, {"name": "Kerbs", "children": kerbs},
-          {"name": "Barriers", "children": barriers}, {"name": "Props", "children": props},
+         [{"name": "Road", "children": road}, {"name": "Markings", "children": road_markings(line)},
+          {"name": "Kerbs", "children": kerbs}, {"name": "Barriers", "children": barriers}, {"name": "Props", "children": props},
           {"name": "SlowZones", "children": zones},
           {"name": "Scenery", "children": scenery(name, track, line, extent(line, 30))}]},
         {"name": "Checkpoints", "children": checkpoints},

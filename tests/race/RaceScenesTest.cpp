@@ -187,6 +187,20 @@ TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
       d->Destroy();
     }
 
+    // Road markings: paint a car drives over, so nothing in them collides, and each lies flat on
+    // the road's top, within a few centimetres of it (lower would sink into the road).
+    SceneObject& markings = world.Get("Track/Markings");
+    ASSERT_GE(markings.ChildCount(), 4u);
+    const float roadTop = world.Get("Track/Road").Children().front()->GetTransform().Position().y + 0.1f;
+    for (SceneObject* mark : markings.Children()) {
+      EXPECT_TRUE(mark->GetBehavioursInChildren<platform::Collider>(true).empty()) << mark->Name();
+      const auto* paint = mark->GetBehaviour<platform::MeshRenderer>();
+      ASSERT_NE(paint, nullptr) << mark->Name();
+      const float bottom = mark->GetTransform().Position().y - paint->Size().y / 2;
+      EXPECT_GE(bottom, roadTop - 0.001f) << mark->Name();
+      EXPECT_LT(bottom, roadTop + 0.05f) << mark->Name();
+    }
+
     // Checkpoints close the lap just behind the grid; checkpoint 0 lies ahead of it.
     const auto& checkpoints = PositionSystem::instance->positionWaypoints;
     ASSERT_GE(checkpoints.size(), 3u);
