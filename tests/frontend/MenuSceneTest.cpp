@@ -21,6 +21,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/media/PictureDecoder.h"
 #include "platform/media/SpriteAsset.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scenefile/SceneFiles.h"
@@ -363,6 +364,27 @@ TEST_F(MenuSceneTest, BuyingACarThroughTheShowroomScreens) {
   Tap("Canvas/CarSelectionPanel/BackButton");
   EXPECT_TRUE(Shown("MainMenu"));
   EXPECT_FALSE(Find("CarShowroom").ActiveSelf());
+}
+
+// The house interstitial covers the whole screen: a picture of another shape would be stretched,
+// and one beyond what the decoder keeps would be scaled down and come out blurred.
+TEST(HouseAdvertPictures, TheInterstitialHasTheScreensShapeAndIsKeptAtItsOwnSize) {
+  const std::string bytes = ReadFile(kAssets + "/remote/FOLDER_NAME/interstitial.png");
+  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+  const platform::PictureDecoder decoder;
+  const platform::DecodedPicture picture = decoder.Decode(data);
+  ASSERT_TRUE(picture.ok) << picture.error;
+  EXPECT_EQ(picture.width * 9, picture.height * 16);
+  EXPECT_LE(picture.width, decoder.Settings().fitWidth);
+  EXPECT_GE(picture.width, 1000) << "sharp on a 720p screen";
+  // Its caption is drawn in: white lettering in the sky's band, which is otherwise blue.
+  int white = 0;
+  for (int y = 0; y < picture.height / 4; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+      white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+    }
+  EXPECT_GT(white, picture.width * picture.height / 200);
 }
 
 TEST_F(MenuSceneTest, TheBannerShowsTheHouseAdvertOfTheServedRemoteDocument) {
