@@ -23,8 +23,7 @@ async function startQuickRace(game) {
   await game.tap('Canvas/MainMenu/QuickRaceButton');
   await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
   assert.notEqual(await game.scene(), 'Menu');
-  await game.tap('Canvas/SelectControlsPanel/TiltButton');
-  await game.waitFor('Canvas/GameUI/AccelerometerControls/Gas', shown);
+  await game.tapUntilShown('Canvas/SelectControlsPanel/TiltButton', 'Canvas/GameUI/AccelerometerControls/Gas');
   // The grid's start.
   await game.page.waitForTimeout(2500);
 }
@@ -53,15 +52,22 @@ test('taps from the first run through the menu into a quick race that draws, spe
     assert.ok(rolling > 3, `GAS gets the car going (${rolling} km/h)`);
     assert.ok(faster > rolling, `GAS held, the speed rises (${rolling} then ${faster} km/h)`);
 
-    // Right side down turns right, left side down turns back the other way.
+    // Right side down turns right, left side down turns back the other way (the steering
+    // follows the tilt over a few frames: each gets a couple of seconds).
     const straight = await game.heading();
     await game.tilt(0.5);
-    await game.page.waitForTimeout(600);
-    const right = await game.heading();
+    const turned = async (reached) => {
+      for (let i = 0; i < 30; ++i) {
+        await game.page.waitForTimeout(100);
+        const heading = await game.heading();
+        if (reached(heading)) return heading;
+      }
+      return game.heading();
+    };
+    const right = await turned((h) => h - straight > 5);
     assert.ok((await game.probe('')).tilt[0] > 0.4, 'the device motion reaches the game as a tilt to the right');
     await game.tilt(-0.5);
-    await game.page.waitForTimeout(600);
-    const left = await game.heading();
+    const left = await turned((h) => h < right - 5);
     await game.release();
     assert.ok(right - straight > 5, `a tilt to the right turns the car right (${straight.toFixed(1)} -> ${right.toFixed(1)} degrees)`);
     assert.ok(left < right - 5, `a tilt to the left turns it back (${right.toFixed(1)} -> ${left.toFixed(1)} degrees)`);
@@ -196,8 +202,7 @@ test("a career race's prize survives a page reload", async () => {
     await game.tap('Canvas/CareerPanel/Ladder/Race0');
     await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
     assert.equal(await game.scene(), 'Race_Harbour');
-    await game.tap('Canvas/SelectControlsPanel/TiltButton');
-    await game.waitFor('Canvas/GameUI/AccelerometerControls/Gas', shown);
+    await game.tapUntilShown('Canvas/SelectControlsPanel/TiltButton', 'Canvas/GameUI/AccelerometerControls/Gas');
     await game.page.waitForTimeout(2500);
 
     await driveToTheFinish(game, async () => shown(await game.probe('Canvas/CareerRaceFinishedPanel')), 240000);

@@ -137,6 +137,19 @@ class Game {
     await this.page.waitForTimeout(250);
   }
 
+  // Taps until `resultPath` is on the screen: a tap that lands while a panel is still settling
+  // is tried again, as a player would.
+  async tapUntilShown(objectPath, resultPath) {
+    for (let attempt = 0; ; ++attempt) {
+      await this.tap(objectPath);
+      try {
+        return await this.waitFor(resultPath, shown, 5000);
+      } catch (error) {
+        if (attempt === 2 || !shown(await this.probe(objectPath))) throw error;
+      }
+    }
+  }
+
   async click(objectPath) {
     const at = await this.pointOf(objectPath);
     await this.page.mouse.click(at.x, at.y);
