@@ -367,8 +367,9 @@ TEST_F(AdsManagerTest, AServerThatStallsDoesNotStallTheFrames) {
   world.OtherServer().Serve("/doc", reply);
   manager->url = world.OtherServer().Url("/doc");
   RequestInterstitial(0, 0);
-  // The whole timeout passed in frames that were each a millisecond or so apart.
-  EXPECT_GT(world.Frames().frames, static_cast<int>(AdsWorld::kTotalTimeoutMs / 4));
+  // The whole timeout passed in many frames: a blocking fetch would run one or two. Frames are a
+  // millisecond or so apart on an idle machine and several on a loaded one, hence the wide margin.
+  EXPECT_GT(world.Frames().frames, static_cast<int>(AdsWorld::kTotalTimeoutMs / 40));
   EXPECT_FALSE(house->ActiveSelf());
 }
 
