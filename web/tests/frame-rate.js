@@ -17,8 +17,7 @@ const { shown, Game, startServer, launchBrowser, throughFirstRun } = require('./
           await throughFirstRun(game, quality);
           await game.tap('Canvas/MainMenu/QuickRaceButton');
           await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
-          await game.tap('Canvas/SelectControlsPanel/ButtonsButton');
-          await game.waitFor('Canvas/GameUI/ButtonControls/Gas', shown);
+          await game.tapUntilShown('Canvas/SelectControlsPanel/ButtonsButton', 'Canvas/GameUI/ButtonControls/Gas');
           await game.press('Canvas/GameUI/ButtonControls/Gas');
           await game.page.waitForTimeout(2000);
           const start = await game.probe('');
