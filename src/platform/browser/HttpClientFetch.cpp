@@ -37,15 +37,6 @@ void Ended(emscripten_fetch_t* fetch) {
   else if (fetch->data != nullptr) end->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
 }
 
-HttpSettings Sane(HttpSettings settings) {
-  const HttpSettings defaults;
-  if (settings.connectTimeoutMs <= 0) settings.connectTimeoutMs = defaults.connectTimeoutMs;
-  if (settings.totalTimeoutMs <= 0) settings.totalTimeoutMs = defaults.totalTimeoutMs;
-  if (settings.maxBodyBytes == 0) settings.maxBodyBytes = defaults.maxBodyBytes;
-  if (settings.maxRedirects < 0) settings.maxRedirects = 0;
-  return settings;
-}
-
 }  // namespace
 
 struct HttpClient::Transfer {
@@ -55,7 +46,7 @@ struct HttpClient::Transfer {
   FetchEnd end;
 };
 
-HttpClient::HttpClient(HttpSettings settings) : settings_(Sane(settings)) {}
+HttpClient::HttpClient(HttpSettings settings) : settings_(settings.WithDefaultsForUnset()) {}
 
 HttpClient::~HttpClient() {
   static_cast<void>(multi_);  // libcurl's handle; the browser needs none

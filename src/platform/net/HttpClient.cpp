@@ -37,19 +37,7 @@ struct HttpClient::Transfer {
   }
 };
 
-namespace {
-// curl reads 0 as "no limit": a setting of 0 or less would let a request hang forever.
-HttpSettings Sane(HttpSettings settings) {
-  const HttpSettings defaults;
-  if (settings.connectTimeoutMs <= 0) settings.connectTimeoutMs = defaults.connectTimeoutMs;
-  if (settings.totalTimeoutMs <= 0) settings.totalTimeoutMs = defaults.totalTimeoutMs;
-  if (settings.maxBodyBytes == 0) settings.maxBodyBytes = defaults.maxBodyBytes;
-  if (settings.maxRedirects < 0) settings.maxRedirects = 0;
-  return settings;
-}
-}  // namespace
-
-HttpClient::HttpClient(HttpSettings settings) : settings_(Sane(settings)) {
+HttpClient::HttpClient(HttpSettings settings) : settings_(settings.WithDefaultsForUnset()) {
   static std::once_flag globalInit;
   std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   multi_ = curl_multi_init();

@@ -17,6 +17,18 @@ struct HttpSettings {
   long totalTimeoutMs = 15000;
   std::size_t maxBodyBytes = 8 * 1024 * 1024;
   long maxRedirects = 5;
+
+  // These settings with every unset or impossible limit replaced by its default: a transport may
+  // read 0 as "no limit", and a request must never hang forever.
+  HttpSettings WithDefaultsForUnset() const {
+    const HttpSettings defaults;
+    HttpSettings s = *this;
+    if (s.connectTimeoutMs <= 0) s.connectTimeoutMs = defaults.connectTimeoutMs;
+    if (s.totalTimeoutMs <= 0) s.totalTimeoutMs = defaults.totalTimeoutMs;
+    if (s.maxBodyBytes == 0) s.maxBodyBytes = defaults.maxBodyBytes;
+    if (s.maxRedirects < 0) s.maxRedirects = 0;
+    return s;
+  }
 };
 
 // HTTP GET over libcurl's multi interface. Nothing blocks: Poll(), once per frame, advances
