@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Tweens.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/tween/Tweens.h"
 
 namespace {
 

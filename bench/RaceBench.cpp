@@ -14,7 +14,7 @@
 #include "app/GameSetup.h"
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "support/TempDirectory.h"
 #include "RaceScenes.h"
 

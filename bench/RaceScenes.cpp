@@ -9,9 +9,9 @@
 #include "app/AppOptions.h"
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Quaternion.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/math/Quaternion.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/physics/WaypointContainer.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "race/CarSounds.h"
 #include "support/GameWorld.h"
 

@@ -43,6 +43,6 @@ target_link_libraries(ragdash_web_bullet INTERFACE ${RAGDASH_WEB_DEPS}/lib/libBu
   ${RAGDASH_WEB_DEPS}/lib/libBulletCollision.a ${RAGDASH_WEB_DEPS}/lib/libLinearMath.a)
 
 # C++ exceptions are part of the game's error handling. Clang 14 warns that its coroutines on
-# libc++'s std::experimental names (platform/core/Coroutine.h) will go in a later release.
+# libc++'s std::experimental names (platform/core/time/Coroutine.h) will go in a later release.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Log.h"
+#include "platform/core/log/Log.h"
 
 namespace ragdash::fuzz {
 

@@ -6,8 +6,8 @@
 
 #include "FuzzQuiet.h"
 #include "platform/RegisterPlatformTypes.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/Scene.h"
 #include "platform/scenefile/SceneFileLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,10 +4,10 @@
 
 #include "ads/MyData1.h"
 #include "data/DataManager.h"
-#include "platform/core/Engine.h"
-#include "platform/core/IntegerText.h"
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/reflect/IntegerText.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/net/EngineHttp.h"
 #include "platform/system/Settings.h"
 

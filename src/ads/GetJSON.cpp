@@ -5,9 +5,9 @@
 
 #include "ads/MyData.h"
 #include "data/DataManager.h"
-#include "platform/core/Color.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/Texture.h"
 #include "platform/net/EngineHttp.h"

@@ -2,7 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/GetJSON.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 
 namespace ragdash {
 

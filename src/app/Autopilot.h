@@ -6,8 +6,8 @@
 
 #include "app/HubDriver.h"
 #include "app/RaceWatch.h"
-#include "platform/core/FrameDriver.h"
-#include "platform/core/Ref.h"
+#include "platform/core/time/FrameDriver.h"
+#include "platform/core/scene/Ref.h"
 
 namespace ragdash::platform {
 class Behaviour;

@@ -1,9 +1,9 @@
 #include "app/DemoScene.h"
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Log.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Tweens.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/Scene.h"
+#include "platform/core/tween/Tweens.h"
 
 namespace ragdash::app {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "input/hub/MtInput.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/scene/Transform.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"

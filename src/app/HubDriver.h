@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/math/Vector3.h"
 #include "platform/physics/PathSteering.h"
 #include "platform/physics/TrafficView.h"
 

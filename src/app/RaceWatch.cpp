@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 #include "race/PositionSystem.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Ref.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/math/Vector3.h"
 
 namespace ragdash {
 class Vehicle;

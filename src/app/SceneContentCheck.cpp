@@ -6,9 +6,9 @@
 
 #include "frontend/CareerPanel.h"
 #include "frontend/StartQuickRace.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/scene/Scene.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "race/Globals.h"
 #include "race/RaceManager.h"

@@ -8,10 +8,10 @@
 #include "app/HeadlessRun.h"
 #include "app/SceneContentCheck.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Engine.h"
-#include "platform/core/FrameDriver.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/time/FrameDriver.h"
 #include "platform/media/SpriteAsset.h"
-#include "platform/core/Log.h"
+#include "platform/core/log/Log.h"
 #include "platform/window/RunWindowed.h"
 #include "race/CrashReplay.h"
 

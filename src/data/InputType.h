@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/core/FieldReader.h"
-#include "platform/core/FieldTraits.h"
+#include "platform/core/reflect/FieldReader.h"
+#include "platform/core/reflect/FieldTraits.h"
 
 namespace ragdash {
 

@@ -1,8 +1,8 @@
 #include "data/MoneyDisplayText.h"
 
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
 

@@ -1,7 +1,7 @@
 #include "data/MoneyManager.h"
 
 #include "data/DataManager.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 
 namespace ragdash {
 

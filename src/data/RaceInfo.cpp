@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
 

@@ -5,7 +5,7 @@
 
 #include "data/RaceMode.h"
 #include "data/Reward.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/SpriteAsset.h"
 

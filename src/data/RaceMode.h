@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/FieldTraits.h"
+#include "platform/core/reflect/FieldTraits.h"
 
 namespace ragdash {
 

@@ -2,7 +2,7 @@
 
 #include "data/MoneyDisplayText.h"
 #include "data/MoneyManager.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 
 namespace ragdash {
 

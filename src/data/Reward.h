@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 

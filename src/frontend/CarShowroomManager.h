@@ -6,10 +6,10 @@
 #include "frontend/PurchaseConfirmationPanel.h"
 #include "frontend/ShowroomBrowser.h"
 #include "frontend/ShowroomCarStats.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {

@@ -4,7 +4,7 @@
 
 #include "frontend/CarShowroomManager.h"
 #include "frontend/ShowroomCarStats.h"
-#include "platform/core/RectTransform.h"
+#include "platform/core/scene/RectTransform.h"
 
 namespace ragdash {
 

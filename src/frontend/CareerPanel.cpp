@@ -1,8 +1,8 @@
 #include "frontend/CareerPanel.h"
 
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Tweens.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/tween/Tweens.h"
 
 namespace ragdash {
 

@@ -7,8 +7,8 @@
 #include "data/DataManager.h"
 #include "frontend/DoubleRewardPanel.h"
 #include "frontend/ResultMotions.h"
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
 #include "ui/LoopAnimator.h"
 
 namespace ragdash {

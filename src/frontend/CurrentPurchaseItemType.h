@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/core/FieldTraits.h"
+#include "platform/core/reflect/FieldTraits.h"
 
 namespace ragdash {
 

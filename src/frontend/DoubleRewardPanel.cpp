@@ -1,8 +1,8 @@
 #include "frontend/DoubleRewardPanel.h"
 
 #include "frontend/CareerRaceFinishedPanel.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {

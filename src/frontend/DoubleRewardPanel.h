@@ -2,9 +2,9 @@
 
 #include "ui/IPanel.h"
 #include "platform/ads/AdService.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 

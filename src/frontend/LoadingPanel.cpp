@@ -1,6 +1,6 @@
 #include "frontend/LoadingPanel.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/render/Animator.h"
 
 namespace ragdash {

@@ -2,8 +2,8 @@
 
 #include "data/DataManager.h"
 #include "frontend/Settings.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/system/Settings.h"
 #include "platform/system/SystemServices.h"

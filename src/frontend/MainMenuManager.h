@@ -1,9 +1,9 @@
 #pragma once
 
 #include "frontend/CareerPanel.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/Clickable.h"
 
 namespace ragdash {

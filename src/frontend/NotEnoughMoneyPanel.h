@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
+#include "platform/core/scene/Behaviour.h"
 
 namespace ragdash {
 

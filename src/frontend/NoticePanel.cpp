@@ -1,8 +1,8 @@
 #include "frontend/NoticePanel.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Task.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {

@@ -1,6 +1,6 @@
 #include "frontend/PausePanel.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
 #include "ui/UIManager.h"

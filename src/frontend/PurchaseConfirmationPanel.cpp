@@ -3,7 +3,7 @@
 #include "data/MoneyManager.h"
 #include "frontend/CarShowroomManager.h"
 #include "frontend/RagdollShowroomManager.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {

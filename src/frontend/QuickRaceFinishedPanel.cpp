@@ -5,7 +5,7 @@
 
 #include "data/DataManager.h"
 #include "frontend/ResultMotions.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
 

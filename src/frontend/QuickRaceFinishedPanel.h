@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ui/IPanel.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Task.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/TextLabel.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
 

@@ -25,7 +25,7 @@
 #include "frontend/StoredGraphicsPreset.h"
 #include "frontend/ShowroomCarStats.h"
 #include "frontend/StartQuickRace.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 
 namespace ragdash {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/ui/TextLabel.h"
 #include "race/Standings.h"
 

@@ -1,7 +1,7 @@
 #include "frontend/SceneLoader.h"
 
 #include "frontend/NoticePanel.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Task.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 

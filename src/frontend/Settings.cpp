@@ -2,7 +2,7 @@
 
 #include "data/DataManager.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Argument.h"
+#include "platform/core/reflect/Argument.h"
 #include "platform/render/RenderQuality.h"
 
 namespace ragdash {

@@ -5,8 +5,8 @@
 #include "frontend/RagdollSelectionPanel.h"
 #include "frontend/RagdollStats.h"
 #include "frontend/ShowroomCarStats.h"
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
 

@@ -5,8 +5,8 @@
 
 #include "frontend/CurrentPurchaseItemType.h"
 #include "frontend/PurchaseConfirmationPanel.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {

@@ -1,7 +1,7 @@
 #include "platform/RegisterPlatformTypes.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"

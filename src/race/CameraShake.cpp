@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "race/CarContact.h"
 #include "race/CarSoundModel.h"
 #include "race/Globals.h"

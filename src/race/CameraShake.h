@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/TypeBuilder.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/math/Vector3.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ragdash {

@@ -1,6 +1,6 @@
 #include "race/CarContact.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "race/GroundCollision.h"
 #include "race/Vehicle.h"

@@ -4,10 +4,10 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "race/CarSoundModel.h"
 

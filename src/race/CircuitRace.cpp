@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "data/DataManager.h"
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/SceneObject.h"
 #include "race/Globals.h"
 #include "race/RaceManager.h"
 

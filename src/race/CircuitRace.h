@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "data/RaceInfo.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/CallbackList.h"
-#include "platform/core/Ref.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/CallbackList.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "race/IRace.h"
 #include "race/LapText.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"

@@ -1,7 +1,7 @@
 #include "race/GroundCollision.h"
 
 #include "ads/AdsManager.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "race/Vehicle.h"
 

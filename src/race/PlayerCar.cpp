@@ -1,7 +1,7 @@
 #include "race/PlayerCar.h"
 
 #include "data/DataManager.h"
-#include "platform/core/Log.h"
+#include "platform/core/log/Log.h"
 #include "platform/physics/RigidBody.h"
 #include "race/CarTuning.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/VehicleController.h"
 
 namespace ragdash {

@@ -1,7 +1,7 @@
 #include "race/PlayerRagdoll.h"
 
 #include "data/DataManager.h"
-#include "platform/core/Log.h"
+#include "platform/core/log/Log.h"
 
 namespace ragdash {
 

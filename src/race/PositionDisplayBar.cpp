@@ -1,9 +1,9 @@
 #include "race/PositionDisplayBar.h"
 
 #include "data/DataManager.h"
-#include "platform/core/Color.h"
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
 

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Transform.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/Transform.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "race/PositionWaypoint.h"
 #include "race/PositionsPanel.h"
 #include "race/Standings.h"

@@ -1,7 +1,7 @@
 #include "race/PositionWaypoint.h"
 
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "race/Vehicle.h"
 

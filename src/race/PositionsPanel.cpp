@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "platform/core/Engine.h"
-#include "platform/core/RectTransform.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/RectTransform.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/ObjectTemplate.h"
-#include "platform/core/Ref.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/ObjectTemplate.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "race/PositionDisplayBar.h"
 #include "race/Standings.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "data/DataManager.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/physics/AiDriver.h"
 #include "race/Globals.h"
 #include "race/RaceManager.h"

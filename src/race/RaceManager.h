@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "data/RaceInfo.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "race/ICareerResultPanel.h"
 #include "race/LapText.h"
 

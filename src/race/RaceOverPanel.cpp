@@ -1,6 +1,6 @@
 #include "race/RaceOverPanel.h"
 
-#include "platform/core/Ref.h"
+#include "platform/core/scene/Ref.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTweens.h"
 #include "ui/UIManager.h"

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Quaternion.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TypeBuilder.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/math/Quaternion.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/math/Vector3.h"
 #include "platform/physics/Joint.h"
 
 namespace ragdash {

@@ -1,6 +1,6 @@
 #include "race/RegisterRaceTypes.h"
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 #include "race/CameraShake.h"
 #include "race/CarSounds.h"
 #include "race/CarTuning.h"

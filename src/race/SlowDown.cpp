@@ -1,7 +1,7 @@
 #include "race/SlowDown.h"
 
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/VehicleController.h"

@@ -1,6 +1,6 @@
 #include "race/SmartCollider.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "race/Globals.h"
 
 namespace ragdash {

@@ -1,7 +1,7 @@
 #include "race/SpeedText.h"
 
-#include "platform/core/SceneObject.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/TextLabel.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Ref.h"
+#include "platform/core/scene/Ref.h"
 #include "race/Standings.h"
 
 namespace ragdash {

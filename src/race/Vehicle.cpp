@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "data/DataManager.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WaypointContainer.h"

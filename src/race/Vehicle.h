@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Task.h"
-#include "platform/core/Transform.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/scene/Transform.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/VehicleController.h"
 #include "race/RaceProxy.h"
 #include "race/Ragdoll.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
 

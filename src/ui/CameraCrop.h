@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/TypeBuilder.h"
-#include "platform/core/Vector2.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/math/Vector2.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ViewportRect.h"
 

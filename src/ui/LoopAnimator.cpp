@@ -1,8 +1,8 @@
 #include "ui/LoopAnimator.h"
 
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Tweens.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/tween/Tweens.h"
 
 namespace ragdash {
 

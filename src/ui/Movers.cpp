@@ -1,6 +1,6 @@
 #include "ui/Movers.h"
 
-#include "platform/core/Tweens.h"
+#include "platform/core/tween/Tweens.h"
 
 namespace ragdash {
 

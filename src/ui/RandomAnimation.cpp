@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/core/FrameTime.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/FrameTime.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
 

@@ -1,6 +1,6 @@
 #include "ui/RegisterUiTypes.h"
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 #include "ui/CameraCrop.h"
 #include "ui/LoopAnimator.h"
 #include "ui/Movers.h"

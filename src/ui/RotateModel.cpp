@@ -1,8 +1,8 @@
 #include "ui/RotateModel.h"
 
-#include "platform/core/FrameTime.h"
-#include "platform/core/Quaternion.h"
-#include "platform/core/Transform.h"
+#include "platform/core/time/FrameTime.h"
+#include "platform/core/math/Quaternion.h"
+#include "platform/core/scene/Transform.h"
 
 namespace ragdash {
 

@@ -1,7 +1,7 @@
 #include "ui/ToonLightDirection.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/Transform.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/Transform.h"
 #include "platform/render/ShaderGlobals.h"
 
 namespace ragdash {

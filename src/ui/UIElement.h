@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/CallbackList.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/CallbackList.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 

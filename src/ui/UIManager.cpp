@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/Scene.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
 

@@ -1,8 +1,8 @@
 #include "ui/UITask.h"
 
-#include "platform/core/RectTransform.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Tweens.h"
+#include "platform/core/scene/RectTransform.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/tween/Tweens.h"
 
 namespace ragdash {
 

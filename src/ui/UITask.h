@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Sequence.h"
-#include "platform/core/TypeBuilder.h"
-#include "platform/core/Vector2.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/tween/Sequence.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/math/Vector2.h"
 #include "ui/UIElement.h"
 #include "ui/UiActionType.h"
 

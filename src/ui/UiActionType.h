@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/FieldReader.h"
-#include "platform/core/FieldTraits.h"
+#include "platform/core/reflect/FieldReader.h"
+#include "platform/core/reflect/FieldTraits.h"
 
 namespace ragdash {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AdsWorld.h"
-#include "platform/core/RandomSource.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/math/RandomSource.h"
+#include "platform/core/scene/SceneObject.h"
 #include "support/LocalHttpServer.h"
 
 namespace ragdash {

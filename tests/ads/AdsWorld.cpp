@@ -8,8 +8,8 @@
 #include "ads/RegisterAdsTypes.h"
 #include "data/DataManager.h"
 #include "platform/RegisterPlatformTypes.h"
-#include "platform/core/RandomSource.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/math/RandomSource.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::test {
 

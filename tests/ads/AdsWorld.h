@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ads/LocalAdService.h"
-#include "platform/core/Behaviour.h"
+#include "platform/core/scene/Behaviour.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/system/HeadlessSystemServices.h"

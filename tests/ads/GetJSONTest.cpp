@@ -10,7 +10,7 @@
 
 #include "AdsWorld.h"
 #include "data/DataManager.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "support/PictureEncoding.h"

@@ -6,9 +6,9 @@
 
 #include "app/GameSetup.h"
 #include "data/DataManager.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/LogSinks.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/LogSinks.h"
 #include "support/TempDirectory.h"
 
 namespace ragdash::app {

@@ -8,7 +8,7 @@
 #include "data/MoneyDisplayText.h"
 #include "data/MoneyManager.h"
 #include "data/RegisterDataTypes.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/ui/TextLabel.h"
 #include "support/EngineHarness.h"

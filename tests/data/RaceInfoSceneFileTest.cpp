@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "data/RaceInfo.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Scene.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Scene.h"
+#include "platform/core/reflect/TypeRegistry.h"
 #include "platform/media/SpriteAsset.h"
 #include "support/EngineHarness.h"
 #include "support/SceneFixtures.h"

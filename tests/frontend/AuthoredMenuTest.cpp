@@ -5,7 +5,7 @@
 #include "frontend/CareerPanel.h"
 #include "frontend/StartQuickRace.h"
 #include "platform/RegisterPlatformTypes.h"
-#include "platform/core/Scene.h"
+#include "platform/core/scene/Scene.h"
 #include "platform/scenefile/SceneFileLoader.h"
 #include "ui/RegisterUiTypes.h"
 

@@ -5,7 +5,7 @@
 
 #include "data/DataManager.h"
 #include "frontend/RegisterFrontendTypes.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "support/EngineHarness.h"
 #include "support/UiScene.h"

@@ -11,7 +11,7 @@
 #include "frontend/NoticePanel.h"
 #include "frontend/SceneLoader.h"
 #include "frontend/StartQuickRace.h"
-#include "platform/core/Scene.h"
+#include "platform/core/scene/Scene.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Image.h"
 

@@ -8,11 +8,11 @@
 
 #include "ads/AdsManager.h"
 #include "data/DataManager.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/input/KeyCode.h"
 #include "platform/net/HttpClient.h"
-#include "platform/core/RectTransform.h"
+#include "platform/core/scene/RectTransform.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/Settings.h"
 #include "race/PositionDisplayBar.h"

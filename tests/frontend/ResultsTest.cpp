@@ -10,7 +10,7 @@
 #include "frontend/QuickRaceFinishedPanel.h"
 #include "frontend/RaceTimeText.h"
 #include "platform/ads/LocalAdService.h"
-#include "platform/core/Color.h"
+#include "platform/core/math/Color.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
 #include "race/PositionDisplayBar.h"

@@ -7,7 +7,7 @@
 #include "input/controls/RegisterControlsTypes.h"
 #include "input/controls/SelectControlsPanel.h"
 #include "input/hub/MtInput.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/ui/Clickable.h"
 #include "support/EngineHarness.h"

@@ -7,7 +7,7 @@
 #include "input/controls/InputButtonKeys.h"
 #include "input/controls/VerticalAxisButton.h"
 #include "input/hub/MtInput.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/input/KeyCode.h"
 #include "support/EngineHarness.h"

@@ -12,7 +12,7 @@
 #include "input/hub/MtInput.h"
 #include "input/hub/RegisterInputTypes.h"
 #include "platform/RegisterPlatformTypes.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/scenefile/SceneFileLoader.h"
 #include "platform/storage/MemoryPreferencesStore.h"

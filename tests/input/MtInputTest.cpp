@@ -6,7 +6,7 @@
 #include "input/hub/MtButton.h"
 #include "input/hub/MtInput.h"
 #include "input/hub/VehicleInputReading.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/Clickable.h"

@@ -12,7 +12,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "support/EngineHarness.h"
 #include "support/TempDirectory.h"
 

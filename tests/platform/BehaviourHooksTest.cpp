@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
 #include "support/EngineHarness.h"
 
 namespace ragdash::platform {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RendererBounds.h"
 #include "support/EngineHarness.h"

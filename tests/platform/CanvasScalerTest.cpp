@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/ui/CanvasScaler.h"
 #include "support/EngineHarness.h"
 

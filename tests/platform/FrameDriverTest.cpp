@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/core/FrameDriver.h"
+#include "platform/core/time/FrameDriver.h"
 #include "support/EngineHarness.h"
 
 namespace ragdash::platform {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
-#include "platform/core/FrameProfile.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/time/FrameProfile.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/IntegerText.h"
+#include "platform/core/reflect/IntegerText.h"
 
 #include <gtest/gtest.h>
 

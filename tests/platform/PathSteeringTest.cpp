@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/scene/Transform.h"
 #include "platform/physics/PathSteering.h"
 #include "support/EngineHarness.h"
 

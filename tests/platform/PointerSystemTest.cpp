@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerSystem.h"

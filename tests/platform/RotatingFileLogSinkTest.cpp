@@ -1,4 +1,4 @@
-#include "platform/core/RotatingFileLogSink.h"
+#include "platform/core/log/RotatingFileLogSink.h"
 
 #include <gtest/gtest.h>
 

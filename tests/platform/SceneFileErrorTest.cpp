@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SceneFileTestTypes.h"
-#include "platform/core/Scene.h"
+#include "platform/core/scene/Scene.h"
 #include "platform/scenefile/SceneFileError.h"
 #include "platform/scenefile/SceneFileLoader.h"
 #include "support/EngineHarness.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SceneFileTestTypes.h"
-#include "platform/core/Scene.h"
+#include "platform/core/scene/Scene.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "support/EngineHarness.h"
 #include "support/SceneFixtures.h"

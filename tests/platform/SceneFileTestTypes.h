@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/CallbackList.h"
-#include "platform/core/ObjectTemplate.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/CallbackList.h"
+#include "platform/core/scene/ObjectTemplate.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/reflect/TypeRegistry.h"
 
 namespace ragdash::platform::sftest {
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
-#include "platform/core/LogSinks.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/LogSinks.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "support/ReadOnlyPath.h"
 #include "support/SqliteConnection.h"

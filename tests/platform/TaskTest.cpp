@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Tweens.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/tween/Tweens.h"
 #include "support/EngineHarness.h"
 
 namespace ragdash::platform {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/Quaternion.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/math/Quaternion.h"
+#include "platform/core/scene/SceneObject.h"
 #include "support/EngineHarness.h"
 
 namespace ragdash::platform {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/SceneObject.h"
-#include "platform/core/Tweens.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/tween/Tweens.h"
 #include "support/EngineHarness.h"
 
 namespace ragdash::platform {

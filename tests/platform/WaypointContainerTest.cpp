@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/WaypointContainer.h"
 #include "support/EngineHarness.h"
 

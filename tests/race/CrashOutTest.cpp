@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleController.h"

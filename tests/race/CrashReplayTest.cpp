@@ -5,8 +5,8 @@
 
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "frontend/PausePanel.h"
 #include "race/CrashReplay.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"

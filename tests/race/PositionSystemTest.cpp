@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/SceneObject.h"
 #include "race/PositionSystem.h"
 #include "race/RegisterRaceTypes.h"
 #include "support/EngineHarness.h"

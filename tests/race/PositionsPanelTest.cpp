@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "data/DataManager.h"
-#include "platform/core/Color.h"
-#include "platform/core/RectTransform.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/scene/RectTransform.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/ui/TextLabel.h"
 #include "race/PositionDisplayBar.h"

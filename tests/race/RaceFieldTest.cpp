@@ -8,7 +8,7 @@
 
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "platform/physics/AiDriver.h"
 #include "race/Globals.h"
 #include "race/RaceField.h"

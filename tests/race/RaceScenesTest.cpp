@@ -15,7 +15,7 @@
 #include "frontend/CareerPanel.h"
 #include "frontend/RagdollShowroomManager.h"
 #include "frontend/StartQuickRace.h"
-#include "platform/core/RectTransform.h"
+#include "platform/core/scene/RectTransform.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WaypointContainer.h"

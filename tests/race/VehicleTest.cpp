@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/DataManager.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"

@@ -1,7 +1,7 @@
 #include "support/CodeTemplate.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/Scene.h"
 
 namespace ragdash::test {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 
 namespace ragdash::test {

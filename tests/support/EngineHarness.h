@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Engine.h"
-#include "platform/core/FrameDriver.h"
-#include "platform/core/LogSinks.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/time/FrameDriver.h"
+#include "platform/core/log/LogSinks.h"
 
 namespace ragdash::test {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/core/Behaviour.h"
+#include "platform/core/scene/Behaviour.h"
 
 namespace ragdash::test {
 

@@ -7,7 +7,7 @@
 #include "platform/ads/LocalAdService.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/RectTransform.h"
+#include "platform/core/scene/RectTransform.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/media/SpriteAsset.h"
 #include "platform/net/HttpClient.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "support/EngineHarness.h"
 #include "support/PointerDriver.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/core/AsyncOperation.h"
+#include "platform/core/time/AsyncOperation.h"
 #include "platform/net/HttpClient.h"
 
 namespace ragdash::test {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/Vector2.h"
+#include "platform/core/math/Vector2.h"
 #include "platform/ui/PointerSystem.h"
 #include "support/EngineHarness.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/ObjectTemplate.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/ObjectTemplate.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/storage/MemoryPreferencesStore.h"

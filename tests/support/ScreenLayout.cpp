@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/core/Engine.h"
-#include "platform/core/RectTransform.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/RectTransform.h"
+#include "platform/core/scene/Scene.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"

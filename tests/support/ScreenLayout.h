@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Vector2.h"
+#include "platform/core/math/Vector2.h"
 
 namespace ragdash::platform {
 class Engine;

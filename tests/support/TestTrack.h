@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/scene/Scene.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/math/Vector3.h"
 
 namespace ragdash::test {
 

@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "support/EngineHarness.h"
 #include "ui/UIElement.h"
 #include "ui/UIManager.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/ui/Clickable.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 #include "support/EngineHarness.h"
 #include "support/PointerDriver.h"
 #include "support/UiScene.h"

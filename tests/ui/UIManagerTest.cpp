@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "support/EngineHarness.h"
 #include "support/UiScene.h"
 #include "ui/RegisterUiTypes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ads/LocalAdService.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/window/AdvertOverlay.h"

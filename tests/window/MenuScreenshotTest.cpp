@@ -12,7 +12,7 @@
 #include "frontend/Settings.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "platform/media/SpriteAsset.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/RenderQuality.h"

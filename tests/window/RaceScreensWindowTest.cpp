@@ -7,8 +7,8 @@
 #include <string>
 
 #include "data/DataManager.h"
-#include "platform/core/Engine.h"
-#include "platform/core/RectTransform.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/RectTransform.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/window/SdlInput.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "input/hub/MtInput.h"
-#include "platform/core/Engine.h"
-#include "platform/core/EngineSystem.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/time/EngineSystem.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/window/Screenshot.h"
 #include "race/CircuitRace.h"

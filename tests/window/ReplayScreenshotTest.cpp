@@ -6,7 +6,7 @@
 
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "race/CrashReplay.h"
 #include "race/RaceOverPanel.h"
 #include "support/GameWorld.h"

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Behaviour.h"
+#include "platform/core/scene/Behaviour.h"
 #include "support/FrameProbe.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/window/RunWindowed.h"
 #include "support/EngineHarness.h"
 #include "support/WindowCapture.h"

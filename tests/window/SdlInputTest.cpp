@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ads/LocalAdService.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/input/InputState.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/Clickable.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
+#include "platform/core/scene/Behaviour.h"
 #include "support/FrameProbe.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/window/RunWindowed.h"
 #include "platform/window/SdlSystemServices.h"

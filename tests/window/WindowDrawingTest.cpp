@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/Texture.h"
 #include "platform/render/Camera.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "input/controls/IInputButton.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 

@@ -1,10 +1,10 @@
 #include "input/controls/InputButtonKeys.h"
 
 #include "input/controls/IInputButton.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/input/InputDevice.h"
 
 namespace ragdash {

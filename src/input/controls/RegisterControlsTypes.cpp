@@ -7,7 +7,7 @@
 #include "input/controls/LookArea.h"
 #include "input/controls/SelectControlsPanel.h"
 #include "input/controls/VerticalAxisButton.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 
 namespace ragdash {
 

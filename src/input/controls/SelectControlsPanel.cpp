@@ -2,7 +2,7 @@
 
 #include "data/DataManager.h"
 #include "input/hub/MtInput.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {

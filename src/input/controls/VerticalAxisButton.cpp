@@ -1,8 +1,8 @@
 #include "input/controls/VerticalAxisButton.h"
 
 #include "input/hub/MtInput.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Tweens.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/tween/Tweens.h"
 
 namespace ragdash {
 

@@ -1,7 +1,7 @@
 #include "input/hub/MtButton.h"
 
 #include "input/hub/MtInput.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
 

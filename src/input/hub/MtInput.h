@@ -4,10 +4,10 @@
 #include <string>
 
 #include "data/InputType.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Task.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 

@@ -2,7 +2,7 @@
 
 #include "input/hub/MtButton.h"
 #include "input/hub/MtInput.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 
 namespace ragdash {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
 
 namespace ragdash::platform {
 

@@ -7,7 +7,7 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/ads/AdServiceSettings.h"
-#include "platform/core/EngineSystem.h"
+#include "platform/core/time/EngineSystem.h"
 
 namespace ragdash::platform {
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash::platform {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FieldReader.h"
-#include "platform/core/FieldTraits.h"
+#include "platform/core/reflect/FieldReader.h"
+#include "platform/core/reflect/FieldTraits.h"
 
 namespace ragdash::platform {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 
 namespace ragdash::platform {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 
 namespace ragdash::platform {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 

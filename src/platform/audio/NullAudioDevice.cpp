@@ -1,6 +1,6 @@
 #include "platform/audio/NullAudioDevice.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 
 namespace ragdash::platform {
 

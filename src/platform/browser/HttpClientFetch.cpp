@@ -7,7 +7,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/net/HttpClient.h"
 
 namespace ragdash::platform {

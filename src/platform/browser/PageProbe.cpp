@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "platform/core/Engine.h"
-#include "platform/core/RectTransform.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/RectTransform.h"
+#include "platform/core/scene/Scene.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/scene/Transform.h"
 #include "platform/input/InputDevice.h"
 #include "platform/ui/TextLabel.h"
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/core/Vector2.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/math/Vector2.h"
+#include "platform/core/math/Vector3.h"
 
 namespace ragdash::platform {
 

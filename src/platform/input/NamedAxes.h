@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/core/Vector2.h"
+#include "platform/core/math/Vector2.h"
 
 namespace ragdash::platform {
 

@@ -6,7 +6,7 @@
 
 #include <stb_image.h>
 
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash::platform {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/media/Texture.h"
 
 namespace ragdash::platform {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/FieldReader.h"
-#include "platform/core/FieldTraits.h"
+#include "platform/core/reflect/FieldReader.h"
+#include "platform/core/reflect/FieldTraits.h"
 #include "platform/media/Sprite.h"
 
 namespace ragdash::platform {

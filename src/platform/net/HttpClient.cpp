@@ -5,7 +5,7 @@
 
 #include <curl/curl.h>
 
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash::platform {
 

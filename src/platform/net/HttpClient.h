@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/time/EngineSystem.h"
 #include "platform/net/HttpRequest.h"
 
 namespace ragdash::platform {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash::platform {
 

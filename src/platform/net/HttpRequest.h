@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/AsyncOperation.h"
+#include "platform/core/time/AsyncOperation.h"
 
 namespace ragdash::platform {
 

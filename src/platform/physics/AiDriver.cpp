@@ -1,6 +1,6 @@
 #include "platform/physics/AiDriver.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/core/TypeBuilder.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/math/Vector3.h"
 #include "platform/physics/PathSteering.h"
 #include "platform/physics/TrafficView.h"
 #include "platform/physics/WaypointContainer.h"

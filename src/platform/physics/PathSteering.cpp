@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Transform.h"
+#include "platform/core/scene/Transform.h"
 
 namespace ragdash::platform {
 namespace {

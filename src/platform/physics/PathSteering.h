@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/Vector3.h"
+#include "platform/core/math/Vector3.h"
 
 namespace ragdash::platform {
 

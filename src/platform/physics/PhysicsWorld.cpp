@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"

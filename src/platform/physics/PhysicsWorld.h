@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/time/EngineSystem.h"
+#include "platform/core/math/Vector3.h"
 #include "platform/physics/RaycastHit.h"
 
 class btDiscreteDynamicsWorld;

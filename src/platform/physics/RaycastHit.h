@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Vector3.h"
+#include "platform/core/math/Vector3.h"
 
 namespace ragdash::platform {
 

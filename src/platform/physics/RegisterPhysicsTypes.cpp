@@ -1,6 +1,6 @@
 #include "platform/physics/RegisterPhysicsTypes.h"
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/reflect/TypeRegistry.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -1,7 +1,7 @@
 #include "platform/physics/TrafficView.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/Ref.h"
+#include "platform/core/scene/Ref.h"
 #include "platform/physics/PathSteering.h"
 
 namespace ragdash::platform {

@@ -1,6 +1,6 @@
 #include "platform/physics/WaypointContainer.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/TypeBuilder.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/math/Vector3.h"
 
 namespace ragdash::platform {
 

@@ -1,6 +1,6 @@
 #include "platform/render/CameraTweens.h"
 
-#include "platform/core/Tweens.h"
+#include "platform/core/tween/Tweens.h"
 #include "platform/render/Camera.h"
 
 namespace ragdash::platform::Tweens {

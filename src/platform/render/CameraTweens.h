@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/core/Color.h"
-#include "platform/core/PropertyTween.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/tween/PropertyTween.h"
 
 namespace ragdash::platform {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 #include "platform/render/ViewFrustum.h"
 
 namespace ragdash::platform {

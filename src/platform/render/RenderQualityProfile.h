@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 

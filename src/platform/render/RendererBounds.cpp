@@ -1,7 +1,7 @@
 #include "platform/render/RendererBounds.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/core/Engine.h"
+#include "platform/core/time/Engine.h"
 
 namespace ragdash::platform {
 

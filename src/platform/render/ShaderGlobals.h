@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Vector4.h"
+#include "platform/core/math/Vector4.h"
 
 namespace ragdash::platform {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Ref.h"
+#include "platform/core/time/EngineSystem.h"
+#include "platform/core/scene/Ref.h"
 #include "platform/render/ViewFrustum.h"
 
 namespace ragdash::platform {

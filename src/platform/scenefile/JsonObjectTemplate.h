@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/ObjectTemplate.h"
+#include "platform/core/scene/ObjectTemplate.h"
 
 namespace ragdash::platform {
 

@@ -13,13 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/CallbackList.h"
-#include "platform/core/Engine.h"
-#include "platform/core/FieldReader.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/CallbackList.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/reflect/FieldReader.h"
+#include "platform/core/scene/Scene.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/reflect/TypeRegistry.h"
 #include "platform/scenefile/SceneFileError.h"
 
 namespace ragdash::platform {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/SceneRegistry.h"
+#include "platform/core/scene/SceneRegistry.h"
 #include "platform/scenefile/JsonObjectTemplate.h"
 
 namespace ragdash::platform {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/Scene.h"
 #include "platform/scenefile/SceneFileLoader.h"
 
 namespace ragdash::platform {

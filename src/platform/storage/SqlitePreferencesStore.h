@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Log.h"
+#include "platform/core/time/EngineSystem.h"
+#include "platform/core/log/Log.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/storage/PreferencesStore.h"
 #include "platform/storage/SqliteStoreFile.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/system/HeadlessSystemServices.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/log/Log.h"
 
 namespace ragdash::platform {
 

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <memory>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/Settings.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ColorTweens.h"
 
-#include "platform/core/Tweens.h"
+#include "platform/core/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Color.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/media/Sprite.h"
 
 namespace ragdash::platform {

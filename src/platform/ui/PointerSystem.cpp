@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
-#include "platform/core/HookGuard.h"
-#include "platform/core/RectTransform.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/HookGuard.h"
+#include "platform/core/scene/RectTransform.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 
 namespace ragdash::platform {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Vector2.h"
+#include "platform/core/time/EngineSystem.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/math/Vector2.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace ragdash::platform {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/core/RectTransform.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/RectTransform.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Color.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/VerticalLayout.h"
 
-#include "platform/core/RectTransform.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/scene/RectTransform.h"
+#include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
 

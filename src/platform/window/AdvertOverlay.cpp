@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/ads/LocalAdService.h"
-#include "platform/core/Engine.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash::platform {
 

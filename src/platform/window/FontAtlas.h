@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Vector2.h"
+#include "platform/core/math/Vector2.h"
 
 namespace ragdash::platform {
 

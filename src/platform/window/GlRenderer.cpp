@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/TextFormat.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/SceneObject.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/media/PictureDecoder.h"
 #include "platform/media/Texture.h"
 #include "platform/render/VisibilitySystem.h"

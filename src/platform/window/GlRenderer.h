@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/time/EngineSystem.h"
 #include "platform/window/Screenshot.h"
 
 namespace ragdash::platform {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Color.h"
-#include "platform/core/TypeBuilder.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/math/Vector3.h"
 #include "platform/render/RendererBounds.h"
 
 namespace ragdash::platform {

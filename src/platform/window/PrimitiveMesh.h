@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Vector3.h"
+#include "platform/core/math/Vector3.h"
 #include "platform/window/MeshRenderer.h"
 
 namespace ragdash::platform {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/ShaderGlobals.h"

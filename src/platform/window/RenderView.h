@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/core/Color.h"
-#include "platform/core/Quaternion.h"
-#include "platform/core/Vector3.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/math/Quaternion.h"
+#include "platform/core/math/Vector3.h"
 
 namespace ragdash::platform {
 

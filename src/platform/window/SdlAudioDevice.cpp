@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/core/TextFormat.h"
+#include "platform/core/log/TextFormat.h"
 
 namespace ragdash::platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/EngineSystem.h"
+#include "platform/core/time/EngineSystem.h"
 #include "platform/window/AudioMixer.h"
 
 namespace ragdash::platform {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/core/EngineSystem.h"
-#include "platform/core/Vector2.h"
+#include "platform/core/time/EngineSystem.h"
+#include "platform/core/math/Vector2.h"
 
 union SDL_Event;
 

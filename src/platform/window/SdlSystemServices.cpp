@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/core/Log.h"
+#include "platform/core/log/Log.h"
 
 namespace ragdash::platform {
 

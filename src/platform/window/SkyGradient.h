@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Color.h"
-#include "platform/core/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/math/Color.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 

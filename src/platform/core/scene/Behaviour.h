@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/reflect/Argument.h"
+#include "platform/core/time/FrameTime.h"
+#include "platform/core/scene/Lived.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/scene/Transform.h"
+
+namespace ragdash::platform {
+
+class Collider;
+class Engine;
+class SceneObject;
+
+// Game code attached to a scene object. The engine calls the hooks at fixed moments:
+// OnCreate when the object is first active (before any first-frame hook of a newly loaded scene),
+// OnEnabled/OnDisabled with the enabled-and-active state, OnFirstFrame before the first OnFrame,
+// then every frame OnPhysicsStep (fixed 0.02 s steps), OnFrame and OnLateFrame.
+class Behaviour : public Lived {
+ public:
+  Behaviour() = default;
+  ~Behaviour() override;
+  Behaviour(const Behaviour&) = delete;
+  Behaviour& operator=(const Behaviour&) = delete;
+
+  SceneObject& Object() const { return *object_; }
+  Transform& GetTransform() const;
+  Engine& GetEngine() const;
+  const FrameTime& Time() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // Resumable tasks owned by this behaviour. Starting one runs it up to its first wait. Tasks stop
+  // when the behaviour is destroyed or its object deactivated, not when it is disabled.
+  TaskHandle StartTask(Task task);
+  void StopAllTasks();
+
+  // Calls a registered method after `delaySeconds` of scaled time.
+  void Invoke(std::string method, float delaySeconds);
+  void CancelInvoke();
+
+  // Calls a method this behaviour's type registered; false when it has none of that name.
+  bool CallMethod(std::string_view method, const Argument& argument = {});
+  // The registered type name, else the C++ class name.
+  std::string TypeName() const;
+
+  // Removes only this behaviour.
+  void Destroy();
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnEnabled() {}
+  virtual void OnDisabled() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnTriggerBegin(Collider& /*other*/) {}
+  virtual void OnVisible() {}
+  virtual void OnInvisible() {}
+  virtual void OnDestroyed() {}
+  // Engine kinds keep themselves in a registry here: called with true just before OnEnabled and
+  // with false just before OnDisabled.
+  virtual void OnRegistration(bool /*joined*/) {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class BehaviourHooks;
+
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;        // OnCreate has run
+  bool started_ = false;        // OnFirstFrame has run
+  bool firstFrameQueued_ = false;
+  bool enabledHookState_ = false;  // last OnEnabled/OnDisabled sent
+  bool destroyed_ = false;
+};
+
+// Lets engine systems (physics, visibility) deliver notifications without befriending every class.
+class BehaviourHooks {
+ public:
+  static void TriggerBegin(Behaviour& behaviour, Collider& other);
+  static void Visible(Behaviour& behaviour);
+  static void Invisible(Behaviour& behaviour);
+};
+
+}  // namespace ragdash::platform

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/math/Quaternion.h"
+#include "platform/core/math/Vector3.h"
+
+namespace ragdash::platform {
+
+class SceneObject;
+
+// Placement of a scene object relative to its parent: position, rotation and scale. World values
+// are composed through the parent chain once and kept until this transform or one above it
+// changes. For an object with a RectTransform the local position follows from the rectangle's
+// anchors and the screen, so interface elements and what hangs below them are composed afresh.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+  SceneObject& Owner() const { return owner_; }
+
+  Vector3 LocalPosition() const;
+  void SetLocalPosition(Vector3 position);
+  Quaternion LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion rotation) {
+    localRotation_ = rotation.Normalized();
+    Invalidate();
+  }
+  Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vector3 degrees) {
+    localRotation_ = Quaternion::Euler(degrees);
+    Invalidate();
+  }
+  Vector3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vector3 scale) {
+    localScale_ = scale;
+    Invalidate();
+  }
+
+  Vector3 Position() const { return World().position; }
+  void SetPosition(Vector3 position);
+  Quaternion Rotation() const { return World().rotation; }
+  void SetRotation(Quaternion rotation);
+  Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  // Scale composed through the parents, ignoring skew.
+  Vector3 LossyScale() const { return World().scale; }
+
+  Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+  Vector3 Right() const { return Rotation() * Vector3::Right(); }
+  Vector3 Up() const { return Rotation() * Vector3::Up(); }
+
+  // Changes whenever the world pose may have changed, so that values derived from it can be kept.
+  std::uint64_t PoseRevision() const { return World().revision; }
+
+  // Counts every change of a placement, parent or layer of any object, so that a system that
+  // mirrors placements elsewhere can tell that nothing moved since it last looked.
+  static std::uint64_t SceneChanges();
+  static void CountSceneChange();
+
+  // Between this object's space and the world.
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+
+ private:
+  friend class SceneObject;
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale = Vector3::One();
+    std::uint64_t revision = 0;
+  };
+  const Transform* ParentTransform() const;
+  // The world pose, composed now unless kept from before.
+  const Pose& World() const;
+  // Drops the kept world pose of this transform and everything below it.
+  void Invalidate();
+  void InvalidateBelow();
+
+  SceneObject& owner_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::One();
+  mutable Pose world_;
+  // Set while world_ is up to date; a kept pose below implies one kept above.
+  mutable bool worldKept_ = false;
+};
+
+}  // namespace ragdash::platform
