@@ -15,11 +15,10 @@ void BM_PlayerNameFromSqliteStore(benchmark::State& state) {
   auto store = std::make_shared<ragdash::platform::SqlitePreferencesStore>(dir.Path());
   for (int i = 0; i < 40; ++i) store->SetInt("VEHICLE_LOCKED" + std::to_string(i), i % 2);
   store->SetText("PLAYER_NAME", "Player");
-  ragdash::DataManager::UseStore(store);
+  const ragdash::DataManager data(*store);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ragdash::DataManager::Instance().PlayerName());
+    benchmark::DoNotOptimize(data.PlayerName());
   }
-  ragdash::DataManager::UseStore(nullptr);
 }
 BENCHMARK(BM_PlayerNameFromSqliteStore);
 

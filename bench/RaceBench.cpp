@@ -103,7 +103,7 @@ void BM_RaceSceneLoad(benchmark::State& state, const char* scene) {
     state.SkipWithError("the game did not set up");
     return;
   }
-  DataManager::Instance().SaveCurrentRaceInfo(
+  DataManager::Of(engine).SaveCurrentRaceInfo(
       RaceInfo("Bench", 2, 5, scene, std::nullopt, RaceMode::Circuit, Reward(0, 0), false));
   for (auto _ : state) {
     if (!engine.LoadSceneNow(scene)) {

@@ -124,7 +124,7 @@ RaceGame::RaceGame(platform::Engine& engine, const std::string& scene, int cars,
   options.seed = 7;
   if (!setup_.Prepare(engine, options)) throw std::runtime_error("the game did not set up");
   platform::HeadlessInputDevice::Install(engine);
-  DataManager::Instance().SaveCurrentRaceInfo(
+  DataManager::Of(engine).SaveCurrentRaceInfo(
       RaceInfo("Bench", laps, cars - 1, scene, std::nullopt, RaceMode::Circuit, Reward(0, 0), false));
   if (beforeLoad) beforeLoad();
   if (!engine.LoadSceneNow(scene)) throw std::runtime_error("the race scene did not load");

@@ -14,10 +14,10 @@ using namespace ragdash;
 // difference is what the sounds cost a frame (engines, squeal, rumble rays, hits).
 void BM_RaceFrameSounds(benchmark::State& state) {
   test::GameWorld world;
-  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
-  DataManager::Instance().SetInputTypeSelected(true);
-  DataManager::Instance().SetSelectedInputType(InputType::Buttons);
-  DataManager::Instance().SaveCurrentRaceInfo(
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(world.Engine()).SetInputTypeSelected(true);
+  DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
+  DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
       RaceInfo("Canyon", 3, 5, "Race_Canyon", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
   world.Load("Race_Canyon");
   world.harness.StepSeconds(3);

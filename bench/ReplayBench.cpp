@@ -13,10 +13,10 @@ using namespace ragdash;
 // A real race scene, six cars racing, a few seconds in; the replay recording or switched off.
 struct RacingCanyon {
   RacingCanyon() {
-    DataManager::Instance().SetGraphics(SelectedGraphics::Low);
-    DataManager::Instance().SetInputTypeSelected(true);
-    DataManager::Instance().SetSelectedInputType(InputType::Buttons);
-    DataManager::Instance().SaveCurrentRaceInfo(
+    DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+    DataManager::Of(world.Engine()).SetInputTypeSelected(true);
+    DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
+    DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
         RaceInfo("Canyon", 3, 5, "Race_Canyon", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
     world.Load("Race_Canyon");
     replay = world.Engine().FindBehaviours<CrashReplay>().front();

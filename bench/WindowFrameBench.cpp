@@ -156,8 +156,8 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics) 
     std::chrono::steady_clock::time_point start;
     try {
       // The preset is stored before the race scene loads, as the menu leaves it.
-      game = std::make_unique<ragdash::bench::RaceGame>(engine, "Race_Forest", 8, 3, [graphics] {
-        ragdash::DataManager::Instance().SetGraphics(graphics);
+      game = std::make_unique<ragdash::bench::RaceGame>(engine, "Race_Forest", 8, 3, [&engine, graphics] {
+        ragdash::DataManager::Of(engine).SetGraphics(graphics);
       });
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());

@@ -30,7 +30,7 @@ std::int32_t AdsManager::ParseInt(std::string_view text) { return platform::Inte
 void AdsManager::ShowInterstitial() { StartTask(LoadJSON(INTERSTITIAL_TYPE)); }
 
 void AdsManager::ShowInterstitial(bool /*onQuit*/) {
-  DataManager::Store().SetInt(kLoadHouseInterstitialKey, 1);
+  DataManager::Of(GetEngine()).Store().SetInt(kLoadHouseInterstitialKey, 1);
 }
 
 void AdsManager::ShowRewardedAd() { StartTask(LoadJSON(REWARDED_TYPE)); }

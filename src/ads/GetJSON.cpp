@@ -116,7 +116,7 @@ void GetJSON::HouseAdCloseClicked() { HouseAd->SetActive(false); }
 void GetJSON::FRateClicked() {
   auto& services = platform::SystemServices::Of(GetEngine());
   services.OpenUrl(platform::Settings::Of(GetEngine()).StoreDetailsUrl + services.ApplicationIdentifier());
-  DataManager::Store().SetInt(DataManager::ratedKey, 10);
+  DataManager::Of(GetEngine()).Store().SetInt(DataManager::ratedKey, 10);
   FRatePanel->SetActive(false);
 }
 

@@ -57,7 +57,7 @@ bool Calls(const platform::CallbackList& list, const std::string& method,
 std::string LabelText(const platform::Ref<platform::TextLabel>& label) { return label ? label->Text() : std::string(); }
 
 Vehicle* PlayersCar(platform::Engine& engine) {
-  const std::string player = DataManager::Instance().PlayerName();
+  const std::string player = DataManager::Of(engine).PlayerName();
   for (Vehicle* car : engine.FindBehaviours<Vehicle>())
     if (car->name == player) return car;
   return nullptr;
@@ -156,7 +156,7 @@ bool Autopilot::ChooseGraphicsIfAsked() {
 }
 
 bool Autopilot::FromTheMenu() {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(engine_);
   report_.moneyBefore = data.Money();
   report_.unlockedBefore = data.UnlockedLevels();
   Log::InfoFormat("Menu: money {0}$, career races open: {1}", report_.moneyBefore, report_.unlockedBefore + 1);
@@ -203,7 +203,7 @@ bool Autopilot::TapCareerRace(int ladderIndex) {
     const bool open = button && button->Object().ActiveInHierarchy() && button->lockedIcon && !button->lockedIcon->ActiveSelf();
     if (!open && ladderIndex >= 0)
       return Fail(Format("career race {0} is not open on the ladder (career races open: {1})", ladderIndex,
-                         DataManager::Instance().UnlockedLevels() + 1));
+                         DataManager::Of(engine_).UnlockedLevels() + 1));
     if (!open) continue;
     // A copy: the tap may load the race scene at once, and the ladder goes with the menu.
     const RaceInfo race = ladder.races[i];
@@ -258,7 +258,7 @@ bool Autopilot::CrashCareerRace(int ladderIndex) {
 }
 
 bool Autopilot::StartLoadedRace() {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(engine_);
   const RaceInfo race = data.CurrentRaceInfo();
   if (report_.race.empty()) {
     report_.moneyBefore = data.Money();
@@ -315,7 +315,7 @@ bool Autopilot::TakeTheWheel(bool crash) {
   hands->crash = crash;
   hands_ = hands;
   watch_.Start(report_.laps);
-  const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
+  const RaceInfo race = DataManager::Of(engine_).CurrentRaceInfo();
   Log::InfoFormat("Race: \"{0}\", {1} laps against {2} opponents; the autopilot drives the player's car through the input hub{3}",
                   report_.race, report_.laps, race.opponentsCount, crash ? ", into a barrier" : "");
   return true;
@@ -353,7 +353,7 @@ void Autopilot::RecordStandings() {
   report_.standings.clear();
   report_.position = 0;
   if (!PositionSystem::instance) return;
-  const std::string player = DataManager::Instance().PlayerName();
+  const std::string player = DataManager::Of(engine_).PlayerName();
   StandingsView standings = PositionSystem::instance->Results();
   for (std::size_t i = 0; i < standings.size(); ++i) {
     report_.standings.push_back(standings[i].first);
@@ -405,8 +405,8 @@ bool Autopilot::CrashOut() {
                                                      : "requested, no configuration document came back, so no advert";
   Log::InfoFormat("Race: the race-over panel is up {0:.1f} s (real) after the ground contact; interstitial: {1}",
                   report_.raceOverAfter, report_.interstitial);
-  report_.moneyAfter = DataManager::Instance().Money();
-  report_.unlockedAfter = DataManager::Instance().UnlockedLevels();
+  report_.moneyAfter = DataManager::Of(engine_).Money();
+  report_.unlockedAfter = DataManager::Of(engine_).UnlockedLevels();
   return true;
 }
 
@@ -438,7 +438,7 @@ bool Autopilot::CollectTheResult() {
     reward = LabelText(panel->rewardText);
     mainMenu = panel->mainMenuButton;
   }
-  report_.moneyAfter = DataManager::Instance().Money();
+  report_.moneyAfter = DataManager::Of(engine_).Money();
   report_.prize = report_.moneyAfter - report_.moneyBefore;
   Log::InfoFormat("Result: {0}, {1}, {2}; money {3}$ -> {4}$", position, time, reward, report_.moneyBefore,
                   report_.moneyAfter);
@@ -460,7 +460,7 @@ bool Autopilot::BackToTheMenu() {
   if (!Until("the return to the menu", [this] { return engine_.ActiveSceneName() == "Menu"; })) return false;
   // The menu announces a newly opened race 0.2 s after its first frame.
   if (!StepSeconds(1.0)) return false;
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(engine_);
   // Opponents that crossed the line during the result screen have their times now.
   report_.cars = watch_.Cars();
   report_.moneyAfter = data.Money();

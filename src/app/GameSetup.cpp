@@ -34,7 +34,6 @@ std::string ResolveAssetsDir(const AppOptions& options) {
 
 GameSetup::~GameSetup() {
   // The store writes what is still queued while the log files are there to hear how it went.
-  DataManager::UseStore(nullptr);
   if (store_) store_->Flush();
   if (fileLog_) platform::Log::RemoveSink(fileLog_);
   if (logFile_) platform::Log::RemoveSink(logFile_);
@@ -81,9 +80,8 @@ void GameSetup::PrepareSavedGame(platform::Engine& engine, const std::filesystem
   engine.SetService<PreferencesStore>(store);
   // Its writer's log lines reach the log at frame start.
   engine.AddSystem(store);
-  DataManager::UseStore(store);
   // A game that died between a race's end and its result screen still owes the prize.
-  if (int paid = DataManager::Instance().PayPendingPrize()) {
+  if (int paid = DataManager::Of(engine).PayPendingPrize()) {
     Log::InfoFormat("Paid the prize of the last career race, which the game closed before paying: {0}$", paid);
   }
 }

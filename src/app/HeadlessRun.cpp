@@ -119,8 +119,8 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
     return 1;
   }
   // A race scene reads the current race on its first frame.
-  const RaceInfo stored = DataManager::Instance().CurrentRaceInfo();
-  if (!fromMenu) DataManager::Instance().SaveCurrentRaceInfo(QuickRaceIn(scene));
+  const RaceInfo stored = DataManager::Of(engine).CurrentRaceInfo();
+  if (!fromMenu) DataManager::Of(engine).SaveCurrentRaceInfo(QuickRaceIn(scene));
   if (!engine.LoadSceneNow(scene)) {
     platform::Log::ErrorFormat("headless run failed: the scene \"{0}\" did not load", scene);
     return 1;
@@ -128,7 +128,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
 
   if (!fromMenu && !RaceManager::instance) {
     // Neither the menu nor a race: run a few frames of it and say so.
-    DataManager::Instance().SaveCurrentRaceInfo(stored);
+    DataManager::Of(engine).SaveCurrentRaceInfo(stored);
     platform::HeadlessFrameDriver driver(engine);
     int frames = options.frames > 0 ? options.frames : 8;
     driver.RunFrames(frames);
@@ -142,7 +142,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
   for (int round = 0; round < repeat; ++round) {
     if (round > 0) {
       // Each play starts where the first did: in the menu, or in the race scene.
-      if (!fromMenu) DataManager::Instance().SaveCurrentRaceInfo(QuickRaceIn(scene));
+      if (!fromMenu) DataManager::Of(engine).SaveCurrentRaceInfo(QuickRaceIn(scene));
       if ((!fromMenu || engine.ActiveSceneName() != scene) && !engine.LoadSceneNow(scene)) {
         platform::Log::ErrorFormat("headless run failed: the scene \"{0}\" did not load for race {1}", scene, round + 1);
         return 1;

@@ -4,22 +4,13 @@
 #include <limits>
 
 #include "data/RaceInfoKeys.h"
+#include "platform/core/time/Engine.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 
 namespace ragdash {
 namespace {
 
 static_assert(sizeof(int) == sizeof(std::int32_t), "stored integers are 32-bit");
-
-std::shared_ptr<platform::PreferencesStore>& CurrentStore() {
-  static std::shared_ptr<platform::PreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
-  return store;
-}
-
-int ReadInt(std::string_view key, int defaultValue) { return DataManager::Store().GetInt(key, defaultValue); }
-void WriteInt(std::string_view key, int value) { DataManager::Store().SetInt(key, value); }
-bool ReadBool(std::string_view key, bool defaultValue) { return ReadInt(key, defaultValue ? 1 : 0) != 0; }
-void WriteBool(std::string_view key, bool value) { WriteInt(key, value ? 1 : 0); }
 
 std::string ItemKey(std::string_view prefix, int id) {
   std::string key(prefix);
@@ -37,16 +28,15 @@ int SaturatingAdd(int a, int b) {
 
 }  // namespace
 
-DataManager& DataManager::Instance() {
-  static DataManager instance;
-  return instance;
+DataManager DataManager::Of(platform::Engine& engine) {
+  platform::PreferencesStore* store = engine.Service<platform::PreferencesStore>();
+  if (store == nullptr) {
+    auto memory = std::make_shared<platform::MemoryPreferencesStore>();
+    store = memory.get();
+    engine.SetService<platform::PreferencesStore>(std::move(memory));
+  }
+  return DataManager(*store);
 }
-
-void DataManager::UseStore(std::shared_ptr<platform::PreferencesStore> store) {
-  CurrentStore() = store != nullptr ? std::move(store) : std::make_shared<platform::MemoryPreferencesStore>();
-}
-
-platform::PreferencesStore& DataManager::Store() { return *CurrentStore(); }
 
 int DataManager::UnlockedLevels() const { return ReadInt(unlockedlevelsKey, 0); }
 

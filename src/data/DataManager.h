@@ -9,11 +9,16 @@
 #include "data/SelectedGraphics.h"
 #include "platform/storage/PreferencesStore.h"
 
+namespace ragdash::platform {
+class Engine;
+}
+
 namespace ragdash {
 
 // The one facade over the preferences store: one operation per stored fact, each reading or
 // writing the store at once. It keeps nothing of its own, so a value written by anyone is seen by
-// the next read. Booleans are stored as 1 or 0 and any non-zero number reads as true.
+// the next read, and it is cheap to make wherever it is needed. Booleans are stored as 1 or 0 and
+// any non-zero number reads as true.
 class DataManager final {
  public:
   static constexpr std::string_view unlockedlevelsKey = "UNLOCKED_LEVELS";
@@ -32,14 +37,13 @@ class DataManager final {
   // The prize of a completed career race that is not paid yet.
   static constexpr std::string_view pendingPrizeKey = "PENDING_PRIZE";
 
-  // Created on first use and kept for the life of the process.
-  static DataManager& Instance();
+  // The saved game of `engine`: its preferences store service. An engine without one (a tool or
+  // a test that never set one) is given an in-memory store of its own, kept for its life.
+  static DataManager Of(platform::Engine& engine);
+  explicit DataManager(platform::PreferencesStore& store) : store_(&store) {}
 
-  // The store every DataManager operation uses. Until one is set (or after setting nullptr) it is
-  // an in-memory store of its own.
-  static void UseStore(std::shared_ptr<platform::PreferencesStore> store);
   // For the few writers that go to the store directly ("Rated" = 10, "LoadHouseInterstitial").
-  static platform::PreferencesStore& Store();
+  platform::PreferencesStore& Store() const { return *store_; }
 
   int UnlockedLevels() const;
   void UnlockNewLevel();
@@ -94,7 +98,12 @@ class DataManager final {
   RaceInfo CurrentRaceInfo() const;
 
  private:
-  DataManager() = default;
+  int ReadInt(std::string_view key, int defaultValue) const { return store_->GetInt(key, defaultValue); }
+  void WriteInt(std::string_view key, int value) const { store_->SetInt(key, value); }
+  bool ReadBool(std::string_view key, bool defaultValue) const { return ReadInt(key, defaultValue ? 1 : 0) != 0; }
+  void WriteBool(std::string_view key, bool value) const { WriteInt(key, value ? 1 : 0); }
+
+  platform::PreferencesStore* store_;
 };
 
 }  // namespace ragdash

@@ -12,21 +12,21 @@ void MoneyManager::OnCreate() {
 }
 
 void MoneyManager::OnFirstFrame() {
-  money = DataManager::Instance().Money();
+  money = DataManager::Of(GetEngine()).Money();
   auto labels = GetEngine().FindBehaviours<MoneyDisplayText>();
   moneyDisplayText = labels.empty() ? nullptr : labels.front();
   UpdateMoneyText();
 }
 
 int MoneyManager::Money() {
-  money = DataManager::Instance().Money();
+  money = DataManager::Of(GetEngine()).Money();
   return money;
 }
 
 bool MoneyManager::PurchasePossible(int price) { return Money() >= price; }
 
 void MoneyManager::AddMoney(int amount) {
-  DataManager::Instance().AddMoney(amount);
+  DataManager::Of(GetEngine()).AddMoney(amount);
   UpdateMoneyText();
 }
 

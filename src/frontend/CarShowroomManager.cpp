@@ -14,7 +14,7 @@ constexpr ShowroomKind kCarShowroom{
 platform::Ref<CarShowroomManager> CarShowroomManager::instance;
 
 CarShowroomManager::CarShowroomManager()
-    : browser_(kCarShowroom, carModels, currentCar, purchaseButtonText, confirmationPanel, lockedText,
+    : browser_(*this, kCarShowroom, carModels, currentCar, purchaseButtonText, confirmationPanel, lockedText,
                carSelectionPanel, nameText) {}
 
 void CarShowroomManager::OnCreate() {

@@ -14,7 +14,7 @@
 namespace ragdash {
 
 void CareerRaceButton::SetupButton(const RaceInfo& raceInfo, int raceIndex) {
-  const int unlocked = DataManager::Instance().UnlockedLevels();
+  const int unlocked = DataManager::Of(GetEngine()).UnlockedLevels();
   auto* image = Object().GetBehaviour<platform::Image>();
   auto* clickable = Object().GetBehaviour<platform::Clickable>();
   // One listener for the button's life, reading the race of the latest set-up: the click list
@@ -58,7 +58,7 @@ void CareerRaceButton::SetLockedState(bool state) {
 }
 
 void CareerRaceButton::StartRace(const RaceInfo& raceInfo, int raceIndex) {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(GetEngine());
   data.SetNextLevelLocked(raceIndex == data.UnlockedLevels());
   data.SaveCurrentRaceInfo(raceInfo);
   StartTask(LoadYourAsyncScene(raceInfo.sceneName));

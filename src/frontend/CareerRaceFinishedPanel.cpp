@@ -35,7 +35,7 @@ platform::Task CareerRaceFinishedPanel::ShowPositions() {
   // Taken at the finish: a car still racing may pass the player during the reveal, and the rows,
   // the position, the prize and the race's unlock must all tell the same result.
   const std::vector<Standing> standings = FinalStandings();
-  const std::string player = DataManager::Instance().PlayerName();
+  const std::string player = DataManager::Of(GetEngine()).PlayerName();
   // Before the first wait, so the race reads the position right after ShowPanel.
   for (std::size_t k = 0; k < standings.size(); ++k)
     if (standings[k].first == player) position = static_cast<int>(k) + 1;
@@ -70,7 +70,7 @@ platform::Task CareerRaceFinishedPanel::EnableObjects() {
 
   doubleRewardPanel->ShowPanel(this);
 
-  if (levelComplete && DataManager::Instance().CurrentRaceInfo().careerRace && position == 1) {
+  if (levelComplete && DataManager::Of(GetEngine()).CurrentRaceInfo().careerRace && position == 1) {
     continueButton->Object().SetActive(true);
     if (auto* animator = Object().GetBehaviour<LoopAnimator>())
       animator->StartTask(animator->LoopAnimate(continueButton->GetTransform(), 0.1f));
@@ -78,13 +78,13 @@ platform::Task CareerRaceFinishedPanel::EnableObjects() {
 }
 
 void CareerRaceFinishedPanel::SetReward(bool doubleReward) {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(GetEngine());
   const RaceInfo race = data.CurrentRaceInfo();
   const int prize = race.reward.MoneyForPosition(position);
   if (position <= 0) {
     // The prize is divided by the position; without the player in the standings there is none.
     platform::Log::ErrorFormat("The player \"{0}\" is not in the final standings; no prize is paid.",
-                               DataManager::Instance().PlayerName());
+                               DataManager::Of(GetEngine()).PlayerName());
   }
   const std::int64_t shown = doubleReward ? 2 * static_cast<std::int64_t>(prize) : prize;
   rewardText->SetText(platform::Format("Reward {0}$", shown));

@@ -26,7 +26,7 @@ void MainMenuManager::OnFirstFrame() {
 }
 
 void MainMenuManager::CheckGraphicsSettings() {
-  const SelectedGraphics graphics = DataManager::Instance().Graphics();
+  const SelectedGraphics graphics = DataManager::Of(GetEngine()).Graphics();
   if (graphics == SelectedGraphics::NotDefined) {
     Settings::instance->selectGraphicsPanel->ShowPanel();
     return;
@@ -38,7 +38,7 @@ void MainMenuManager::CheckGraphicsSettings() {
 }
 
 void MainMenuManager::CheckForNewEvent() {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(GetEngine());
   if (!data.NewEventUnlocked()) return;
   // Winning the last race of the ladder opens a race that does not exist: nothing to announce.
   if (const CareerPanel* ladder = careerPanel.Get();

@@ -17,7 +17,7 @@ void QuickRaceFinishedPanel::ShowPanel() {
 platform::Task QuickRaceFinishedPanel::ShowPositions() {
   // Taken at the finish, so a car passing during the reveal cannot change the rows.
   const std::vector<Standing> standings = FinalStandings();
-  const std::string player = DataManager::Instance().PlayerName();
+  const std::string player = DataManager::Of(GetEngine()).PlayerName();
   for (std::size_t i = 0; i < standings.size(); ++i) {
     co_await platform::WaitSeconds(0.25f);
     AddStandingsRow(positionBarsContainer, standings, i, player);
@@ -35,7 +35,7 @@ platform::Task QuickRaceFinishedPanel::EnableObjects() {
   co_await platform::WaitSeconds(0.75f);
 
   rewardText->Object().SetActive(true);
-  rewardText->SetText(platform::Format("Reward {0}$", DataManager::Instance().CurrentRaceInfo().reward.moneyReward));
+  rewardText->SetText(platform::Format("Reward {0}$", DataManager::Of(GetEngine()).CurrentRaceInfo().reward.moneyReward));
   Pop(rewardText->Object());
   co_await platform::WaitSeconds(1.0f);
 

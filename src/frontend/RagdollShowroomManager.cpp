@@ -14,7 +14,7 @@ constexpr ShowroomKind kDriverShowroom{
 platform::Ref<RagdollShowroomManager> RagdollShowroomManager::instance;
 
 RagdollShowroomManager::RagdollShowroomManager()
-    : browser_(kDriverShowroom, ragdollModels, currentRagdoll, purchaseButtonText, confirmationPanel, lockedText,
+    : browser_(*this, kDriverShowroom, ragdollModels, currentRagdoll, purchaseButtonText, confirmationPanel, lockedText,
                ragdollSelectionPanel, nameText) {}
 
 void RagdollShowroomManager::OnCreate() {

@@ -4,9 +4,9 @@
 
 namespace ragdash {
 
-void RagdollStats::LoadData() { locked = DataManager::Instance().RagdollLockedStatus(ragdollId); }
+void RagdollStats::LoadData() { locked = DataManager::Of(GetEngine()).RagdollLockedStatus(ragdollId); }
 
-void RagdollStats::SaveData() { DataManager::Instance().SaveRagdollLockedStatus(locked, ragdollId); }
+void RagdollStats::SaveData() { DataManager::Of(GetEngine()).SaveRagdollLockedStatus(locked, ragdollId); }
 
 void RagdollStats::OnCreate() {
   // The id-0 driver is free, from the moment its model is first shown.

@@ -8,7 +8,7 @@
 namespace ragdash {
 
 void RatePanel::ShowPanel() {
-  if (!DataManager::Instance().Rated()) UIManager::instance->ShowUiElement("RatePanel");
+  if (!DataManager::Of(GetEngine()).Rated()) UIManager::instance->ShowUiElement("RatePanel");
 }
 
 void RatePanel::HidePanel() { UIManager::instance->HideUiElement("RatePanel"); }
@@ -16,7 +16,7 @@ void RatePanel::HidePanel() { UIManager::instance->HideUiElement("RatePanel"); }
 void RatePanel::Rate() {
   platform::SystemServices& system = platform::SystemServices::Of(GetEngine());
   system.OpenUrl(platform::Settings::Of(GetEngine()).StoreDetailsUrl + system.ApplicationIdentifier());
-  DataManager::Instance().setRated(true);
+  DataManager::Of(GetEngine()).setRated(true);
   HidePanel();
 }
 

@@ -43,7 +43,7 @@ void Settings::SetGrahics(int graphics) {
       return;
   }
   platform::RenderQuality::Of(GetEngine()).SetActive(*profile);
-  DataManager::Instance().SetGraphics(stored);
+  DataManager::Of(GetEngine()).SetGraphics(stored);
   selectGraphicsPanel->HidePanel();
 }
 

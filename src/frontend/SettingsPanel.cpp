@@ -27,13 +27,13 @@ void SettingsPanel::SetGraphics(int graphics) {
     const platform::RenderQualityProfile* profiles[] = {&settings.lowGraphics, &settings.mediumGraphics,
                                                         &settings.highGraphics};
     platform::RenderQuality::Of(GetEngine()).SetActive(*profiles[graphics]);
-    DataManager::Instance().SetGraphics(static_cast<SelectedGraphics>(graphics + 1));
+    DataManager::Of(GetEngine()).SetGraphics(static_cast<SelectedGraphics>(graphics + 1));
   }
   ShowSelectedImage();
 }
 
 void SettingsPanel::SetControls(int controls) {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(GetEngine());
   if (controls == 1) {
     data.SetSelectedInputType(InputType::Accelerometer);
   } else if (controls == 0) {
@@ -44,7 +44,7 @@ void SettingsPanel::SetControls(int controls) {
 }
 
 void SettingsPanel::ShowSelectedImage() {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(GetEngine());
   switch (data.Graphics()) {
     case SelectedGraphics::High:
       EnableImage(2);

@@ -12,11 +12,12 @@ namespace ragdash {
 
 template <class Stats, class SelectionPanel>
 ShowroomBrowser<Stats, SelectionPanel>::ShowroomBrowser(
-    const ShowroomKind& kind, std::vector<platform::Ref<platform::SceneObject>>& models, int& current,
+    const platform::Behaviour& owner, const ShowroomKind& kind, std::vector<platform::Ref<platform::SceneObject>>& models, int& current,
     platform::Ref<platform::TextLabel>& purchaseButtonText, platform::Ref<PurchaseConfirmationPanel>& confirmationPanel,
     platform::Ref<platform::SceneObject>& lockedText, platform::Ref<SelectionPanel>& selectionPanel,
     platform::Ref<platform::TextLabel>& nameText)
-    : kind_(kind),
+    : owner_(owner),
+      kind_(kind),
       models_(models),
       current_(current),
       purchaseButtonText_(purchaseButtonText),
@@ -26,8 +27,13 @@ ShowroomBrowser<Stats, SelectionPanel>::ShowroomBrowser(
       nameText_(nameText) {}
 
 template <class Stats, class SelectionPanel>
+DataManager ShowroomBrowser<Stats, SelectionPanel>::Data() const {
+  return DataManager::Of(owner_.GetEngine());
+}
+
+template <class Stats, class SelectionPanel>
 int ShowroomBrowser<Stats, SelectionPanel>::StoredSelection() const {
-  const int stored = (DataManager::Instance().*kind_.storedSelection)();
+  const int stored = (Data().*kind_.storedSelection)();
   if (stored >= 0 && stored < ModelCount()) return stored;
   platform::Log::ErrorFormat(kind_.outOfRangeError, stored, models_.size());
   return 0;
@@ -108,7 +114,7 @@ void ShowroomBrowser<Stats, SelectionPanel>::BuyClicked() {
     confirmationPanel_->SetConfirmationText(stats->price, kind_.itemType);
     return;
   }
-  (DataManager::Instance().*kind_.storeSelection)(current_);
+  (Data().*kind_.storeSelection)(current_);
   CheckIfSelected();
   CheckIfOwned();
 }
@@ -126,7 +132,7 @@ void ShowroomBrowser<Stats, SelectionPanel>::PurchaseSuccessful() {
 template <class Stats, class SelectionPanel>
 void ShowroomBrowser<Stats, SelectionPanel>::CheckIfSelected() {
   platform::SceneObject* button = purchaseButtonText_->Object().Parent();
-  if (button) button->SetActive(current_ != (DataManager::Instance().*kind_.storedSelection)());
+  if (button) button->SetActive(current_ != (Data().*kind_.storedSelection)());
 }
 
 template <class Stats, class SelectionPanel>

@@ -5,6 +5,7 @@
 
 #include "frontend/CurrentPurchaseItemType.h"
 #include "frontend/PurchaseConfirmationPanel.h"
+#include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/ui/TextLabel.h"
@@ -31,7 +32,7 @@ struct ShowroomKind {
 template <class Stats, class SelectionPanel>
 class ShowroomBrowser {
  public:
-  ShowroomBrowser(const ShowroomKind& kind, std::vector<platform::Ref<platform::SceneObject>>& models, int& current,
+  ShowroomBrowser(const platform::Behaviour& owner, const ShowroomKind& kind, std::vector<platform::Ref<platform::SceneObject>>& models, int& current,
                   platform::Ref<platform::TextLabel>& purchaseButtonText,
                   platform::Ref<PurchaseConfirmationPanel>& confirmationPanel,
                   platform::Ref<platform::SceneObject>& lockedText, platform::Ref<SelectionPanel>& selectionPanel,
@@ -55,6 +56,7 @@ class ShowroomBrowser {
   void ChangeButtonsState();
 
  private:
+  DataManager Data() const;
   // The stored selection, or 0 when it lies outside the model list.
   int StoredSelection() const;
   Stats* DisplayedStats() const;
@@ -64,6 +66,7 @@ class ShowroomBrowser {
   // The shown model's name (its object's) on the stage's label, when the scene has one.
   void ShowName();
 
+  const platform::Behaviour& owner_;  // the showroom manager
   const ShowroomKind& kind_;
   std::vector<platform::Ref<platform::SceneObject>>& models_;
   int& current_;

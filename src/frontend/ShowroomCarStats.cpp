@@ -4,9 +4,9 @@
 
 namespace ragdash {
 
-void ShowroomCarStats::LoadData() { locked = DataManager::Instance().VehicleLockedStatus(carId); }
+void ShowroomCarStats::LoadData() { locked = DataManager::Of(GetEngine()).VehicleLockedStatus(carId); }
 
-void ShowroomCarStats::SaveData() { DataManager::Instance().SaveVehicleLockedStatus(locked, carId); }
+void ShowroomCarStats::SaveData() { DataManager::Of(GetEngine()).SaveVehicleLockedStatus(locked, carId); }
 
 void ShowroomCarStats::OnCreate() {
   // The id-0 car is free. This runs the moment its model is first shown, before the showroom

@@ -8,7 +8,7 @@
 namespace ragdash {
 
 void StartQuickRace::StartRace() {
-  DataManager::Instance().SaveCurrentRaceInfo(raceInfo);
+  DataManager::Of(GetEngine()).SaveCurrentRaceInfo(raceInfo);
   StartTask(LoadYourAsyncScene(raceInfo.sceneName));
 }
 

@@ -14,7 +14,7 @@ void StoredGraphicsPreset::OnFirstFrame() {
     platform::Log::Error("StoredGraphicsPreset needs the scene's Settings with the quality presets");
     return;
   }
-  if (const platform::RenderQualityProfile* profile = settings->ProfileFor(DataManager::Instance().Graphics()))
+  if (const platform::RenderQualityProfile* profile = settings->ProfileFor(DataManager::Of(GetEngine()).Graphics()))
     platform::RenderQuality::Of(GetEngine()).SetActive(*profile);
 }
 

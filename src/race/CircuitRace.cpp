@@ -21,7 +21,7 @@ void CircuitRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager
   manager.SetCountTime(true);
   EnableOpponents();
   RegisterAsCurrentRace();
-  Log::InfoFormat("NextLevelLocked {0}", DataManager::Instance().NextLevelLocked() ? "True" : "False");
+  Log::InfoFormat("NextLevelLocked {0}", DataManager::Of(GetEngine()).NextLevelLocked() ? "True" : "False");
 }
 
 void CircuitRace::EnableOpponents() {
@@ -56,7 +56,7 @@ void CircuitRace::RaceComplete() {
     careerRaceFinished.Invoke();
     const int position = CareerPosition();
     Log::InfoFormat("Position :{0}", position);
-    DataManager& data = DataManager::Instance();
+    DataManager data = DataManager::Of(GetEngine());
     const bool unlock = data.NextLevelLocked() && position == 1;
     if (unlock) Log::InfoFormat("New level unlocked, position :{0}", position);
     // The result screen pays it a few seconds later; owed from now, with the unlock.

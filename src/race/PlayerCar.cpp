@@ -14,7 +14,7 @@ void PlayerCar::OnFirstFrame() {
 
 void PlayerCar::SetCarDesign() {
   const int count = static_cast<int>(carDesign.size());
-  int chosen = DataManager::Instance().CurrentCarIndex();
+  int chosen = DataManager::Of(GetEngine()).CurrentCarIndex();
   if ((chosen < 0 || chosen >= count) && count > 0) {
     // The showroom shows car 0 for such a store; the race drives the same car, not a bare chassis.
     platform::Log::ErrorFormat("The stored car {0} is not one of the race's {1} car bodies; racing car 0.", chosen, count);

@@ -17,7 +17,7 @@ void PositionDisplayBar::OnFrame() {
     reportedMissingLabels_ = true;
     return;
   }
-  const bool player = name->Text() == DataManager::Instance().PlayerName();
+  const bool player = name->Text() == DataManager::Of(GetEngine()).PlayerName();
   const platform::Color color = player ? platform::Color::Green() : platform::Color::White();
   name->SetColor(color);
   place->SetColor(color);

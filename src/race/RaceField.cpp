@@ -24,7 +24,7 @@ void PlaceOn(platform::SceneObject& car, const platform::SceneObject& slot) {
 }  // namespace
 
 void RaceField::OnFirstFrame() {
-  const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
+  const RaceInfo race = DataManager::Of(GetEngine()).CurrentRaceInfo();
   if (race.raceMode != RaceMode::Circuit || !RaceManager::instance) return;
   const auto& opponents = RaceManager::instance->opponents;
   const int count = std::clamp(race.opponentsCount, 0, static_cast<int>(opponents.size()));

@@ -20,7 +20,7 @@ void RaceManager::OnFrame() {
 }
 
 void RaceManager::StartRace() {
-  currentRaceInfo = std::make_shared<RaceInfo>(DataManager::Instance().CurrentRaceInfo());
+  currentRaceInfo = std::make_shared<RaceInfo>(DataManager::Of(GetEngine()).CurrentRaceInfo());
   // Only lap races are run; the other modes leave the scene without a race.
   if (currentRaceInfo->raceMode != RaceMode::Circuit) return;
   auto* race = Object().GetBehaviour<CircuitRace>();

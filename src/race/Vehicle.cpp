@@ -69,7 +69,7 @@ void Vehicle::NextWaypoint() {
     ++currentWaypointIndex;
   } else {
     currentWaypointIndex = 0;
-    if (name == DataManager::Instance().PlayerName()) raceProxy->LapComplete();
+    if (name == DataManager::Of(GetEngine()).PlayerName()) raceProxy->LapComplete();
   }
   ++positionScore;
   currentWaypoint = &waypoints.at(currentWaypointIndex)->Object();

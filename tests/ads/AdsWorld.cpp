@@ -35,10 +35,10 @@ AdsWorld::AdsWorld() {
   Engine().SetService<platform::SystemServices>(system_);
 
   store_ = std::make_shared<platform::MemoryPreferencesStore>();
-  DataManager::UseStore(store_);
+  Engine().SetService<platform::PreferencesStore>(store_);
 }
 
-AdsWorld::~AdsWorld() { DataManager::UseStore(nullptr); }
+AdsWorld::~AdsWorld() = default;
 
 void AdsWorld::LoadScene(const std::function<void(platform::Scene&)>& build) {
   harness_.LoadScene([&](platform::Scene& scene) {

@@ -206,11 +206,11 @@ TEST_F(GetJSONTest, RatingOpensThisAppsPageStoresTenAndHidesThePanel) {
   world.ServeDocument(HouseDocument(world, "\"true\"", "com.maker.other"));
   Build(false);
   ASSERT_TRUE(world.Settle());
-  ASSERT_FALSE(DataManager::Instance().Rated());
+  ASSERT_FALSE(DataManager::Of(world.Engine()).Rated());
   advert->FRateClicked();
   EXPECT_EQ(world.System().OpenedUrls(), std::vector<std::string>{std::string(kDetails) + AdsWorld::kOwnIdentifier});
   EXPECT_EQ(world.Store().GetInt("Rated", 0), 10);
-  EXPECT_TRUE(DataManager::Instance().Rated());
+  EXPECT_TRUE(DataManager::Of(world.Engine()).Rated());
   EXPECT_FALSE(ratePanel->ActiveSelf());
 }
 

@@ -32,7 +32,7 @@ constexpr int kBudget = 60 * 60 * 20;
 
 Vehicle* PlayersCar(platform::Engine& engine) {
   for (Vehicle* car : engine.FindBehaviours<Vehicle>())
-    if (car->name == DataManager::Instance().PlayerName()) return car;
+    if (car->name == DataManager::Of(engine).PlayerName()) return car;
   return nullptr;
 }
 
@@ -80,7 +80,7 @@ TEST(AutoplayTest, CareerRaceZeroIsWonDrivingThroughTheInputHub) {
   test::GameWorld world;
   world.Engine().Random().Seed(1);
   // The showroom's dearest car against the free car's class: a win whatever the seed deals.
-  DataManager::Instance().SetCurrentCarIndex(3);
+  DataManager::Of(world.Engine()).SetCurrentCarIndex(3);
   world.Load("Menu");
   app::Autopilot pilot(world.Engine(), kBudget);
   HandsWatch watch;
@@ -89,7 +89,7 @@ TEST(AutoplayTest, CareerRaceZeroIsWonDrivingThroughTheInputHub) {
   ASSERT_TRUE(pilot.PlayCareerRace(0)) << pilot.Error();
   watch.ExpectThePlayerDroveThroughTheHub();
   EXPECT_GT(watch.maxHorizontal, 0.2f) << "under on-screen buttons the hub's stored steering turns the car";
-  EXPECT_EQ(DataManager::Instance().SelectedInputType(), InputType::Buttons);
+  EXPECT_EQ(DataManager::Of(world.Engine()).SelectedInputType(), InputType::Buttons);
 
   const app::PlayReport& report = pilot.Report();
   EXPECT_EQ(report.race, "Harbour Sprint");
@@ -115,9 +115,9 @@ TEST(AutoplayTest, CareerRaceZeroIsWonDrivingThroughTheInputHub) {
 // panel is up with the race screen gone.
 TEST(AutoplayTest, CrashRunThrowsTheDriverOutAndEndsInTheRaceOverPanel) {
   test::GameWorld world;
-  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
-  DataManager::Instance().SetInputTypeSelected(true);
-  DataManager::Instance().SetSelectedInputType(InputType::Accelerometer);
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(world.Engine()).SetInputTypeSelected(true);
+  DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Accelerometer);
   world.Load("Menu");
   app::Autopilot pilot(world.Engine(), kBudget);
   HandsWatch watch;
@@ -165,7 +165,7 @@ TEST(AutoplayTest, ARaceTheLadderDoesNotOfferIsAClearError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.race);
     test::GameWorld world;
-    DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+    DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
     world.Load("Menu");
     app::Autopilot pilot(world.Engine(), kBudget);
     EXPECT_FALSE(c.crash ? pilot.CrashCareerRace(c.race) : pilot.PlayCareerRace(c.race));
@@ -178,8 +178,8 @@ TEST(AutoplayTest, ARaceTheLadderDoesNotOfferIsAClearError) {
 // closes the notice as a player would and goes on to the ladder.
 TEST(AutoplayTest, APendingNoticeIsDismissedBeforeTheMenuIsUsed) {
   test::GameWorld world;
-  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
-  DataManager::Instance().SetNewEventUnlocked(true);
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(world.Engine()).SetNewEventUnlocked(true);
   world.Load("Menu");
   app::Autopilot pilot(world.Engine(), kBudget);
   EXPECT_FALSE(pilot.PlayCareerRace(4));
@@ -192,7 +192,7 @@ TEST(AutoplayTest, APendingNoticeIsDismissedBeforeTheMenuIsUsed) {
 // notice up and the loading panel gone, and the play ends there with what the notice says.
 TEST(AutoplayTest, ARaceWhoseSceneDoesNotLoadEndsInTheMenusNotice) {
   test::GameWorld world;
-  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
   world.Load("Menu");
   world.Engine().FindBehaviours<CareerPanel>(true).front()->races[0].sceneName = "Race_Nowhere";
   app::Autopilot pilot(world.Engine(), kBudget);

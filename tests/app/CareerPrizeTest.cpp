@@ -39,21 +39,21 @@ TEST(CareerPrizeTest, AGameThatDiesBetweenTheUnlockAndThePrizeIsPaidAtTheNextSta
     test::GameWorld world;
     world.Engine().Random().Seed(1);
     // The showroom's fastest car, so that the race is won and opens the next one.
-    DataManager::Instance().SaveVehicleLockedStatus(false, 3);
-    DataManager::Instance().SetCurrentCarIndex(3);
+    DataManager::Of(world.Engine()).SaveVehicleLockedStatus(false, 3);
+    DataManager::Of(world.Engine()).SetCurrentCarIndex(3);
     world.Load("Menu");
     app::Autopilot pilot(world.Engine(), kBudget);
     pilot.SetFrameObserver([&] {
-      if (moneyAtUnlock || DataManager::Instance().UnlockedLevels() < 1) return;
-      moneyAtUnlock = DataManager::Instance().Money();
+      if (moneyAtUnlock || DataManager::Of(world.Engine()).UnlockedLevels() < 1) return;
+      moneyAtUnlock = DataManager::Of(world.Engine()).Money();
       world.store->Flush();
       CopySavedFiles(world.dataDir.Path(), killed.Path());
     });
     ASSERT_TRUE(pilot.PlayCareerRace(0)) << pilot.Error();
     ASSERT_TRUE(moneyAtUnlock.has_value());
     EXPECT_EQ(*moneyAtUnlock, 0) << "the result screen pays after the race has ended";
-    EXPECT_EQ(DataManager::Instance().Money(), 300);
-    EXPECT_EQ(DataManager::Instance().PendingPrize(), 0);
+    EXPECT_EQ(DataManager::Of(world.Engine()).Money(), 300);
+    EXPECT_EQ(DataManager::Of(world.Engine()).PendingPrize(), 0);
     auto saved = world.ReopenStore();
     EXPECT_EQ(saved->GetInt("MONEY", -1), 300);
     EXPECT_EQ(saved->GetInt("PENDING_PRIZE", 0), 0);
@@ -67,10 +67,10 @@ TEST(CareerPrizeTest, AGameThatDiesBetweenTheUnlockAndThePrizeIsPaidAtTheNextSta
     app::AppOptions options;
     options.dataDir = killed.Path().string();
     ASSERT_TRUE(setup.Prepare(engine, options));
-    EXPECT_EQ(DataManager::Instance().UnlockedLevels(), 1);
-    EXPECT_TRUE(DataManager::Instance().NewEventUnlocked());
-    EXPECT_EQ(DataManager::Instance().Money(), 300);
-    EXPECT_EQ(DataManager::Instance().PendingPrize(), 0);
+    EXPECT_EQ(DataManager::Of(engine).UnlockedLevels(), 1);
+    EXPECT_TRUE(DataManager::Of(engine).NewEventUnlocked());
+    EXPECT_EQ(DataManager::Of(engine).Money(), 300);
+    EXPECT_EQ(DataManager::Of(engine).PendingPrize(), 0);
   }
   platform::Log::RemoveSink(capture);
   EXPECT_TRUE(capture->Contains(
@@ -78,7 +78,6 @@ TEST(CareerPrizeTest, AGameThatDiesBetweenTheUnlockAndThePrizeIsPaidAtTheNextSta
   platform::SqlitePreferencesStore reopened(killed.Path());
   EXPECT_EQ(reopened.GetInt("MONEY", -1), 300);
   EXPECT_EQ(reopened.GetInt("PENDING_PRIZE", -1), 0);
-  DataManager::UseStore(nullptr);
 }
 
 }  // namespace

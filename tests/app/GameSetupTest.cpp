@@ -54,7 +54,6 @@ TEST(GameSetupTest, TheLogFileGetsEveryLineAndAnUnwritableOneStopsTheStart) {
   EXPECT_TRUE(capture->Contains("cannot open the log file \"" + (dir.Path() / "missing" / "run.log").string() +
                                 "\" for writing"));
   platform::Log::RemoveSink(capture);
-  DataManager::UseStore(nullptr);
 }
 
 }  // namespace

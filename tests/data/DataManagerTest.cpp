@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/time/Engine.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "support/SqliteConnection.h"
@@ -19,14 +20,17 @@ namespace {
 
 using platform::MemoryPreferencesStore;
 
-// Points the data manager at a store of the test's own and back at a fresh one afterwards.
+// The data manager over a store of the test's own.
 class DataManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { DataManager::UseStore(store); }
-  void TearDown() override { DataManager::UseStore(nullptr); }
+  // Starts again on an empty store.
+  void FreshStore() {
+    store = std::make_shared<MemoryPreferencesStore>();
+    data = DataManager(*store);
+  }
 
-  DataManager& data = DataManager::Instance();
   std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
+  DataManager data{*store};
 };
 
 TEST_F(DataManagerTest, FreshStoreGivesTheDefaults) {
@@ -73,7 +77,7 @@ TEST_F(DataManagerTest, WritesEachFactUnderItsKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    DataManager::UseStore(store = std::make_shared<MemoryPreferencesStore>());
+    FreshStore();
     c.write(data);
     ASSERT_NE(store->Find(c.key), nullptr);
     EXPECT_EQ(store->GetInt(c.key, -99), c.stored);
@@ -113,7 +117,7 @@ TEST_F(DataManagerTest, ReadsStoredNumbersWithTheirEncoding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DataManager::UseStore(store = std::make_shared<MemoryPreferencesStore>());
+    FreshStore();
     store->SetInt(c.key, c.stored);
     c.check(data);
   }
@@ -141,7 +145,7 @@ TEST_F(DataManagerTest, UnlockNewLevelRaisesTheFrontierAndFlagsTheNews) {
   const Case cases[] = {{0, 1}, {4, 5}, {2147483647, 2147483647}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
-    DataManager::UseStore(store = std::make_shared<MemoryPreferencesStore>());
+    FreshStore();
     data.SaveUnlockedLevelsData(c.before);
     data.SetNextLevelLocked(true);
     data.UnlockNewLevel();
@@ -229,10 +233,10 @@ class RecordingStore final : public platform::PreferencesStore {
 };
 
 TEST_F(DataManagerTest, CurrentRaceIsWrittenKeyByKeyInOrder) {
-  auto recording = std::make_shared<RecordingStore>();
-  DataManager::UseStore(recording);
+  RecordingStore recording;
+  DataManager data(recording);
   data.SaveCurrentRaceInfo(RaceInfo("A", 3, 2, "S", std::nullopt, RaceMode::Circuit, Reward(500, 9), true));
-  EXPECT_EQ(recording->writes,
+  EXPECT_EQ(recording.writes,
             (std::vector<std::string>{"text RACE_NAME", "int LAPS_KEY", "int OPPONENTS_COUNT", "text SCENE_NAME",
                                       "int RACE_MODE", "int REWARD_MONEY", "int REWARD_DIAMONDS",
                                       "int CARREER_RACE_BOOL"}));
@@ -254,7 +258,7 @@ TEST_F(DataManagerTest, CareerPrizeIsOwedWithTheUnlockAndPaidWithItsClearing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto recording = std::make_shared<RecordingStore>();
-    DataManager::UseStore(recording);
+    data = DataManager(*recording);
     data.SaveMoneyData(1000);
     data.SaveUnlockedLevelsData(4);
     recording->writes.clear();
@@ -277,22 +281,33 @@ TEST_F(DataManagerTest, CareerPrizeIsOwedWithTheUnlockAndPaidWithItsClearing) {
   }
 }
 
-TEST_F(DataManagerTest, InstanceIsOneObjectAndWorksWithoutAStoreSet) {
-  EXPECT_EQ(&DataManager::Instance(), &data);
-  DataManager::UseStore(nullptr);
-  data.AddMoney(50);
-  EXPECT_EQ(data.Money(), 50);
+// Every data manager of one engine reads the same saved game: the engine's store, or an in-memory
+// one of the engine's own when it was given none. Another engine starts on its own.
+TEST_F(DataManagerTest, AnEnginesDataIsOneSavedGameAndWorksWithoutAStoreSet) {
+  platform::Engine engine;
+  DataManager::Of(engine).AddMoney(50);
+  EXPECT_EQ(DataManager::Of(engine).Money(), 50);
+  EXPECT_EQ(&DataManager::Of(engine).Store(), engine.Service<platform::PreferencesStore>());
   EXPECT_EQ(store->GetInt("MONEY", -1), -1);
+  {
+    platform::Engine other;
+    EXPECT_EQ(DataManager::Of(other).Money(), 0);
+  }
+
+  platform::Engine given;
+  given.SetService<platform::PreferencesStore>(store);
+  DataManager::Of(given).AddMoney(20);
+  EXPECT_EQ(store->GetInt("MONEY", -1), 20);
 }
 
 // The saved file holds the documented keys and encodings, and the game reads them back after a
 // restart.
 TEST(DataManagerOnSqlite, SavedGameSurvivesARestart) {
   test::TempDirectory dir;
-  DataManager& data = DataManager::Instance();
   const RaceInfo race("Harbour", 3, 4, "Harbour", std::nullopt, RaceMode::Circuit, Reward(500, 25), true);
   {
-    DataManager::UseStore(std::make_shared<platform::SqlitePreferencesStore>(dir.Path()));
+    platform::SqlitePreferencesStore store(dir.Path());
+    DataManager data(store);
     data.AddMoney(1000);
     data.AddMoney(-300);
     data.SaveUnlockedLevelsData(4);
@@ -307,7 +322,6 @@ TEST(DataManagerOnSqlite, SavedGameSurvivesARestart) {
     data.SetInputTypeSelected(true);
     data.setRated(true);
     data.SaveCurrentRaceInfo(race);
-    DataManager::UseStore(nullptr);
   }
   {
     test::SqliteConnection raw(dir.Path() / "prefs.sqlite3");
@@ -335,7 +349,8 @@ TEST(DataManagerOnSqlite, SavedGameSurvivesARestart) {
                   {"VEHICLE_LOCKED12", "int", "integer", "0"},
               }));
   }
-  DataManager::UseStore(std::make_shared<platform::SqlitePreferencesStore>(dir.Path()));
+  platform::SqlitePreferencesStore store(dir.Path());
+  const DataManager data(store);
   EXPECT_EQ(data.Money(), 700);
   EXPECT_EQ(data.UnlockedLevels(), 5);
   EXPECT_TRUE(data.NewEventUnlocked());
@@ -349,7 +364,6 @@ TEST(DataManagerOnSqlite, SavedGameSurvivesARestart) {
   EXPECT_TRUE(data.InputTypeSelected());
   EXPECT_TRUE(data.Rated());
   ExpectSameRace(data.CurrentRaceInfo(), race);
-  DataManager::UseStore(nullptr);
 }
 
 }  // namespace

@@ -21,12 +21,7 @@ using platform::TextLabel;
 
 class MoneyManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegisterDataTypes();
-    store = std::make_shared<platform::MemoryPreferencesStore>();
-    DataManager::UseStore(store);
-  }
-  void TearDown() override { DataManager::UseStore(nullptr); }
+  void SetUp() override { RegisterDataTypes(); }
 
   // A menu with a manager and, when asked, a money label (its own label, or an authored one elsewhere).
   void BuildMenu(bool withLabel, bool authoredLabel = false) {
@@ -47,8 +42,8 @@ class MoneyManagerTest : public ::testing::Test {
     harness.Step();
   }
 
-  test::EngineHarness harness;
-  std::shared_ptr<platform::MemoryPreferencesStore> store;
+  std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
+  test::EngineHarness harness{{.store = store}};
   MoneyManager* manager = nullptr;
   MoneyDisplayText* display = nullptr;
   TextLabel* label = nullptr;
@@ -76,7 +71,7 @@ TEST_F(MoneyManagerTest, TheLabelShowsTheAmountInPlainDecimal) {
 TEST_F(MoneyManagerTest, TheMenuShowsTheStoredBalanceOnItsFirstFrameInWhicheverLabelIsBound) {
   for (bool authored : {false, true}) {
     SCOPED_TRACE(authored ? "authored label" : "label of the same object");
-    DataManager::Instance().SaveMoneyData(1250);
+    DataManager::Of(harness.Engine()).SaveMoneyData(1250);
     BuildMenu(true, authored);
     EXPECT_EQ(manager->moneyDisplayText.Get(), display);
     EXPECT_EQ(manager->money, 1250);
@@ -85,7 +80,7 @@ TEST_F(MoneyManagerTest, TheMenuShowsTheStoredBalanceOnItsFirstFrameInWhicheverL
 }
 
 TEST_F(MoneyManagerTest, PurchaseIsPossibleUpToExactlyTheBalance) {
-  DataManager::Instance().SaveMoneyData(3000);
+  DataManager::Of(harness.Engine()).SaveMoneyData(3000);
   BuildMenu(true);
   EXPECT_TRUE(manager->PurchasePossible(2999));
   EXPECT_TRUE(manager->PurchasePossible(3000));
@@ -95,7 +90,7 @@ TEST_F(MoneyManagerTest, PurchaseIsPossibleUpToExactlyTheBalance) {
 TEST_F(MoneyManagerTest, SpendingLowersTheStoreAndTheLabelAtOnceWithOrWithoutALabel) {
   for (bool withLabel : {true, false}) {
     SCOPED_TRACE(withLabel ? "with a money label" : "without a money label");
-    DataManager::Instance().SaveMoneyData(5000);
+    DataManager::Of(harness.Engine()).SaveMoneyData(5000);
     BuildMenu(withLabel);
     manager->AddMoney(-3500);
     EXPECT_EQ(store->GetInt("MONEY", -1), 1500);
@@ -113,9 +108,9 @@ TEST_F(MoneyManagerTest, SpendingLowersTheStoreAndTheLabelAtOnceWithOrWithoutALa
 }
 
 TEST_F(MoneyManagerTest, MoneyIsReadAfreshAndTheLabelCatchesUpAtTheNextChange) {
-  DataManager::Instance().SaveMoneyData(100);
+  DataManager::Of(harness.Engine()).SaveMoneyData(100);
   BuildMenu(true);
-  DataManager::Instance().AddMoney(900);  // a prize paid elsewhere
+  DataManager::Of(harness.Engine()).AddMoney(900);  // a prize paid elsewhere
   EXPECT_EQ(label->Text(), "Money: 100$");
   EXPECT_EQ(manager->Money(), 1000);
   EXPECT_EQ(manager->money, 1000);
@@ -132,7 +127,7 @@ TEST_F(MoneyManagerTest, TheManagerOfANewlyLoadedMenuTakesOver) {
 }
 
 TEST_F(MoneyManagerTest, AMoneyLabelObjectWithoutATextLabelIsReportedAndTheSpendStillStored) {
-  DataManager::Instance().SaveMoneyData(800);
+  DataManager::Of(harness.Engine()).SaveMoneyData(800);
   harness.LoadScene([&](platform::Scene& scene) {
     manager = scene.CreateObject("MoneyManager")->AddBehaviour<MoneyManager>();
     display = scene.CreateObject("MoneyLabel")->AddBehaviour<MoneyDisplayText>();
@@ -140,7 +135,7 @@ TEST_F(MoneyManagerTest, AMoneyLabelObjectWithoutATextLabelIsReportedAndTheSpend
   harness.Step();
   harness.Log().Clear();
   manager->AddMoney(-300);
-  EXPECT_EQ(DataManager::Instance().Money(), 500);
+  EXPECT_EQ(DataManager::Of(harness.Engine()).Money(), 500);
   ASSERT_EQ(harness.Log().Errors().size(), 1u);
   EXPECT_NE(harness.Log().Errors()[0].find("MoneyLabel"), std::string::npos);
 }

@@ -35,14 +35,12 @@ TEST(Money, AddMoneyAddsToTheStoredBalanceAndHoldsAtThe32BitLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto store = std::make_shared<platform::MemoryPreferencesStore>();
-    DataManager::UseStore(store);
-    DataManager& data = DataManager::Instance();
+    DataManager data(*store);
     if (!c.fresh) data.SaveMoneyData(c.balance);
     data.AddMoney(c.amount);
     EXPECT_EQ(data.Money(), c.expected);
     EXPECT_EQ(store->GetInt("MONEY", -1), c.expected);
   }
-  DataManager::UseStore(nullptr);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 
 Vehicle* PlayersCar(platform::Engine& engine) {
   for (Vehicle* car : engine.FindBehaviours<Vehicle>())
-    if (car->name == DataManager::Instance().PlayerName()) return car;
+    if (car->name == DataManager::Of(engine).PlayerName()) return car;
   return nullptr;
 }
 
@@ -42,9 +42,9 @@ TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
   world.Tap("Canvas/MainMenu/CareerButton");
   world.Tap("Canvas/CareerPanel/Ladder/Race0");
   ASSERT_EQ(engine.ActiveSceneName(), "Race_Harbour") << "the first career race is the Harbour Sprint";
-  const RaceInfo race = DataManager::Instance().CurrentRaceInfo();
+  const RaceInfo race = DataManager::Of(world.Engine()).CurrentRaceInfo();
   ASSERT_TRUE(race.careerRace);
-  ASSERT_TRUE(DataManager::Instance().NextLevelLocked()) << "it is the ladder's frontier";
+  ASSERT_TRUE(DataManager::Of(world.Engine()).NextLevelLocked()) << "it is the ladder's frontier";
 
   // The first race ever: frozen until the controls are chosen.
   EXPECT_EQ(engine.Time().TimeScale(), 0);
@@ -52,7 +52,7 @@ TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
   ASSERT_TRUE(world.Shown("SelectControlsPanel"));
   world.Tap("Canvas/SelectControlsPanel/ButtonsButton");
   EXPECT_EQ(engine.Time().TimeScale(), 1);
-  EXPECT_EQ(DataManager::Instance().SelectedInputType(), InputType::Buttons);
+  EXPECT_EQ(DataManager::Of(world.Engine()).SelectedInputType(), InputType::Buttons);
   EXPECT_TRUE(world.Get("Canvas/GameUI/ButtonControls").ActiveSelf());
   EXPECT_FALSE(world.Get("Canvas/GameUI/AccelerometerControls").ActiveSelf());
 
@@ -95,8 +95,8 @@ TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
   EXPECT_EQ(world.Label("Canvas/CareerRaceFinishedPanel/TimeText"),
             "Time " + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60));
   EXPECT_TRUE(world.Get("Canvas/CareerRaceFinishedPanel/ContinueButton").ActiveSelf());
-  EXPECT_EQ(DataManager::Instance().Money(), race.reward.moneyReward);
-  EXPECT_EQ(DataManager::Instance().UnlockedLevels(), 1);
+  EXPECT_EQ(DataManager::Of(world.Engine()).Money(), race.reward.moneyReward);
+  EXPECT_EQ(DataManager::Of(world.Engine()).UnlockedLevels(), 1);
 
   world.Tap("Canvas/DoubleRewardPanel/NoThanksButton");
   EXPECT_FALSE(world.Shown("DoubleRewardPanel"));
@@ -120,9 +120,9 @@ TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
 // barrier: the driver flies out over it, touches the ground, and the race-over panel follows.
 TEST(CareerRoadTest, SteeringFlatOutIntoTheBarrierThrowsTheDriverOutAndEndsInTheRaceOverPanel) {
   test::GameWorld world;
-  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
-  DataManager::Instance().SetInputTypeSelected(true);
-  DataManager::Instance().SetSelectedInputType(InputType::Buttons);
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(world.Engine()).SetInputTypeSelected(true);
+  DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
   world.Load("Menu");
   world.harness.StepSeconds(1.0);
   world.Tap("Canvas/MainMenu/CareerButton");

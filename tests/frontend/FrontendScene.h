@@ -21,13 +21,11 @@ class FrontendScene {
                              std::make_shared<platform::MemoryPreferencesStore>())
       : store(std::move(store)) {
     RegisterFrontendTypes();
-    DataManager::UseStore(this->store);
   }
-  ~FrontendScene() { DataManager::UseStore(nullptr); }
   FrontendScene(const FrontendScene&) = delete;
   FrontendScene& operator=(const FrontendScene&) = delete;
 
-  DataManager& Data() { return DataManager::Instance(); }
+  DataManager Data() { return DataManager::Of(harness.Engine()); }
 
   // Elements start hidden unless listed as shown.
   void AddElements(std::initializer_list<const char*> hidden, std::initializer_list<const char*> shown = {}) {
@@ -50,7 +48,7 @@ class FrontendScene {
   }
 
   std::shared_ptr<platform::MemoryPreferencesStore> store;
-  EngineHarness harness;
+  EngineHarness harness{{.store = store}};
   UiScene ui{harness};
 };
 

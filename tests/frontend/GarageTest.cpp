@@ -241,7 +241,7 @@ TEST(Garage, BuyingNeedsTheWholePriceAndLeavesTheSelectionAlone) {
     EXPECT_EQ(g.dialog->currentPurchaseItemType, c.kind);
     g.dialog->ConfirmClicked();
 
-    DataManager& data = g.scene.Data();
+    DataManager data = g.scene.Data();
     const bool locked = car ? data.VehicleLockedStatus(3) : data.RagdollLockedStatus(3);
     EXPECT_EQ(!locked, c.bought);
     EXPECT_EQ(data.Money(), c.bought ? c.money - 2500 : c.money);

@@ -69,7 +69,6 @@ class MenuSceneTest : public ::testing::Test {
     previousPictures = platform::SpriteAsset::AssetsDirectory();
     platform::AudioClip::SetAssetsDirectory(kAssets);
     platform::SpriteAsset::SetAssetsDirectory(kAssets);
-    DataManager::UseStore(store);
 
     platform::Engine& engine = harness.Engine();
     engine.SetService<platform::AudioDevice>(audio);
@@ -83,7 +82,6 @@ class MenuSceneTest : public ::testing::Test {
       engine.Scenes().Add(race, [this, race](platform::Scene&) { racesBuilt.push_back(race); });
   }
   void TearDown() override {
-    DataManager::UseStore(nullptr);
     platform::AudioClip::SetAssetsDirectory(previousSounds);
     platform::SpriteAsset::SetAssetsDirectory(previousPictures);
   }
@@ -129,7 +127,7 @@ class MenuSceneTest : public ::testing::Test {
   std::shared_ptr<platform::NullAudioDevice> audio = std::make_shared<platform::NullAudioDevice>();
   std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>();
   std::shared_ptr<platform::Settings> settings = std::make_shared<platform::Settings>();
-  test::EngineHarness harness;
+  test::EngineHarness harness{{.store = store}};
   test::PointerDriver pointer{harness};
   std::vector<std::string> racesBuilt;
   std::string previousSounds;
@@ -224,8 +222,8 @@ TEST_F(MenuSceneTest, BothShowroomsOfferFourModelsOfWhichTheIdZeroOneIsFreeAndSe
   drivers.StartShowroom();
   harness.Step();
   EXPECT_TRUE(Find("CarShowroom").ActiveSelf());
-  EXPECT_FALSE(DataManager::Instance().VehicleLockedStatus(0));
-  EXPECT_FALSE(DataManager::Instance().RagdollLockedStatus(0));
+  EXPECT_FALSE(DataManager::Of(harness.Engine()).VehicleLockedStatus(0));
+  EXPECT_FALSE(DataManager::Of(harness.Engine()).RagdollLockedStatus(0));
   EXPECT_FALSE(Find("Canvas/CarSelectionPanel/BuyButton").ActiveSelf());
   EXPECT_FALSE(Find("Canvas/RagdollSelectionPanel/BuyButton").ActiveSelf());
   EXPECT_FALSE(Find("Canvas/CarSelectionPanel/PreviousButton").ActiveSelf());
@@ -240,7 +238,7 @@ TEST_F(MenuSceneTest, FromTheFirstRunToACareerRaceThroughTheAuthoredButtons) {
   EXPECT_FALSE(Shown("MainMenu"));
   audio->ClearHistory();
   Tap("Canvas/SelectGraphicsPanel/MediumButton");
-  EXPECT_EQ(DataManager::Instance().Graphics(), SelectedGraphics::Medium);
+  EXPECT_EQ(DataManager::Of(harness.Engine()).Graphics(), SelectedGraphics::Medium);
   EXPECT_TRUE(Shown("MainMenu"));
   EXPECT_FALSE(Shown("SelectGraphicsPanel"));
   // The button's click, then the menu's appear sound.
@@ -262,10 +260,10 @@ TEST_F(MenuSceneTest, FromTheFirstRunToACareerRaceThroughTheAuthoredButtons) {
   EXPECT_FALSE(Shown("LoadingPanel"));
 
   Tap("Canvas/CareerPanel/Ladder/Race0");
-  const RaceInfo stored = DataManager::Instance().CurrentRaceInfo();
+  const RaceInfo stored = DataManager::Of(harness.Engine()).CurrentRaceInfo();
   EXPECT_EQ(stored.ToString(), "Harbour Sprint, 2, Race_Harbour, 300, Circuit");
   EXPECT_TRUE(stored.careerRace);
-  EXPECT_TRUE(DataManager::Instance().NextLevelLocked()) << "the frontier race was started";
+  EXPECT_TRUE(DataManager::Of(harness.Engine()).NextLevelLocked()) << "the frontier race was started";
   EXPECT_EQ(racesBuilt, (std::vector<std::string>{"Race_Harbour"}));
   EXPECT_EQ(harness.Engine().ActiveSceneName(), "Race_Harbour");
 }
@@ -317,15 +315,15 @@ TEST_F(MenuSceneTest, AfterTheLastLadderRaceNoNewRaceIsAnnounced) {
   harness.StepSeconds(1.0);
   EXPECT_FALSE(Shown("EventUnlockedPanel"));
   EXPECT_TRUE(Shown("MainMenu"));
-  EXPECT_FALSE(DataManager::Instance().NewEventUnlocked());
+  EXPECT_FALSE(DataManager::Of(harness.Engine()).NewEventUnlocked());
   Tap("Canvas/MainMenu/CareerButton");
   for (int i = 0; i < races; ++i)
     EXPECT_FALSE(Find("Canvas/CareerPanel/Ladder/Race" + std::to_string(i) + "/Padlock").ActiveSelf()) << i;
 }
 
 TEST_F(MenuSceneTest, BuyingACarThroughTheShowroomScreens) {
-  DataManager::Instance().SetGraphics(SelectedGraphics::High);
-  DataManager::Instance().SaveMoneyData(2000);
+  DataManager::Of(harness.Engine()).SetGraphics(SelectedGraphics::High);
+  DataManager::Of(harness.Engine()).SaveMoneyData(2000);
   LoadMenu();
   harness.StepSeconds(1.0);
   EXPECT_EQ(Label("Canvas/MoneyLabel"), "Money: 2000$");
@@ -344,12 +342,12 @@ TEST_F(MenuSceneTest, BuyingACarThroughTheShowroomScreens) {
   EXPECT_EQ(Label("Canvas/PurchaseConfirmationPanel/Text"), "Purchase this vehicle\nfor 1500$?");
   Tap("Canvas/PurchaseConfirmationPanel/ConfirmButton");
   EXPECT_FALSE(Shown("PurchaseConfirmationPanel"));
-  EXPECT_EQ(DataManager::Instance().Money(), 500);
+  EXPECT_EQ(DataManager::Of(harness.Engine()).Money(), 500);
   EXPECT_EQ(Label("Canvas/MoneyLabel"), "Money: 500$");
   EXPECT_EQ(Label("Canvas/CarSelectionPanel/BuyButton/Label"), "Select");
 
   Tap("Canvas/CarSelectionPanel/BuyButton");
-  EXPECT_EQ(DataManager::Instance().CurrentCarIndex(), 1);
+  EXPECT_EQ(DataManager::Of(harness.Engine()).CurrentCarIndex(), 1);
   EXPECT_FALSE(Find("Canvas/CarSelectionPanel/BuyButton").ActiveSelf());
 
   // The next car costs more than is left: the notice, and nothing spent.
@@ -357,7 +355,7 @@ TEST_F(MenuSceneTest, BuyingACarThroughTheShowroomScreens) {
   Tap("Canvas/CarSelectionPanel/BuyButton");
   Tap("Canvas/PurchaseConfirmationPanel/ConfirmButton");
   EXPECT_TRUE(Shown("NotEnoughMoneyPanel"));
-  EXPECT_EQ(DataManager::Instance().Money(), 500);
+  EXPECT_EQ(DataManager::Of(harness.Engine()).Money(), 500);
   Tap("Canvas/NotEnoughMoneyPanel/OkButton");
   EXPECT_FALSE(Shown("NotEnoughMoneyPanel"));
 
@@ -399,7 +397,7 @@ TEST_F(MenuSceneTest, TheBannerShowsTheHouseAdvertOfTheServedRemoteDocument) {
   server->ServeBytes("/FOLDER_NAME/icon.png", std::vector<std::uint8_t>(icon.begin(), icon.end()));
   settings->url = server->Url("/FOLDER_NAME/data.json");
 
-  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(harness.Engine()).SetGraphics(SelectedGraphics::Low);
   LoadMenu();
   auto& advert = Behaviour<platform::Image>("Canvas/MainMenu/HouseAdBanner/HouseAd");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -33,7 +33,7 @@ constexpr int kGamepadStart = KeyCode::JoystickButton0 + 7;
 // A one-lap career race on the real Harbour scene; the controls are already chosen unless
 // this is the player's first race.
 void LoadRace(test::GameWorld& world, bool firstRace = false) {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(world.Engine());
   data.SetGraphics(SelectedGraphics::Low);
   if (!firstRace) {
     data.SetInputTypeSelected(true);
@@ -79,7 +79,7 @@ TEST(RaceScenePause, TheKeysPauseOnlyTheRunningRaceAndEveryOtherScreenStaysRespo
        [](test::GameWorld& w) {
          w.harness.StepSeconds(6);
          EXPECT_TRUE(w.Shown("DoubleRewardPanel"));
-         EXPECT_GT(DataManager::Instance().Money(), 0) << "the prize is paid";
+         EXPECT_GT(DataManager::Of(w.Engine()).Money(), 0) << "the prize is paid";
          w.Tap("Canvas/DoubleRewardPanel/NoThanksButton");
          w.Tap("Canvas/CareerRaceFinishedPanel/MainMenuButton");
          EXPECT_EQ(w.Engine().ActiveSceneName(), "Menu");
@@ -141,7 +141,7 @@ TEST(RaceScenePause, APausePanelIsOnTopOfARaceOverPanelThatCameUpUnderIt) {
 // no car reports in frozen time, so rows that only reports fill read "1." with no name.
 TEST(RaceSceneStandings, TheRowsNameEveryCarFromTheFirstFrameWhileTheControlChoiceIsUp) {
   test::GameWorld world;
-  DataManager::Instance().SaveCurrentRaceInfo(
+  DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
       RaceInfo("Harbour", 1, 5, "Race_Harbour", std::nullopt, RaceMode::Circuit, Reward(600, 0), true));
   world.Load("Race_Harbour");  // the first frame
   auto& list = world.Get<PositionsPanel>("Canvas/GameUI/Positions");

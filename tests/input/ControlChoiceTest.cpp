@@ -21,9 +21,6 @@ namespace {
 // both control panels (active at the start, so a change shows) and the input manager.
 class ControlChoiceTest : public ::testing::Test {
  protected:
-  ControlChoiceTest() { DataManager::UseStore(store); }
-  ~ControlChoiceTest() override { DataManager::UseStore(nullptr); }
-
   void LoadRace() {
     harness.LoadScene([this](platform::Scene& scene) {
       hub = scene.CreateObject("Input")->AddBehaviour<MtInput>();
@@ -44,7 +41,7 @@ class ControlChoiceTest : public ::testing::Test {
   }
 
   std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
-  test::EngineHarness harness;
+  test::EngineHarness harness{{.store = store}};
   MtInput* hub = nullptr;
   UIElement* element = nullptr;
   SelectControlsPanel* choice = nullptr;
@@ -78,7 +75,7 @@ TEST_F(ControlChoiceTest, AChoiceStoresTheSchemeUnfreezesAndShowsItsPanel) {
   };
   for (const auto& c : cases) {
     store = std::make_shared<platform::MemoryPreferencesStore>();
-    DataManager::UseStore(store);
+    harness.Engine().SetService<platform::PreferencesStore>(store);
     LoadRace();
     c.buttons ? choice->ButtonsInputSelected() : choice->AccelerometerInputSelected();
     EXPECT_EQ(store->GetInt("INPUT_TYPE", -1), c.stored) << c.what;
@@ -114,7 +111,7 @@ TEST_F(ControlChoiceTest, AStoredSchemeIsAppliedAtRaceStart) {
   };
   for (const auto& c : cases) {
     store = std::make_shared<platform::MemoryPreferencesStore>();
-    DataManager::UseStore(store);
+    harness.Engine().SetService<platform::PreferencesStore>(store);
     store->SetInt("INPUT_TYPE", c.stored);
     store->SetInt("INPUT_TYPE_SELECTED", c.selected ? 1 : 0);
     harness.SetTimeScale(1);

@@ -61,8 +61,7 @@ TEST(InputSceneFileTest, AnAuthoredRaceInputWorksEndToEnd) {
   RegisterInputTypes();
   RegisterControlsTypes();
   auto store = std::make_shared<platform::MemoryPreferencesStore>();
-  DataManager::UseStore(store);
-  test::EngineHarness harness{0.02};
+  test::EngineHarness harness{{.frameDelta = 0.02, .store = store}};
   auto& device = platform::HeadlessInputDevice::Install(harness.Engine());
   platform::SceneFileLoader loader;
   harness.LoadScene([&](platform::Scene& scene) { loader.LoadText(kRaceInput, "race-input.json", scene); }, "Race");
@@ -95,7 +94,6 @@ TEST(InputSceneFileTest, AnAuthoredRaceInputWorksEndToEnd) {
   buttons->Find("Nitro")->GetBehaviour<platform::Clickable>()->Click();
   EXPECT_TRUE(hub->inputs[304]);
   EXPECT_EQ(harness.Scene().Find("Controls/Look")->GetBehaviour<LookArea>()->lookSensitivity, (platform::Vector2{3, 3}));
-  DataManager::UseStore(nullptr);
 }
 
 }  // namespace

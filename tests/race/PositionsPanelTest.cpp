@@ -46,7 +46,6 @@ class PositionsPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterRaceTypes();
-    DataManager::UseStore(std::make_shared<platform::MemoryPreferencesStore>());
     harness.Engine().SetScreenSize(1920, 1080);
     harness.LoadScene([&](platform::Scene& scene) {
       SceneObject* canvasPanel = scene.CreateObject("PositionsPanel");
@@ -61,7 +60,6 @@ class PositionsPanelTest : public ::testing::Test {
       system->positionsPanel = panel;
     });
   }
-  void TearDown() override { DataManager::UseStore(nullptr); }
 
   std::vector<std::string> RowTexts() const {
     std::vector<std::string> rows;
@@ -178,7 +176,7 @@ TEST_F(PositionsPanelTest, TheGreenFollowsAChangeOfTheStoredPlayerName) {
   panel->ShowResults({{"Ada", 0.0f}});
   harness.Step();
   EXPECT_EQ(RowsGreen(), (std::vector<bool>{false}));
-  DataManager::Store().SetText(DataManager::playerNameKey, "Ada");
+  harness.Store().SetText(DataManager::playerNameKey, "Ada");
   harness.Step();
   EXPECT_EQ(RowsGreen(), (std::vector<bool>{true}));
 }

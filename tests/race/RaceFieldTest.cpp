@@ -25,7 +25,7 @@ using platform::Vector3;
 struct FieldRun {
   FieldRun(int opponents, unsigned seed) {
     world.Engine().Random().Seed(seed);
-    DataManager::Instance().SaveCurrentRaceInfo(
+    DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
         RaceInfo("Field", 2, opponents, "Race_Harbour", std::nullopt, RaceMode::Circuit, Reward(100, 0), true));
     world.Load("Race_Harbour");
     field = RaceManager::instance->Object().GetBehaviour<RaceField>();

@@ -51,13 +51,10 @@ class RaceFlowTest : public ::testing::Test {
   void SetUp() override {
     RegisterRaceTypes();
     platform::TypeRegistry::Global().Register<StandInResultPanel>("StandInResultPanel");
-    store = std::make_shared<platform::MemoryPreferencesStore>();
-    DataManager::UseStore(store);
   }
-  void TearDown() override { DataManager::UseStore(nullptr); }
 
   void StoreRace(int laps, int opponents, RaceMode mode, bool career) {
-    DataManager::Instance().SaveCurrentRaceInfo(
+    DataManager::Of(harness.Engine()).SaveCurrentRaceInfo(
         RaceInfo("Harbour", laps, opponents, "Race1", std::nullopt, mode, Reward(500, 0), career));
   }
 
@@ -95,8 +92,8 @@ class RaceFlowTest : public ::testing::Test {
     return active;
   }
 
-  test::EngineHarness harness;
-  std::shared_ptr<platform::MemoryPreferencesStore> store;
+  std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
+  test::EngineHarness harness{{.store = store}};
   Globals* globals = nullptr;
   RaceManager* manager = nullptr;
   CircuitRace* race = nullptr;
@@ -163,7 +160,7 @@ TEST_F(RaceFlowTest, CareerCompletionReadsThePanelShownByItsCallbacksAndUnlocksO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     careerFinished = quickFinished = 0;
-    DataManager& data = DataManager::Instance();
+    DataManager data = DataManager::Of(harness.Engine());
     data.SaveUnlockedLevelsData(3);
     data.SetNewEventUnlocked(false);
     data.SetNextLevelLocked(c.nextLevelLocked);
@@ -185,7 +182,7 @@ TEST_F(RaceFlowTest, CareerCompletionReadsThePanelShownByItsCallbacksAndUnlocksO
 
 TEST_F(RaceFlowTest, WinningTheFrontierRaceAgainOpensNothingMore) {
   // A Retry reloads the race without a ladder start, so nothing rewrites the flag in between.
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(harness.Engine());
   data.SaveUnlockedLevelsData(3);
   data.SetNextLevelLocked(true);
   StoreRace(1, 2, RaceMode::Circuit, true);
@@ -211,7 +208,7 @@ TEST_F(RaceFlowTest, StartLogsTheOpponentCountAndTheFrontierFlag) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    DataManager::Instance().SetNextLevelLocked(c.nextLevelLocked);
+    DataManager::Of(harness.Engine()).SetNextLevelLocked(c.nextLevelLocked);
     StoreRace(3, c.opponentsCount, RaceMode::Circuit, true);
     Build();
     harness.Log().Clear();

@@ -139,7 +139,7 @@ TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
     auto* path = globals.waypointsContainer->GetBehaviour<platform::WaypointContainer>();
     ASSERT_NE(path, nullptr);
     EXPECT_GE(path->Points().size(), 8u);
-    const std::string player = DataManager::Instance().PlayerName();
+    const std::string player = DataManager::Of(world.Engine()).PlayerName();
     std::set<std::string> names{player};
     for (const auto& opponent : manager.opponents) {
       ASSERT_TRUE(opponent);
@@ -284,7 +284,7 @@ TEST(RaceScenesTest, TheShowroomsNameTheShownCarAndDriver) {
     EXPECT_EQ(label.Text(), c.names[c.names.size() - 2]);
   }
   // The stored choice is what a reopened showroom names.
-  DataManager::Instance().SetCurrentCarIndex(1);
+  DataManager::Of(world.Engine()).SetCurrentCarIndex(1);
   cars.StartShowroom();
   EXPECT_EQ(world.Get<platform::TextLabel>("Canvas/CarSelectionPanel/ModelName").Text(), "Muscle");
 }

@@ -237,9 +237,9 @@ TEST(RaceSoundsTest, ACrashThatThrowsTheDriverOutSoundsTheHitTheSeatBreakingAndT
 
 TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOfItButTheMenuMusic) {
   test::GameWorld world;
-  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
-  DataManager::Instance().SetInputTypeSelected(true);
-  DataManager::Instance().SetSelectedInputType(InputType::Buttons);
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(world.Engine()).SetInputTypeSelected(true);
+  DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
   world.Load("Menu");
   auto playing = [&](const std::string& clip) {
     for (const auto& [voice, state] : world.audio->PlayingVoices())
@@ -251,7 +251,7 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
   ASSERT_TRUE(music) << "the menu plays its music";
   EXPECT_TRUE(music->loop);
 
-  DataManager::Instance().SaveCurrentRaceInfo(
+  DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
       RaceInfo("Forest", 2, 5, "Race_Forest", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
   world.Load("Race_Forest");
   world.harness.StepSeconds(2);

@@ -258,8 +258,8 @@ TEST(VehicleCasesTest, TheChosenCarBodyAndDriverLookAreShown) {
   for (const auto& c : cases) {
     test::EngineHarness h;
     test::RaceCarScene s(h, Line(3));
-    DataManager::Instance().SetCurrentCarIndex(c.chosen);
-    DataManager::Instance().SetCurrentRagdollIndex(c.chosen);
+    DataManager::Of(h.Engine()).SetCurrentCarIndex(c.chosen);
+    DataManager::Of(h.Engine()).SetCurrentRagdollIndex(c.chosen);
     Vehicle* car = s.AddCar("Player", false, {0, 0, 0});
     auto* design = car->Object().AddBehaviour<PlayerCar>();
     SceneObject* looks = h.CreateObject("Looks");
@@ -286,7 +286,7 @@ TEST(VehicleCasesTest, TheChosenCarBodysTuningDrivesTheCar) {
   for (int chosen : {0, 1, 7}) {
     test::EngineHarness h;
     test::RaceCarScene s(h, Line(3));
-    DataManager::Instance().SetCurrentCarIndex(chosen);
+    DataManager::Of(h.Engine()).SetCurrentCarIndex(chosen);
     Vehicle* car = s.AddCar("Player", false, {0, 0, 0});
     auto* design = car->Object().AddBehaviour<PlayerCar>();
     const float torques[] = {1200, 1900};

@@ -2,14 +2,22 @@
 
 #include <cmath>
 
+#include "platform/storage/MemoryPreferencesStore.h"
+
 namespace ragdash::test {
 
-EngineHarness::EngineHarness(double frameDelta)
+EngineHarness::EngineHarness(double frameDelta) : EngineHarness(EngineHarnessOptions{.frameDelta = frameDelta}) {}
+
+EngineHarness::EngineHarness(EngineHarnessOptions options)
     : log_(std::make_shared<platform::CaptureLogSink>()),
       engine_(std::make_unique<platform::Engine>()),
-      driver_(*engine_, frameDelta) {
+      driver_(*engine_, options.frameDelta) {
   platform::Log::AddSink(log_);
+  if (!options.store) options.store = std::make_shared<platform::MemoryPreferencesStore>();
+  engine_->SetService<platform::PreferencesStore>(options.store);
 }
+
+platform::PreferencesStore& EngineHarness::Store() { return *engine_->Service<platform::PreferencesStore>(); }
 
 EngineHarness::~EngineHarness() {
   engine_.reset();

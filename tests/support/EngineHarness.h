@@ -8,16 +8,30 @@
 #include "platform/core/time/FrameDriver.h"
 #include "platform/core/log/LogSinks.h"
 
+namespace ragdash::platform {
+class PreferencesStore;
+}
+
 namespace ragdash::test {
 
+struct EngineHarnessOptions {
+  double frameDelta = 1.0 / 60.0;
+  // The saved game; a fresh in-memory store when not given.
+  std::shared_ptr<platform::PreferencesStore> store = nullptr;
+};
+
 // An engine for one test: build a scene in code, step frames with a chosen delta and time scale
-// on the virtual clock, read the log lines written meanwhile.
+// on the virtual clock, read the log lines written meanwhile. Everything the game keeps is on the
+// engine, so each harness is a fresh world.
 class EngineHarness {
  public:
   explicit EngineHarness(double frameDelta = 1.0 / 60.0);
+  explicit EngineHarness(EngineHarnessOptions options);
   ~EngineHarness();
 
   platform::Engine& Engine() { return *engine_; }
+  // The engine's saved game.
+  platform::PreferencesStore& Store();
   platform::Scene& Scene() { return engine_->ActiveScene(); }
   platform::CaptureLogSink& Log() { return *log_; }
 

@@ -40,7 +40,6 @@ GameWorld::GameWorld()
   previousPictures_ = platform::SpriteAsset::AssetsDirectory();
   platform::AudioClip::SetAssetsDirectory(kAssets);
   platform::SpriteAsset::SetAssetsDirectory(kAssets);
-  DataManager::UseStore(store);
 
   platform::Engine& engine = harness.Engine();
   engine.SetService<platform::PreferencesStore>(store);
@@ -61,7 +60,6 @@ GameWorld::GameWorld()
 }
 
 GameWorld::~GameWorld() {
-  DataManager::UseStore(nullptr);
   platform::AudioClip::SetAssetsDirectory(previousSounds_);
   platform::SpriteAsset::SetAssetsDirectory(previousPictures_);
 }

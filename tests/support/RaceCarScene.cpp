@@ -87,7 +87,7 @@ TemplateRef TestRagdollTemplate(const std::string& name, float seatBreakForce) {
 RaceCarScene::RaceCarScene(EngineHarness& h, std::vector<Vector3> checkpointPositions, bool triggerCheckpoints,
                            float roadWidth)
     : harness(h), store(std::make_shared<MemoryPreferencesStore>()) {
-  DataManager::UseStore(store);
+  h.Engine().SetService<platform::PreferencesStore>(store);
   server.ServeText(kAdsPath, R"({"TotalInterstitialPerc":"0","HouseInterstitialPerc":"0"})");
   ui = std::make_unique<UiScene>(h);
   raceOverElement = ui->AddElement("RaceOverPanel", true);
@@ -136,7 +136,7 @@ RaceCarScene::RaceCarScene(EngineHarness& h, std::vector<Vector3> checkpointPosi
   globals->SetCurrentRace(race);
 }
 
-RaceCarScene::~RaceCarScene() { DataManager::UseStore(nullptr); }
+RaceCarScene::~RaceCarScene() = default;
 
 Vehicle* RaceCarScene::AddCar(const std::string& name, bool isAI, Vector3 at, float headingDegrees, bool active) {
   SceneObject* car = BuildTestCar(harness.Scene(), at, headingDegrees, name.c_str());

@@ -65,7 +65,6 @@ class MenuScreenshotTest : public ::testing::Test {
     previousPictures = platform::SpriteAsset::AssetsDirectory();
     platform::AudioClip::SetAssetsDirectory(kAssets);
     platform::SpriteAsset::SetAssetsDirectory(kAssets);
-    DataManager::UseStore(store);
     platform::Engine& engine = harness.Engine();
     engine.SetScreenSize(kWidth, kHeight);
     engine.SetService<platform::AudioDevice>(std::make_shared<platform::NullAudioDevice>());
@@ -79,7 +78,6 @@ class MenuScreenshotTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!test::HasDisplay()) return;
-    DataManager::UseStore(nullptr);
     platform::AudioClip::SetAssetsDirectory(previousSounds);
     platform::SpriteAsset::SetAssetsDirectory(previousPictures);
   }
@@ -99,7 +97,7 @@ class MenuScreenshotTest : public ::testing::Test {
   std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
   std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>();
   std::shared_ptr<platform::Settings> settings = std::make_shared<platform::Settings>();
-  test::EngineHarness harness;
+  test::EngineHarness harness{{.store = store}};
   test::PointerDriver pointer{harness};
   std::string previousSounds;
   std::string previousPictures;

@@ -45,7 +45,7 @@ class RaceScreensWindowTest : public ::testing::Test {
                                        platform::PointerSystem::Of(engine));
     engine.AddSystem(input);
 
-    DataManager& data = DataManager::Instance();
+    DataManager data = DataManager::Of(world->Engine());
     data.SetGraphics(SelectedGraphics::Low);
     data.SetInputTypeSelected(true);
     data.SetSelectedInputType(InputType::Buttons);
@@ -106,7 +106,7 @@ TEST_F(RaceScreensWindowTest, EscapeOnTheResultScreenAndTheRaceOverPanelLeavesTh
   EXPECT_EQ(world->Engine().Time().TimeScale(), 1);
   world->harness.StepSeconds(6);
   EXPECT_TRUE(world->Shown("DoubleRewardPanel")) << "the reveal went on";
-  EXPECT_GT(DataManager::Instance().Money(), 0) << "the prize is paid";
+  EXPECT_GT(DataManager::Of(world->Engine()).Money(), 0) << "the prize is paid";
   Click("Canvas/DoubleRewardPanel/NoThanksButton");
   EXPECT_FALSE(world->Shown("DoubleRewardPanel"));
   Click("Canvas/CareerRaceFinishedPanel/RetryButton");

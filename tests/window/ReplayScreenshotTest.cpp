@@ -45,10 +45,10 @@ platform::Screenshot Capture(platform::Engine& engine) {
 TEST(ReplayScreenshotTest, TheReplayDrawsTheRaceFromItsOwnCameraOverTheRaceOverScreen) {
   if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
   test::GameWorld world;
-  DataManager::Instance().SetGraphics(SelectedGraphics::Low);
-  DataManager::Instance().SetInputTypeSelected(true);
-  DataManager::Instance().SetSelectedInputType(InputType::Buttons);
-  DataManager::Instance().SaveCurrentRaceInfo(
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(world.Engine()).SetInputTypeSelected(true);
+  DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
+  DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
       RaceInfo("Harbour", 2, 5, "Race_Harbour", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
   world.Engine().SetScreenSize(kWidth, kHeight);
   world.Load("Race_Harbour");

@@ -7,7 +7,7 @@
 namespace ragdash {
 
 void InputManager::OnFirstFrame() {
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(GetEngine());
   if (data.InputTypeSelected()) {
     MtInput::instance->SetSelectedInputType(data.SelectedInputType());
     selectControlsPanel->ActivatePanels();

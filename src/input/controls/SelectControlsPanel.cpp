@@ -17,7 +17,7 @@ void SelectControlsPanel::ButtonsInputSelected() { Select(InputType::Buttons); }
 
 void SelectControlsPanel::Select(InputType choice) {
   MtInput::instance->SetSelectedInputType(choice);
-  DataManager& data = DataManager::Instance();
+  DataManager data = DataManager::Of(GetEngine());
   data.SetSelectedInputType(choice);
   data.SetInputTypeSelected(true);
   GetEngine().Time().SetTimeScale(1);
@@ -26,7 +26,7 @@ void SelectControlsPanel::Select(InputType choice) {
 }
 
 void SelectControlsPanel::ActivatePanels() {
-  inputType = DataManager::Instance().SelectedInputType();
+  inputType = DataManager::Of(GetEngine()).SelectedInputType();
   switch (inputType) {
     case InputType::Buttons:
       accelerometerControlsPanel->SetActive(false);
