@@ -283,6 +283,48 @@ TEST_F(PhysicsWorldTest, RaycastsFindSolidCollidersAndPassThroughTriggers) {
   EXPECT_FALSE(world->Raycast({0, 10, 0}, {0, -1, 0}, 5).has_value());
 }
 
+TEST_F(PhysicsWorldTest, ARayMeetsATurnedBoxOnTheFaceItEntersBy) {
+  // A 4 x 2 x 6 box at (10, 1, 0) turned 90 degrees about up: 6 wide along x, 4 along z.
+  SceneObject* box = harness.CreateObject("Box");
+  box->GetTransform().SetPosition({10, 1, 0});
+  box->GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+  box->AddBehaviour<BoxCollider>()->SetSize({4, 2, 6});
+  harness.Step();
+  struct Case {
+    Vector3 from, direction;
+    float distance;  // negative: no hit
+    Vector3 normal;
+  };
+  const Case cases[] = {
+      {{10, 5, 0}, {0, -1, 0}, 3, {0, 1, 0}},     // onto the top
+      {{0, 1, 0}, {1, 0, 0}, 7, {-1, 0, 0}},      // the near end, 3 m from the middle along x
+      {{10, 1, -8}, {0, 0, 1}, 6, {0, 0, -1}},    // the side, 2 m from the middle along z
+      {{0, 5, 0}, {1, -0.2f, 0}, -1, {}},         // passes over it
+      {{13.5f, 5, 0}, {0, -1, 0}, -1, {}},        // beside it
+      {{10, 0.5f, 0}, {0, -1, 0}, -1, {}},        // from inside: nothing
+  };
+  for (const Case& c : cases) {
+    auto hit = world->Raycast(c.from, c.direction, 20);
+    if (c.distance < 0) {
+      EXPECT_FALSE(hit.has_value()) << c.from.x << " " << c.from.y << " " << c.from.z;
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value()) << c.from.x << " " << c.from.y << " " << c.from.z;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-4f) << c.from.x << " " << c.from.y << " " << c.from.z;
+    EXPECT_NEAR(Vector3::Dot(hit->normal, c.normal), 1.0f, 1e-4f) << c.from.x << " " << c.from.y << " " << c.from.z;
+    EXPECT_EQ(hit->collider, box->GetBehaviour<BoxCollider>());
+  }
+  // Moved from code, a resting box is met where it stands now, and carries a body there.
+  box->GetTransform().SetPosition({30, 1, 0});
+  EXPECT_FALSE(world->Raycast({10, 5, 0}, {0, -1, 0}, 20).has_value());
+  auto moved = world->Raycast({30, 5, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_NEAR(moved->distance, 3.0f, 1e-4f);
+  SceneObject* crate = Crate({30, 4, 0});
+  harness.StepSeconds(2);
+  EXPECT_NEAR(Height(crate), 2.5f, 0.05f);
+}
+
 TEST_F(PhysicsWorldTest, TheSameRunGivesTheSameResult) {
   auto run = [] {
     test::EngineHarness h;

@@ -136,6 +136,8 @@ struct PhysicsWorld::Impl {
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setInternalTickCallback(&Impl::AfterSubStep, this, false);
+    // Static colliders rest: their bounds are refreshed only when code moves them.
+    world->setForceUpdateAllAabbs(false);
     filter.impl = this;
   }
   ~Impl() {
@@ -371,7 +373,7 @@ struct PhysicsWorld::Impl {
     if (c.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
     else flags |= btCollisionObject::CF_STATIC_OBJECT;
     e->object->setCollisionFlags(flags);
-    e->object->setActivationState(DISABLE_DEACTIVATION);
+    e->object->setActivationState(c.IsTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     e->seen = WorldPose(c.Object());
     AddToWorld(*e);
     r.entry = std::move(e);
@@ -620,6 +622,7 @@ struct PhysicsWorld::Impl {
       if (e.body || !(now == e.seen)) {
         e.object->setWorldTransform(ColliderFrame(*r->collider));
         e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
+        if (e.kind == PhysicsEntry::Kind::Static) world->updateSingleAabb(e.object.get());
       }
       e.seen = now;
     }
@@ -796,6 +799,72 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   int childIndex = -1;
 };
 
+// The ray through the broadphase to each collision object it may meet. A lone box (the track,
+// the scenery) is met by a slab test: the wheels cast their rays every sub-step, and Bullet's
+// iterative ray-against-convex search costs many times more.
+struct RayWalk : btBroadphaseRayCallback {
+  RayWalk(const btVector3& from, const btVector3& to, RayCallback& result) : from(from), to(to), result(result) {
+    btVector3 along = to - from;
+    btVector3 unit = along.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = unit[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / unit[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = unit.dot(along);
+    fromFrame.setIdentity();
+    fromFrame.setOrigin(from);
+    toFrame.setIdentity();
+    toFrame.setOrigin(to);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      HitBox(*object, static_cast<const btBoxShape&>(*shape));
+    else
+      btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, shape, object->getWorldTransform(), result);
+    return true;
+  }
+
+  // Enters the box's slabs along the ray; a ray that starts inside meets nothing, as with
+  // Bullet's own casts.
+  void HitBox(const btCollisionObject& object, const btBoxShape& box) {
+    const btTransform& frame = object.getWorldTransform();
+    btVector3 start = frame.invXform(from);
+    btVector3 along = frame.getBasis().transpose() * (to - from);
+    btVector3 half = box.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int face = -1;
+    btScalar faceSign = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(along[i]) < btScalar(1e-12)) {
+        if (start[i] < -half[i] || start[i] > half[i]) return;
+        continue;
+      }
+      btScalar near = (-half[i] - start[i]) / along[i];
+      btScalar far = (half[i] - start[i]) / along[i];
+      btScalar sign = -1;
+      if (near > far) std::swap(near, far), sign = 1;
+      if (near > enter) enter = near, face = i, faceSign = sign;
+      leave = std::min(leave, far);
+    }
+    if (face < 0 || enter > leave || enter < 0 || enter > 1) return;
+    btScalar fraction = enter;
+    if (fraction >= result.m_closestHitFraction) return;
+    btVector3 normal(0, 0, 0);
+    normal[face] = faceSign;
+    btCollisionWorld::LocalRayResult hit(&object, nullptr, frame.getBasis() * normal, fraction);
+    result.addSingleResult(hit, true);
+  }
+
+  btVector3 from, to;
+  btTransform fromFrame, toFrame;
+  RayCallback& result;
+};
+
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
@@ -805,7 +874,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   if (!stepping_) Synchronise();
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   RayCallback callback(from, to, layerMask, ignore);
-  impl_->world->rayTest(from, to, callback);
+  RayWalk walk(from, to, callback);
+  impl_->broadphase.rayTest(from, to, walk);
   if (!callback.hasHit()) return std::nullopt;
   RaycastHit hit;
   hit.point = FromBt(callback.m_hitPointWorld);
