@@ -52,11 +52,17 @@ void RaceWatch::Look(platform::Engine& engine) {
   }
   const float now = raceTimeSeen_ + static_cast<float>(engineTime - engineTimeSeen_);
   const int checkpoints = static_cast<int>(PositionSystem::instance->PositionWaypoints().size());
-  for (Vehicle* car : engine.FindBehaviours<Vehicle>()) {
-    auto known = std::find_if(watched_.begin(), watched_.end(), [car](const Watched& w) { return w.car.Get() == car; });
-    if (known == watched_.end() && car->currentWaypoint) {
+  auto watched = [this](const Vehicle* car) {
+    return std::any_of(watched_.begin(), watched_.end(), [car](const Watched& w) { return w.car.Get() == car; });
+  };
+  // Cars join the watch in scene order; the scene is walked only when one is ready to join.
+  const auto& enabled = Vehicle::AllEnabled(engine);
+  if (std::any_of(enabled.begin(), enabled.end(), [&](const Vehicle* car) { return car->currentWaypoint && !watched(car); })) {
+    for (Vehicle* car : engine.FindBehaviours<Vehicle>()) {
+      if (watched(car) || !car->currentWaypoint) continue;
       Watched fresh;
       fresh.car = car;
+      fresh.body = car->Object().GetBehaviour<platform::RigidBody>();
       fresh.lapStart = now;
       watched_.push_back(std::move(fresh));
       CarRecord record;
@@ -78,7 +84,7 @@ void RaceWatch::Look(platform::Engine& engine) {
         if (static_cast<int>(record.laps.size()) == laps_ && record.finishTime < 0) record.finishTime = now;
       }
     }
-    if (auto* body = car->Object().GetBehaviour<platform::RigidBody>()) {
+    if (auto* body = w.body.Get()) {
       w.velocities.push_back(body->Velocity());
       if (w.velocities.size() > kImpactFrames) w.velocities.pop_front();
     }

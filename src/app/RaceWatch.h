@@ -13,6 +13,7 @@ class Vehicle;
 }
 namespace ragdash::platform {
 class Engine;
+class RigidBody;
 }
 
 namespace ragdash::app {
@@ -46,6 +47,7 @@ class RaceWatch {
  private:
   struct Watched {
     platform::Ref<Vehicle> car;
+    platform::Ref<platform::RigidBody> body;  // the car's, when it has one
     int lastScore = 0;
     float lapStart = 0;
     bool seatBroken = false;

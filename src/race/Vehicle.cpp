@@ -14,6 +14,16 @@
 namespace ragdash {
 using platform::SceneObject;
 
+const std::vector<Vehicle*>& Vehicle::AllEnabled(platform::Engine& engine) {
+  return engine.Registry<Vehicle>().Members();
+}
+
+void Vehicle::OnRegistration(bool joined) {
+  auto& registry = GetEngine().Registry<Vehicle>();
+  if (joined) registry.Join(*this);
+  else registry.Leave(*this);
+}
+
 void Vehicle::OnFirstFrame() {
   carController = Object().GetBehaviour<platform::VehicleController>();
   SpawnRagdoll();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
@@ -37,6 +38,8 @@ class Vehicle : public platform::Behaviour {
   platform::Transform& PreviousWaypoint();
   void ResetRagdoll();
   void ResetRagdoll(float delay);
+  // The enabled cars on active objects, in the order they were enabled.
+  static const std::vector<Vehicle*>& AllEnabled(platform::Engine& engine);
 
   static void Describe(platform::TypeBuilder<Vehicle>& t) {
     t.Field("distanceToDisableRagdoll", &Vehicle::distanceToDisableRagdoll)
@@ -53,6 +56,7 @@ class Vehicle : public platform::Behaviour {
   void OnFirstFrame() override;
   void OnVisible() override { visible = true; }
   void OnInvisible() override { visible = false; }
+  void OnRegistration(bool joined) override;
 
  private:
   void SpawnRagdoll();

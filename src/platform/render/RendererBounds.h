@@ -26,6 +26,8 @@ class RendererBounds : public Behaviour {
   bool IsVisible() const { return visible_; }
   // The enabled bounds on active objects, in the order they were enabled.
   static const std::vector<RendererBounds*>& AllEnabled(Engine& engine);
+  // Changes whenever that list does.
+  static std::uint64_t AllEnabledRevision(Engine& engine);
 
   static void Describe(TypeBuilder<RendererBounds>& t) {
     t.Field("center", &RendererBounds::center_).Field("size", &RendererBounds::size_);
@@ -42,8 +44,13 @@ class RendererBounds : public Behaviour {
   friend class VisibilitySystem;
   // The box's eight corners in the world, kept while the pose and the box stay as they were.
   const Vector3 (&WorldCorners() const)[8];
+  // A sphere around those corners, kept with them (infinite when a corner is not finite).
+  Vector3 SphereCenter() const { return sphereCenter_; }
+  float SphereRadius() const { return sphereRadius_; }
 
   mutable Vector3 corners_[8];
+  mutable Vector3 sphereCenter_;
+  mutable float sphereRadius_ = 0;
   mutable std::uint64_t cornersRevision_ = 0;
   mutable Vector3 cornersCenter_;
   mutable Vector3 cornersSize_;

@@ -28,6 +28,31 @@ void ViewFrustum::Prepare() {
   tanY = std::tan(verticalFieldOfView * 3.14159265f / 360.0f);
   tanX = tanY * aspect;
   toCamera = rotation.Inverse();
+  // The rows of the (linear) turn into camera space.
+  const Vector3 cx = toCamera * Vector3::Right(), cy = toCamera * Vector3::Up(), cz = toCamera * Vector3::Forward();
+  const Vector3 rowX{cx.x, cy.x, cz.x}, rowY{cx.y, cy.y, cz.y}, rowZ{cx.z, cy.z, cz.z};
+  auto plane = [](Vector3 gradient, float offset) { return Plane{gradient, offset, gradient.Length()}; };
+  planes_[0] = plane(-rowZ, kNearPlane);
+  planes_[1] = plane(rowZ, -kFarPlane);
+  planes_[2] = plane(rowX - rowZ * tanX, 0);
+  planes_[3] = plane(-rowX - rowZ * tanX, 0);
+  planes_[4] = plane(rowY - rowZ * tanY, 0);
+  planes_[5] = plane(-rowY - rowZ * tanY, 0);
+}
+
+bool ViewFrustum::MayContain(const Vector3 (&corners)[8], Vector3 sphereCenter, float sphereRadius) const {
+  const Vector3 d = sphereCenter - position;
+  // Far wider than the rounding of either test, so that the sphere decides only where the
+  // corners would decide the same. NaN anywhere fails every comparison and leaves it to them.
+  const float slack = 1e-4f * (d.Length() + sphereRadius) + 1e-4f;
+  bool inside = true;
+  for (const Plane& p : planes_) {
+    const float outside = Vector3::Dot(p.gradient, d) + p.offset;
+    const float reach = p.length * (sphereRadius + slack);
+    if (outside - reach > 0) return false;
+    if (!(outside + reach < 0)) inside = false;
+  }
+  return inside || MayContain(corners);
 }
 
 bool ViewFrustum::MayContain(const Vector3 (&corners)[8]) const {

@@ -29,6 +29,19 @@ struct ViewFrustum {
   // Whether any part of the box with these eight world corners may be in view (a box that
   // lies wholly outside one plane is out; near the edges this errs towards visible).
   bool MayContain(const Vector3 (&corners)[8]) const;
+  // The same answer, found from a sphere around the corners for every box that is clearly in or
+  // clearly out; only a box near a plane has its corners tested.
+  bool MayContain(const Vector3 (&corners)[8], Vector3 sphereCenter, float sphereRadius) const;
+
+ private:
+  // Each plane as the world-space gradient of how far a point is outside it (0 on the plane),
+  // with the gradient's length; the corner test's camera-space values are these, to rounding.
+  struct Plane {
+    Vector3 gradient;
+    float offset = 0;  // added to gradient . (point - position)
+    float length = 0;
+  };
+  Plane planes_[6];
 };
 
 }  // namespace ragdash::platform

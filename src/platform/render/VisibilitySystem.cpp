@@ -22,21 +22,26 @@ void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
   for (Camera* camera : Camera::AllEnabled(engine)) views_.push_back(ViewFrustum::Of(*camera, engine));
 
   // Every box is tested; an object is visible while any of its boxes is.
-  sightings_.clear();
   const auto& boxes = RendererBounds::AllEnabled(engine);
-  for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-    RendererBounds* bounds = boxes[i];
+  for (RendererBounds* bounds : boxes) {
     const Vector3(&corners)[8] = bounds->WorldCorners();
     bool visible = false;
     for (const ViewFrustum& view : views_)
-      if ((visible = view.MayContain(corners))) break;
+      if ((visible = view.MayContain(corners, bounds->SphereCenter(), bounds->SphereRadius()))) break;
     bounds->visible_ = visible;
-    sightings_.push_back({&bounds->Object(), i, bounds});
   }
-  // The boxes of one object side by side, each object's in registry order.
-  std::sort(sightings_.begin(), sightings_.end(), [](const Sighting& a, const Sighting& b) {
-    return a.object != b.object ? std::less<>()(a.object, b.object) : a.order < b.order;
-  });
+  // The boxes of one object side by side, each object's in registry order; kept until a box
+  // joins or leaves.
+  const std::uint64_t revision = RendererBounds::AllEnabledRevision(engine);
+  if (!sightingsKept_ || revision != sightingsRevision_) {
+    sightings_.clear();
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) sightings_.push_back({&boxes[i]->Object(), i, boxes[i]});
+    std::sort(sightings_.begin(), sightings_.end(), [](const Sighting& a, const Sighting& b) {
+      return a.object != b.object ? std::less<>()(a.object, b.object) : a.order < b.order;
+    });
+    sightingsRevision_ = revision;
+    sightingsKept_ = true;
+  }
 
   changes_.clear();
   for (std::size_t begin = 0; begin < sightings_.size();) {
@@ -64,7 +69,7 @@ void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
     SceneObject* object = change.object.Get();
     if (!object) continue;
     targets_.clear();
-    for (Behaviour* b : object->Behaviours()) targets_.emplace_back(b);
+    object->ForEachBehaviour([this](Behaviour& b) { targets_.emplace_back(&b); });
     for (auto& target : targets_) {
       if (!target) continue;
       if (change.visible) BehaviourHooks::Visible(*target);

@@ -36,6 +36,8 @@ class VisibilitySystem : public EngineSystem {
   };
   std::vector<ViewFrustum> views_;
   std::vector<Sighting> sightings_;
+  std::uint64_t sightingsRevision_ = 0;
+  bool sightingsKept_ = false;
   std::vector<Change> changes_;
   std::vector<Ref<Behaviour>> targets_;
 };

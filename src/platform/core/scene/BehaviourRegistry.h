@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace ragdash::platform {
@@ -12,13 +13,20 @@ template <typename T>
 class BehaviourRegistry {
  public:
   void Join(T& member) {
-    if (std::find(members_.begin(), members_.end(), &member) == members_.end()) members_.push_back(&member);
+    if (std::find(members_.begin(), members_.end(), &member) != members_.end()) return;
+    members_.push_back(&member);
+    ++revision_;
   }
-  void Leave(T& member) { std::erase(members_, &member); }
+  void Leave(T& member) {
+    if (std::erase(members_, &member) > 0) ++revision_;
+  }
   const std::vector<T*>& Members() const { return members_; }
+  // Changes whenever a member joins or leaves, so that what is derived from the list can be kept.
+  std::uint64_t Revision() const { return revision_; }
 
  private:
   std::vector<T*> members_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace ragdash::platform
