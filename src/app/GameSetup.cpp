@@ -7,17 +7,16 @@
 #include "data/DataManager.h"
 #include "input/hub/VehicleInputReading.h"
 #include "platform/ads/LocalAdService.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/LogSinks.h"
 #include "platform/core/log/RotatingFileLogSink.h"
-#include "platform/media/SpriteAsset.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleInputSource.h"
 #include "platform/render/VisibilitySystem.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/storage/SqlitePreferencesStore.h"
+#include "platform/system/AssetDirectory.h"
 #include "platform/system/DataDirectory.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/Settings.h"
@@ -112,8 +111,7 @@ void GameSetup::PrepareServices(platform::Engine& engine, const AppOptions& opti
 void GameSetup::PrepareContent(platform::Engine& engine, const AppOptions& options) {
   using namespace platform;
   assetsDir_ = ResolveAssetsDir(options);
-  AudioClip::SetAssetsDirectory(assetsDir_);
-  SpriteAsset::SetAssetsDirectory(assetsDir_);
+  AssetDirectory::Install(engine, assetsDir_);
   RegisterGameTypes();
   SceneFiles::Install(engine, assetsDir_);
   engine.Scenes().Add("Demo", BuildDemoScene);

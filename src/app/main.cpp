@@ -7,10 +7,8 @@
 #include "frontend/RegisterGameTypes.h"
 #include "app/HeadlessRun.h"
 #include "app/SceneContentCheck.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/FrameDriver.h"
-#include "platform/media/SpriteAsset.h"
 #include "platform/core/log/Log.h"
 #include "platform/window/RunWindowed.h"
 #include "race/CrashReplay.h"
@@ -21,8 +19,6 @@ using namespace ragdash;
 
 int CheckScenes(const app::AppOptions& options) {
   std::string assets = app::ResolveAssetsDir(options);
-  platform::AudioClip::SetAssetsDirectory(assets);
-  platform::SpriteAsset::SetAssetsDirectory(assets);
   RegisterGameTypes();
   auto problems = app::SceneContentCheck::Run(assets);
   for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());

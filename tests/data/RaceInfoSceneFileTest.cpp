@@ -28,10 +28,7 @@ class RaceInfoSceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::TypeRegistry::Global().Register<RaceList>("RaceInfoTestRaceList");
-    previousAssets = platform::SpriteAsset::AssetsDirectory();
-    platform::SpriteAsset::SetAssetsDirectory(test::FixturesDirectory());
   }
-  void TearDown() override { platform::SpriteAsset::SetAssetsDirectory(previousAssets); }
 
   RaceList* Load(const std::string& fields) {
     std::string json = R"({"objects": [{"name": "Career", "behaviours": [{"type": "RaceInfoTestRaceList", )" + fields +
@@ -40,8 +37,7 @@ class RaceInfoSceneFileTest : public ::testing::Test {
     return harness.Scene().Find("Career")->GetBehaviour<RaceList>();
   }
 
-  test::EngineHarness harness;
-  std::string previousAssets;
+  test::EngineHarness harness{{.assetsDir = test::FixturesDirectory()}};
 };
 
 TEST_F(RaceInfoSceneFileTest, RacesAreAuthoredByTheirFieldNames) {

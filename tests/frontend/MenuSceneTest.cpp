@@ -17,12 +17,10 @@
 #include "frontend/RagdollStats.h"
 #include "frontend/ShowroomCarStats.h"
 #include "frontend/StartQuickRace.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/scene/Scene.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/media/PictureDecoder.h"
-#include "platform/media/SpriteAsset.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/storage/MemoryPreferencesStore.h"
@@ -65,10 +63,6 @@ class MenuSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::RegisterAllGameTypes();
-    previousSounds = platform::AudioClip::AssetsDirectory();
-    previousPictures = platform::SpriteAsset::AssetsDirectory();
-    platform::AudioClip::SetAssetsDirectory(kAssets);
-    platform::SpriteAsset::SetAssetsDirectory(kAssets);
 
     platform::Engine& engine = harness.Engine();
     engine.SetService<platform::AudioDevice>(audio);
@@ -81,11 +75,6 @@ class MenuSceneTest : public ::testing::Test {
     for (const char* race : {"Race_Harbour", "Race_Canyon", "Race_Forest"})
       engine.Scenes().Add(race, [this, race](platform::Scene&) { racesBuilt.push_back(race); });
   }
-  void TearDown() override {
-    platform::AudioClip::SetAssetsDirectory(previousSounds);
-    platform::SpriteAsset::SetAssetsDirectory(previousPictures);
-  }
-
   void LoadMenu() {
     ASSERT_TRUE(harness.Engine().LoadSceneNow("Menu")) << testing::PrintToString(harness.Log().Errors());
     harness.Step();
@@ -127,11 +116,9 @@ class MenuSceneTest : public ::testing::Test {
   std::shared_ptr<platform::NullAudioDevice> audio = std::make_shared<platform::NullAudioDevice>();
   std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>();
   std::shared_ptr<platform::Settings> settings = std::make_shared<platform::Settings>();
-  test::EngineHarness harness{{.store = store}};
+  test::EngineHarness harness{{.store = store, .assetsDir = kAssets}};
   test::PointerDriver pointer{harness};
   std::vector<std::string> racesBuilt;
-  std::string previousSounds;
-  std::string previousPictures;
 };
 
 TEST_F(MenuSceneTest, TheMenuLoadsWithEveryScreenTheCodeNamesStartingHiddenOffTheScreen) {

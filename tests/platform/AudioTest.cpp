@@ -122,19 +122,16 @@ TEST_F(AudioTest, BadFilesGiveAnErrorNamingTheFileAndWhatIsWrong) {
 }
 
 TEST_F(AudioTest, AssetClipsAreSharedAndAMissingOneIsEmptyWithAnErrorLine) {
-  test::EngineHarness harness;
-  std::string previous = AudioClip::AssetsDirectory();
-  AudioClip::SetAssetsDirectory(dir.Path().string());
+  test::EngineHarness harness{{.assetsDir = dir.Path().string()}};
   Write("click.wav", Wave(1, 1, 8000, 16, Samples16({1, 2, 3})));
-  AudioClip a = AudioClip::FromAsset("click.wav");
-  AudioClip b = AudioClip::FromAsset("click.wav");
+  AudioClip a = AudioClip::FromAsset(harness.Engine(), "click.wav");
+  AudioClip b = AudioClip::FromAsset(harness.Engine(), "click.wav");
   EXPECT_FALSE(a.Empty());
   EXPECT_TRUE(a == b);
-  AudioClip missing = AudioClip::FromAsset("sounds/none.wav");
+  AudioClip missing = AudioClip::FromAsset(harness.Engine(), "sounds/none.wav");
   EXPECT_TRUE(missing.Empty());
   ASSERT_EQ(harness.Log().Errors().size(), 1u);
   EXPECT_NE(harness.Log().Errors()[0].find("none.wav"), std::string::npos);
-  AudioClip::SetAssetsDirectory(previous);
 }
 
 TEST(AudioOutputTest, OneClipAtATimeAndAnEmptyClipSilences) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/storage/MemoryPreferencesStore.h"
+#include "platform/system/AssetDirectory.h"
 
 namespace ragdash::test {
 
@@ -15,6 +16,7 @@ EngineHarness::EngineHarness(EngineHarnessOptions options)
   platform::Log::AddSink(log_);
   if (!options.store) options.store = std::make_shared<platform::MemoryPreferencesStore>();
   engine_->SetService<platform::PreferencesStore>(options.store);
+  if (!options.assetsDir.empty()) platform::AssetDirectory::Install(*engine_, options.assetsDir);
 }
 
 platform::PreferencesStore& EngineHarness::Store() { return *engine_->Service<platform::PreferencesStore>(); }

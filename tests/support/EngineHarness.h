@@ -18,6 +18,8 @@ struct EngineHarnessOptions {
   double frameDelta = 1.0 / 60.0;
   // The saved game; a fresh in-memory store when not given.
   std::shared_ptr<platform::PreferencesStore> store = nullptr;
+  // Where sounds and pictures are read from; empty: the engine's default.
+  std::string assetsDir = {};
 };
 
 // An engine for one test: build a scene in code, step frames with a chosen delta and time scale

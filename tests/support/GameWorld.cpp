@@ -5,16 +5,15 @@
 #include "data/DataManager.h"
 #include "input/hub/VehicleInputReading.h"
 #include "platform/ads/LocalAdService.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/input/HeadlessInputDevice.h"
-#include "platform/media/SpriteAsset.h"
 #include "platform/net/HttpClient.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleInputSource.h"
 #include "platform/render/VisibilitySystem.h"
 #include "platform/scenefile/SceneFiles.h"
+#include "platform/system/AssetDirectory.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/TextLabel.h"
@@ -36,10 +35,6 @@ GameWorld::GameWorld()
       http(std::make_shared<platform::HttpClient>()),
       settings(std::make_shared<platform::Settings>()) {
   RegisterAllGameTypes();
-  previousSounds_ = platform::AudioClip::AssetsDirectory();
-  previousPictures_ = platform::SpriteAsset::AssetsDirectory();
-  platform::AudioClip::SetAssetsDirectory(kAssets);
-  platform::SpriteAsset::SetAssetsDirectory(kAssets);
 
   platform::Engine& engine = harness.Engine();
   engine.SetService<platform::PreferencesStore>(store);
@@ -56,13 +51,11 @@ GameWorld::GameWorld()
     VehicleInputReading r = ReadVehicleInput();
     return platform::VehicleInput{r.throttle, r.brake, r.steering};
   }));
+  platform::AssetDirectory::Install(engine, kAssets);
   platform::SceneFiles::Install(engine, kAssets);
 }
 
-GameWorld::~GameWorld() {
-  platform::AudioClip::SetAssetsDirectory(previousSounds_);
-  platform::SpriteAsset::SetAssetsDirectory(previousPictures_);
-}
+GameWorld::~GameWorld() = default;
 
 void GameWorld::Load(const std::string& scene) {
   if (!harness.Engine().LoadSceneNow(scene)) throw std::runtime_error("the scene \"" + scene + "\" did not load");

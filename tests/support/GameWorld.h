@@ -60,10 +60,6 @@ class GameWorld {
   std::shared_ptr<platform::Settings> settings;
   EngineHarness harness;
   PointerDriver pointer{harness};
-
- private:
-  std::string previousSounds_;
-  std::string previousPictures_;
 };
 
 }  // namespace ragdash::test

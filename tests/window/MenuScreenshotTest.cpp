@@ -10,10 +10,8 @@
 #include "data/DataManager.h"
 #include "frontend/CarShowroomManager.h"
 #include "frontend/Settings.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/time/Engine.h"
-#include "platform/media/SpriteAsset.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/scenefile/SceneFiles.h"
@@ -61,10 +59,6 @@ class MenuScreenshotTest : public ::testing::Test {
   void SetUp() override {
     if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
     test::RegisterAllGameTypes();
-    previousSounds = platform::AudioClip::AssetsDirectory();
-    previousPictures = platform::SpriteAsset::AssetsDirectory();
-    platform::AudioClip::SetAssetsDirectory(kAssets);
-    platform::SpriteAsset::SetAssetsDirectory(kAssets);
     platform::Engine& engine = harness.Engine();
     engine.SetScreenSize(kWidth, kHeight);
     engine.SetService<platform::AudioDevice>(std::make_shared<platform::NullAudioDevice>());
@@ -76,12 +70,6 @@ class MenuScreenshotTest : public ::testing::Test {
     platform::SceneFiles::Install(engine, kAssets);
     ASSERT_TRUE(engine.LoadSceneNow("Menu")) << testing::PrintToString(harness.Log().Errors());
   }
-  void TearDown() override {
-    if (!test::HasDisplay()) return;
-    platform::AudioClip::SetAssetsDirectory(previousSounds);
-    platform::SpriteAsset::SetAssetsDirectory(previousPictures);
-  }
-
   platform::Screenshot Capture(int frames) {
     platform::WindowOptions options;
     options.width = kWidth;
@@ -97,10 +85,8 @@ class MenuScreenshotTest : public ::testing::Test {
   std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
   std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>();
   std::shared_ptr<platform::Settings> settings = std::make_shared<platform::Settings>();
-  test::EngineHarness harness{{.store = store}};
+  test::EngineHarness harness{{.store = store, .assetsDir = kAssets}};
   test::PointerDriver pointer{harness};
-  std::string previousSounds;
-  std::string previousPictures;
 };
 
 TEST_F(MenuScreenshotTest, TheFirstRunShowsTheThreeGraphicsButtonsWhereTheSceneLaysThemOut) {

@@ -11,21 +11,25 @@
 #include <stdexcept>
 
 #include "platform/core/log/Log.h"
+#include "platform/core/time/Engine.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/system/AssetDirectory.h"
 
 namespace ragdash::platform {
 
 namespace {
 
-std::string& AssetsRoot() {
-  static std::string root = "assets";
-  return root;
-}
+// The clips an engine has decoded, by file.
+struct ClipCache {
+  std::map<std::string, std::shared_ptr<const AudioClipData>> clips;
 
-std::map<std::string, std::shared_ptr<const AudioClipData>>& Cache() {
-  static std::map<std::string, std::shared_ptr<const AudioClipData>> cache;
-  return cache;
-}
+  static ClipCache& Of(Engine& engine) {
+    if (auto* cache = engine.Service<ClipCache>()) return *cache;
+    auto cache = std::make_shared<ClipCache>();
+    engine.SetService<ClipCache>(cache);
+    return *cache;
+  }
+};
 
 std::uint32_t ReadU32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -115,25 +119,19 @@ AudioClip AudioClip::LoadWav(const std::string& path) {
   return FromSamples(std::filesystem::path(path).stem().string(), static_cast<int>(rate), channels, std::move(samples));
 }
 
-AudioClip AudioClip::FromAsset(const std::string& relativePath) {
-  auto& cache = Cache();
-  if (auto it = cache.find(relativePath); it != cache.end()) return AudioClip(it->second);
+AudioClip AudioClip::FromAsset(Engine& engine, const std::string& relativePath) {
+  auto& cache = ClipCache::Of(engine).clips;
+  const std::string file = AssetDirectory::Of(engine).File(relativePath);
+  if (auto it = cache.find(file); it != cache.end()) return AudioClip(it->second);
   try {
-    AudioClip clip = LoadWav((std::filesystem::path(AssetsRoot()) / relativePath).string());
-    cache[relativePath] = clip.Data();
+    AudioClip clip = LoadWav(file);
+    cache[file] = clip.Data();
     return clip;
   } catch (const std::exception& error) {
     Log::Error(Format("Cannot load the sound clip: {0}", error.what()));
     return {};
   }
 }
-
-void AudioClip::SetAssetsDirectory(std::string directory) {
-  AssetsRoot() = std::move(directory);
-  Cache().clear();
-}
-
-const std::string& AudioClip::AssetsDirectory() { return AssetsRoot(); }
 
 const std::string& AudioClip::Name() const {
   static const std::string none;

@@ -9,6 +9,8 @@
 
 namespace ragdash::platform {
 
+class Engine;
+
 // Decoded sound: interleaved samples in [-1, 1].
 struct AudioClipData {
   std::string name;
@@ -29,11 +31,9 @@ class AudioClip {
   // Decodes a RIFF WAVE file (PCM 8/16/24/32-bit or 32-bit float). Throws std::runtime_error
   // naming the file and what is wrong.
   static AudioClip LoadWav(const std::string& path);
-  // A clip from the assets directory by relative path, decoded once and shared. A file that
-  // cannot be read logs an error and gives an empty clip.
-  static AudioClip FromAsset(const std::string& relativePath);
-  static void SetAssetsDirectory(std::string directory);
-  static const std::string& AssetsDirectory();
+  // A clip from the engine's asset directory by relative path, decoded once per engine and
+  // shared. A file that cannot be read logs an error and gives an empty clip.
+  static AudioClip FromAsset(Engine& engine, const std::string& relativePath);
 
   bool Empty() const { return data_ == nullptr; }
   explicit operator bool() const { return !Empty(); }
@@ -57,7 +57,7 @@ struct FieldTraits<AudioClip> {
   static void Read(FieldReader& reader, AudioClip& value) {
     std::string path;
     reader.ReadAssetPath(path);
-    value = path.empty() ? AudioClip() : AudioClip::FromAsset(path);
+    value = path.empty() ? AudioClip() : AudioClip::FromAsset(reader.GetEngine(), path);
   }
 };
 

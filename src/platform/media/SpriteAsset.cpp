@@ -8,29 +8,33 @@
 #include <vector>
 
 #include "platform/core/log/Log.h"
+#include "platform/core/time/Engine.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/media/Texture.h"
+#include "platform/system/AssetDirectory.h"
 
 namespace ragdash::platform {
 namespace {
 
-std::string& Root() {
-  static std::string root = "assets";
-  return root;
-}
+// The pictures an engine has decoded, by file; null for one that could not be.
+struct PictureCache {
+  std::map<std::string, std::shared_ptr<const Texture>> textures;
 
-std::map<std::string, std::shared_ptr<const Texture>>& Cache() {
-  static std::map<std::string, std::shared_ptr<const Texture>> cache;
-  return cache;
-}
+  static PictureCache& Of(Engine& engine) {
+    if (auto* cache = engine.Service<PictureCache>()) return *cache;
+    auto cache = std::make_shared<PictureCache>();
+    engine.SetService<PictureCache>(cache);
+    return *cache;
+  }
+};
 
 }  // namespace
 
-std::optional<Sprite> SpriteAsset::FromAsset(const std::string& relativePath) {
-  auto& cache = Cache();
-  auto it = cache.find(relativePath);
+std::optional<Sprite> SpriteAsset::FromAsset(Engine& engine, const std::string& relativePath) {
+  auto& cache = PictureCache::Of(engine).textures;
+  const std::string file = AssetDirectory::Of(engine).File(relativePath);
+  auto it = cache.find(file);
   if (it == cache.end()) {
-    std::string file = (std::filesystem::path(Root()) / relativePath).string();
     auto texture = std::make_shared<Texture>(1, 1);
     std::string error;
     std::ifstream in(file, std::ios::binary);
@@ -44,19 +48,12 @@ std::optional<Sprite> SpriteAsset::FromAsset(const std::string& relativePath) {
       Log::Error(Format("Cannot load the picture {0}: {1}", file, error));
       texture = nullptr;
     }
-    it = cache.emplace(relativePath, std::move(texture)).first;
+    it = cache.emplace(file, std::move(texture)).first;
   }
   if (!it->second) return std::nullopt;
   const Texture& texture = *it->second;
   return Sprite::Create(it->second, {0, 0, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())},
                         {0.5f, 0.5f});
 }
-
-void SpriteAsset::SetAssetsDirectory(std::string directory) {
-  Root() = std::move(directory);
-  Cache().clear();
-}
-
-const std::string& SpriteAsset::AssetsDirectory() { return Root(); }
 
 }  // namespace ragdash::platform

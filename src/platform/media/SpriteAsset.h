@@ -9,14 +9,14 @@
 
 namespace ragdash::platform {
 
+class Engine;
+
 // Pictures in the assets directory as sprites over the whole picture, pivot in the middle.
 class SpriteAsset {
  public:
-  // Decoded once per path and shared. A file that cannot be read or decoded logs an error and
-  // gives no sprite.
-  static std::optional<Sprite> FromAsset(const std::string& relativePath);
-  static void SetAssetsDirectory(std::string directory);
-  static const std::string& AssetsDirectory();
+  // From the engine's asset directory, decoded once per engine and shared. A file that cannot be
+  // read or decoded logs an error and gives no sprite.
+  static std::optional<Sprite> FromAsset(Engine& engine, const std::string& relativePath);
 };
 
 // Scene files give a sprite as an asset path; an empty path (or null) means no picture.
@@ -25,7 +25,7 @@ struct FieldTraits<std::optional<Sprite>> {
   static void Read(FieldReader& reader, std::optional<Sprite>& value) {
     std::string path;
     reader.ReadAssetPath(path);
-    value = path.empty() ? std::nullopt : SpriteAsset::FromAsset(path);
+    value = path.empty() ? std::nullopt : SpriteAsset::FromAsset(reader.GetEngine(), path);
   }
 };
 

@@ -617,6 +617,8 @@ class JsonFieldReader final : public FieldReader {
     path = text;
   }
 
+  Engine& GetEngine() override { return s_.lookupScene.GetEngine(); }
+
   // Reads one field, naming the place in whatever the field's own conversion throws.
   static void ReadField(BuildScope& s, const FieldInfo& field, void* owner, const Json& value, const std::string& place) {
     JsonFieldReader reader(s, value, place);

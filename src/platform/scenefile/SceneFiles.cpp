@@ -7,6 +7,7 @@
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/Scene.h"
 #include "platform/scenefile/SceneFileLoader.h"
+#include "platform/system/AssetDirectory.h"
 
 namespace ragdash::platform {
 
@@ -41,6 +42,7 @@ std::vector<std::string> SceneFiles::CheckDirectory(const std::string& directory
   // A scratch engine, and one batch held open around all of it: each scene is gone before the
   // batch ends, so no hook of anything built here runs.
   Engine engine;
+  if (!assetsDir.empty()) AssetDirectory::Install(engine, assetsDir);
   SceneFileLoader loader(assetsDir);
   engine.BuildBatch([&] {
     for (const auto& file : files) {

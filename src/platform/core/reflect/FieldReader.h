@@ -17,6 +17,7 @@ namespace ragdash::platform {
 
 class Behaviour;
 class CallbackList;
+class Engine;
 class SceneObject;
 struct FieldInfo;
 
@@ -49,6 +50,8 @@ class FieldReader {
   virtual void ReadTemplate(TemplateRef& value) = 0;
   // A file in the assets (a sound, a picture), as a path relative to the assets directory.
   virtual void ReadAssetPath(std::string& path) = 0;
+  // The engine the objects are built in: asset loaders find its asset directory there.
+  virtual Engine& GetEngine() = 0;
 };
 
 }  // namespace ragdash::platform
