@@ -5,7 +5,12 @@
 #include <limits>
 #include <random>
 
+#include "platform/core/scene/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RendererBounds.h"
 #include "platform/render/ViewFrustum.h"
+#include "platform/render/VisibilitySystem.h"
+#include "support/EngineHarness.h"
 
 namespace ragdash::platform {
 namespace {
@@ -45,7 +50,7 @@ TEST(ViewFrustumTest, TheSphereShortcutAlwaysGivesTheCornersAnswer) {
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
   int in = 0, out = 0;
   for (int v = 0; v < 40; ++v) {
-    const ViewFrustum view = MakeView({uniform(-500, 500), uniform(-20, 50), uniform(-500, 500)},
+    const ViewFrustum view = MakeView({uniform(-3000, 3000), uniform(-20, 50), uniform(-3000, 3000)},
                                       {uniform(-30, 30), uniform(0, 360), uniform(-10, 10)}, uniform(20, 110),
                                       uniform(0.5f, 2.4f));
     for (int b = 0; b < 4000; ++b) {
@@ -101,6 +106,53 @@ TEST(ViewFrustumTest, ACornerThatIsNotANumberLeavesTheAnswerToTheCorners) {
   const bool corners = view.MayContain(box.corners);
   EXPECT_EQ(view.MayContain(box.corners, {std::numeric_limits<float>::quiet_NaN(), 0, -10}, box.radius), corners);
   EXPECT_EQ(view.MayContain(box.corners, box.center, std::numeric_limits<float>::infinity()), corners);
+}
+
+// The pass keeps a sphere per box from the box's pose alone: under turned, scaled parents far from
+// the origin, beside a moving camera, every box is still seen exactly as its corners say.
+TEST(ViewFrustumTest, ThePassSeesEveryBoxAsItsCornersSay) {
+  test::EngineHarness harness;
+  VisibilitySystem::Install(harness.Engine());
+  SceneObject* eye = harness.CreateObject("Eye");
+  eye->AddBehaviour<Camera>();
+  std::mt19937 random(7);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  auto turn = [&] { return Quaternion::Euler({uniform(0, 360), uniform(0, 360), uniform(0, 360)}); };
+  SceneObject* yard = harness.CreateObject("Yard");
+  yard->GetTransform().SetPosition({2500, 3, -1800});
+  yard->GetTransform().SetRotation(turn());
+  yard->GetTransform().SetLocalScale({1.5f, 0.75f, 2});
+  std::vector<RendererBounds*> boxes;
+  for (int i = 0; i < 600; ++i) {
+    SceneObject* crate = harness.CreateObject("Crate", i % 2 ? yard : nullptr);
+    crate->GetTransform().SetLocalPosition({uniform(-60, 60), uniform(-10, 10), uniform(-60, 60)});
+    crate->GetTransform().SetLocalRotation(turn());
+    crate->GetTransform().SetLocalScale({uniform(0.2f, 3), uniform(0.2f, 3), uniform(0.2f, 3)});
+    if (i % 2 == 0) crate->GetTransform().SetPosition(crate->GetTransform().Position() + Vector3{2500, 0, -1800});
+    auto* bounds = crate->AddBehaviour<RendererBounds>();
+    bounds->SetBox({uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)}, {uniform(0, 4), uniform(0, 4), uniform(0, 4)});
+    boxes.push_back(bounds);
+  }
+  int seen = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    eye->GetTransform().SetPosition(Vector3{2500, 2, -1800} + Vector3{uniform(-40, 40), uniform(-3, 3), uniform(-40, 40)});
+    eye->GetTransform().SetRotation(Quaternion::Euler({uniform(-20, 20), uniform(0, 360), 0}));
+    harness.Step();
+    const ViewFrustum view = ViewFrustum::Of(*eye->GetBehaviour<Camera>(), harness.Engine());
+    for (RendererBounds* bounds : boxes) {
+      const Transform& t = bounds->GetTransform();
+      Vector3 corners[8];
+      for (int i = 0; i < 8; ++i) {
+        const Vector3 half = bounds->Size() * 0.5f;
+        corners[i] = t.TransformPoint(bounds->Center() + Vector3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                                                 i & 4 ? half.z : -half.z});
+      }
+      ASSERT_EQ(bounds->IsVisible(), view.MayContain(corners)) << "frame " << frame;
+      seen += bounds->IsVisible();
+    }
+  }
+  EXPECT_GT(seen, 1000);
+  EXPECT_LT(seen, 40 * 600 - 1000);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/render/RendererBounds.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,16 +33,32 @@ const Vector3 (&RendererBounds::WorldCorners() const)[8] {
       Vector3 local{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
       corners_[i] = position + rotation * Vector3::Scale(scale, center_ + local);
     }
-    sphereCenter_ = (corners_[0] + corners_[7]) * 0.5f;
-    float radius = 0;
-    for (const Vector3& corner : corners_) radius = std::max(radius, Vector3::Distance(corner, sphereCenter_));
-    const float sum = Vector3::Dot(sphereCenter_, Vector3::One()) + radius;
-    sphereRadius_ = std::isfinite(sum) ? radius * (1 + 1e-5f) : std::numeric_limits<float>::infinity();
     cornersRevision_ = revision;
     cornersCenter_ = center_;
     cornersSize_ = size_;
   }
   return corners_;
+}
+
+const RendererBounds::Sphere& RendererBounds::WorldSphere() const {
+  const Transform& t = GetTransform();
+  const std::uint64_t revision = t.PoseRevision();
+  if (revision != sphereRevision_ || center_ != sphereBoxCenter_ || size_ != sphereBoxSize_) {
+    // Every corner lies |scale * half| from the turned middle; the rest covers the corners'
+    // rounding, which grows with how far from the origin they are.
+    const Vector3 position = t.Position();
+    const Vector3 scale = t.LossyScale();
+    const Vector3 middle = Vector3::Scale(scale, center_);
+    const float reach = Vector3::Scale(scale, size_ * 0.5f).Length();
+    sphere_.center = position + t.Rotation() * middle;
+    sphere_.radius = reach + 1e-5f * (position.Length() + middle.Length() + reach) + 1e-6f;
+    if (!std::isfinite(sphere_.radius + Vector3::Dot(sphere_.center, Vector3::One())))
+      sphere_.radius = std::numeric_limits<float>::infinity();
+    sphereRevision_ = revision;
+    sphereBoxCenter_ = center_;
+    sphereBoxSize_ = size_;
+  }
+  return sphere_;
 }
 
 }  // namespace ragdash::platform

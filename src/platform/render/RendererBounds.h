@@ -44,16 +44,21 @@ class RendererBounds : public Behaviour {
   friend class VisibilitySystem;
   // The box's eight corners in the world, kept while the pose and the box stay as they were.
   const Vector3 (&WorldCorners() const)[8];
-  // A sphere around those corners, kept with them (infinite when a corner is not finite).
-  Vector3 SphereCenter() const { return sphereCenter_; }
-  float SphereRadius() const { return sphereRadius_; }
+  // A sphere that holds those corners, kept the same way (infinite when the pose is not finite).
+  struct Sphere {
+    Vector3 center;
+    float radius = 0;
+  };
+  const Sphere& WorldSphere() const;
 
   mutable Vector3 corners_[8];
-  mutable Vector3 sphereCenter_;
-  mutable float sphereRadius_ = 0;
   mutable std::uint64_t cornersRevision_ = 0;
   mutable Vector3 cornersCenter_;
   mutable Vector3 cornersSize_;
+  mutable Sphere sphere_;
+  mutable std::uint64_t sphereRevision_ = 0;
+  mutable Vector3 sphereBoxCenter_;
+  mutable Vector3 sphereBoxSize_;
   bool visible_ = false;
   // Whether this box took part in the last pass, and what its object was last told then.
   bool known_ = false;

@@ -40,19 +40,27 @@ void ViewFrustum::Prepare() {
   planes_[5] = plane(-rowY - rowZ * tanY, 0);
 }
 
-bool ViewFrustum::MayContain(const Vector3 (&corners)[8], Vector3 sphereCenter, float sphereRadius) const {
+ViewFrustum::Sphere ViewFrustum::Classify(Vector3 sphereCenter, float sphereRadius) const {
   const Vector3 d = sphereCenter - position;
-  // Far wider than the rounding of either test, so that the sphere decides only where the
-  // corners would decide the same. NaN anywhere fails every comparison and leaves it to them.
+  // NaN anywhere fails every comparison and leaves the answer to the corners.
   const float slack = 1e-4f * (d.Length() + sphereRadius) + 1e-4f;
   bool inside = true;
   for (const Plane& p : planes_) {
     const float outside = Vector3::Dot(p.gradient, d) + p.offset;
     const float reach = p.length * (sphereRadius + slack);
-    if (outside - reach > 0) return false;
+    if (outside - reach > 0) return Sphere::Outside;
     if (!(outside + reach < 0)) inside = false;
   }
-  return inside || MayContain(corners);
+  return inside ? Sphere::Inside : Sphere::NearAPlane;
+}
+
+bool ViewFrustum::MayContain(const Vector3 (&corners)[8], Vector3 sphereCenter, float sphereRadius) const {
+  switch (Classify(sphereCenter, sphereRadius)) {
+    case Sphere::Inside: return true;
+    case Sphere::Outside: return false;
+    case Sphere::NearAPlane: break;
+  }
+  return MayContain(corners);
 }
 
 bool ViewFrustum::MayContain(const Vector3 (&corners)[8]) const {

@@ -29,8 +29,12 @@ struct ViewFrustum {
   // Whether any part of the box with these eight world corners may be in view (a box that
   // lies wholly outside one plane is out; near the edges this errs towards visible).
   bool MayContain(const Vector3 (&corners)[8]) const;
-  // The same answer, found from a sphere around the corners for every box that is clearly in or
-  // clearly out; only a box near a plane has its corners tested.
+  // Where a sphere around a box's corners lies: the box is in view when the sphere is wholly
+  // inside, out of it when the sphere is wholly outside one plane, and only a box near a plane
+  // needs its corners tested. The slack is far beyond rounding, so the answer is the corners'.
+  enum class Sphere { Inside, Outside, NearAPlane };
+  Sphere Classify(Vector3 sphereCenter, float sphereRadius) const;
+  // The corners' answer, found from the sphere where it can be.
   bool MayContain(const Vector3 (&corners)[8], Vector3 sphereCenter, float sphereRadius) const;
 
  private:

@@ -23,11 +23,18 @@ void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
 
   // Every box is tested; an object is visible while any of its boxes is.
   const auto& boxes = RendererBounds::AllEnabled(engine);
+  // A box's corners are turned only when its sphere alone cannot tell.
   for (RendererBounds* bounds : boxes) {
-    const Vector3(&corners)[8] = bounds->WorldCorners();
+    const RendererBounds::Sphere& sphere = bounds->WorldSphere();
     bool visible = false;
-    for (const ViewFrustum& view : views_)
-      if ((visible = view.MayContain(corners, bounds->SphereCenter(), bounds->SphereRadius()))) break;
+    for (const ViewFrustum& view : views_) {
+      switch (view.Classify(sphere.center, sphere.radius)) {
+        case ViewFrustum::Sphere::Inside: visible = true; break;
+        case ViewFrustum::Sphere::Outside: break;
+        case ViewFrustum::Sphere::NearAPlane: visible = view.MayContain(bounds->WorldCorners()); break;
+      }
+      if (visible) break;
+    }
     bounds->visible_ = visible;
   }
   // The boxes of one object side by side, each object's in registry order; kept until a box
