@@ -89,7 +89,7 @@ void HubDriver::OnPhysicsStep() {
     const auto* body = controller->Object().GetBehaviour<platform::RigidBody>();
     platform::PathDriving around = driving;
     traffic_.Plan(transform, body ? body->Velocity() : platform::Vector3{},
-                  view_.Around(controller->Object(), Time().FixedDeltaTime()), command.offsetFromPath, roadHalfWidth, around);
+                  view_.Around(controller->Object()), command.offsetFromPath, roadHalfWidth, around);
     command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), around, target_);
   }
   if (crash && speed >= crashSpeed && command.bend < 10) {

@@ -40,7 +40,7 @@ void AiDriver::OnPhysicsStep() {
   float speed = car->CurrentSpeed();
   // Where the car stands against the path first, then the cars in its way.
   PathCommand placed = SteerAlongPath(points, GetTransform(), speed, car->MaxSteerAngle(), driving, target_);
-  traffic_.Plan(GetTransform(), body ? body->Velocity() : Vector3{}, view_.Around(Object(), Time().FixedDeltaTime()),
+  traffic_.Plan(GetTransform(), body ? body->Velocity() : Vector3{}, view_.Around(Object()),
                 placed.offsetFromPath, roadHalfWidth_,
                 driving);
   PathCommand command = SteerAlongPath(points, GetTransform(), speed, car->MaxSteerAngle(), driving, target_);

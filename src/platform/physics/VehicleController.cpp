@@ -85,6 +85,16 @@ void VehicleController::OnEnabled() {
 
 void VehicleController::OnDisabled() { Release(); }
 
+const std::vector<VehicleController*>& VehicleController::AllEnabled(Engine& engine) {
+  return engine.Registry<VehicleController>().Members();
+}
+
+void VehicleController::OnRegistration(bool joined) {
+  auto& registry = GetEngine().Registry<VehicleController>();
+  if (joined) registry.Join(*this);
+  else registry.Leave(*this);
+}
+
 void VehicleController::Release() {
   if (!backend_) return;
   if (backend_->vehicle) backend_->world->BulletWorld().removeAction(backend_->vehicle.get());

@@ -70,6 +70,9 @@ class VehicleController : public Behaviour {
   float WheelRadius() const { return wheelRadius_; }
   float Wheelbase() const { return frontAxle_ - rearAxle_; }
 
+  // The enabled cars on active objects, in the order they were enabled.
+  static const std::vector<VehicleController*>& AllEnabled(Engine& engine);
+
   static void Describe(TypeBuilder<VehicleController>& t) {
     t.Field("engineTorque", &VehicleController::engineTorque_)
         .Field("maxSpeed", &VehicleController::maxSpeed_)
@@ -97,6 +100,7 @@ class VehicleController : public Behaviour {
   void OnEnabled() override;
   void OnDisabled() override;
   void OnLateFrame() override;
+  void OnRegistration(bool joined) override;
 
  private:
   struct Backend;
