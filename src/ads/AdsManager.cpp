@@ -9,7 +9,7 @@
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/net/EngineHttp.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 
 namespace ragdash {
 
@@ -18,7 +18,7 @@ using platform::Log;
 platform::Ref<AdsManager> AdsManager::instance;
 
 AdsManager::AdsManager() {
-  if (platform::Engine::HasCurrent()) url = platform::Settings::Of(platform::Engine::Current()).url;
+  if (platform::Engine::HasCurrent()) url = platform::ServiceSettings::Of(platform::Engine::Current()).url;
 }
 
 void AdsManager::OnCreate() {

@@ -12,7 +12,7 @@
 #include "platform/media/Texture.h"
 #include "platform/net/EngineHttp.h"
 #include "platform/net/UrlEncoding.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 #include "platform/system/SystemServices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -22,7 +22,7 @@ namespace ragdash {
 using platform::Log;
 
 GetJSON::GetJSON() {
-  if (platform::Engine::HasCurrent()) url = platform::Settings::Of(platform::Engine::Current()).url;
+  if (platform::Engine::HasCurrent()) url = platform::ServiceSettings::Of(platform::Engine::Current()).url;
 }
 
 void GetJSON::OnFirstFrame() { StartTask(LoadJSON()); }
@@ -107,7 +107,7 @@ void GetJSON::HouseAdClicked() {
     return;
   }
   // The identifier comes from outside: encoded, it cannot change the address around it.
-  const auto& settings = platform::Settings::Of(GetEngine());
+  const auto& settings = platform::ServiceSettings::Of(GetEngine());
   platform::SystemServices::Of(GetEngine()).OpenUrl(settings.StoreDetailsUrl + platform::UrlEncoding::EncodeComponent(id));
 }
 
@@ -115,7 +115,7 @@ void GetJSON::HouseAdCloseClicked() { HouseAd->SetActive(false); }
 
 void GetJSON::FRateClicked() {
   auto& services = platform::SystemServices::Of(GetEngine());
-  services.OpenUrl(platform::Settings::Of(GetEngine()).StoreDetailsUrl + services.ApplicationIdentifier());
+  services.OpenUrl(platform::ServiceSettings::Of(GetEngine()).StoreDetailsUrl + services.ApplicationIdentifier());
   DataManager::Of(GetEngine()).Store().SetInt(DataManager::ratedKey, 10);
   FRatePanel->SetActive(false);
 }

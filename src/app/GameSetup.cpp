@@ -19,7 +19,7 @@
 #include "platform/system/AssetDirectory.h"
 #include "platform/system/DataDirectory.h"
 #include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 
 #ifndef RAGDASH_DEFAULT_ASSETS_DIR
 #define RAGDASH_DEFAULT_ASSETS_DIR "assets"
@@ -89,12 +89,12 @@ void GameSetup::PrepareServices(platform::Engine& engine, const AppOptions& opti
                                 const std::filesystem::path& dataDir) {
   using namespace platform;
   // Addresses outside the game: settings.json in the data directory, then the command line.
-  auto settings = std::make_shared<Settings>(Settings::Load(dataDir));
+  auto settings = std::make_shared<ServiceSettings>(ServiceSettings::Load(dataDir));
   if (!options.configUrl.empty()) {
     std::string error;
     if (!settings->Set("url", options.configUrl, &error)) Log::Error(error);
   }
-  engine.SetService<Settings>(settings);
+  engine.SetService<ServiceSettings>(settings);
   engine.SetService<SystemServices>(std::make_shared<HeadlessSystemServices>(settings->applicationId));
   LocalAdService::Install(engine, settings->ads);
 

@@ -5,7 +5,7 @@
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/render/RenderQuality.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 #include "platform/system/SystemServices.h"
 #include "ui/LoopAnimator.h"
 #include "ui/UIManager.h"
@@ -60,7 +60,7 @@ void MainMenuManager::CheckForNewEvent() {
 void MainMenuManager::ShowMainMenu() { UIManager::instance->ShowUiElement("MainMenu"); }
 
 void MainMenuManager::MoreGames() {
-  platform::SystemServices::Of(GetEngine()).OpenUrl(platform::Settings::Of(GetEngine()).StoreDeveloperUrl);
+  platform::SystemServices::Of(GetEngine()).OpenUrl(platform::ServiceSettings::Of(GetEngine()).StoreDeveloperUrl);
 }
 
 }  // namespace ragdash

@@ -1,7 +1,7 @@
 #include "frontend/RatePanel.h"
 
 #include "data/DataManager.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 #include "platform/system/SystemServices.h"
 #include "ui/UIManager.h"
 
@@ -15,7 +15,7 @@ void RatePanel::HidePanel() { UIManager::instance->HideUiElement("RatePanel"); }
 
 void RatePanel::Rate() {
   platform::SystemServices& system = platform::SystemServices::Of(GetEngine());
-  system.OpenUrl(platform::Settings::Of(GetEngine()).StoreDetailsUrl + system.ApplicationIdentifier());
+  system.OpenUrl(platform::ServiceSettings::Of(GetEngine()).StoreDetailsUrl + system.ApplicationIdentifier());
   DataManager::Of(GetEngine()).setRated(true);
   HidePanel();
 }

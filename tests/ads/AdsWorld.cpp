@@ -27,10 +27,10 @@ AdsWorld::AdsWorld() {
   adSettings.defaults.seconds = 0.5f;
   ads_ = platform::LocalAdService::Install(Engine(), adSettings);
 
-  settings_ = std::make_shared<platform::Settings>();
+  settings_ = std::make_shared<platform::ServiceSettings>();
   settings_->url = DocumentUrl();
   settings_->applicationId = kOwnIdentifier;
-  Engine().SetService<platform::Settings>(settings_);
+  Engine().SetService<platform::ServiceSettings>(settings_);
   system_ = std::make_shared<platform::HeadlessSystemServices>(settings_->applicationId);
   Engine().SetService<platform::SystemServices>(system_);
 

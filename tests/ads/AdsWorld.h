@@ -11,7 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 #include "support/EngineHarness.h"
 #include "support/LocalHttpServer.h"
 
@@ -47,7 +47,7 @@ class AdsWorld {
   platform::HttpClient& Http() { return *http_; }
   platform::LocalAdService& Ads() { return *ads_; }
   platform::HeadlessSystemServices& System() { return *system_; }
-  const platform::Settings& Settings() const { return *settings_; }
+  const platform::ServiceSettings& Settings() const { return *settings_; }
   platform::MemoryPreferencesStore& Store() { return *store_; }
   std::string DocumentUrl() const { return server_.Url(kDocumentPath); }
   FrameCounter& Frames() { return *frames_; }
@@ -77,7 +77,7 @@ class AdsWorld {
   std::shared_ptr<platform::HttpClient> http_;
   std::shared_ptr<platform::LocalAdService> ads_;
   std::shared_ptr<platform::HeadlessSystemServices> system_;
-  std::shared_ptr<platform::Settings> settings_;
+  std::shared_ptr<platform::ServiceSettings> settings_;
   std::shared_ptr<platform::MemoryPreferencesStore> store_;
   FrameCounter* frames_ = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "frontend/SettingsPanel.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 
 namespace ragdash {
 namespace {
@@ -265,10 +265,10 @@ TEST(RatePrompt, RatingRecordsItAndClosesThePrompt) {
 
 // The store addresses as settings, and a device that records what it was asked to open.
 std::shared_ptr<platform::HeadlessSystemServices> StoreLinks(test::MenuScene& menu) {
-  auto settings = std::make_shared<platform::Settings>();
+  auto settings = std::make_shared<platform::ServiceSettings>();
   settings->StoreDetailsUrl = "https://store.example/store/apps/details?id=";
   settings->StoreDeveloperUrl = "https://store.example/store/apps/developer?id=Maker";
-  menu.harness.Engine().SetService<platform::Settings>(settings);
+  menu.harness.Engine().SetService<platform::ServiceSettings>(settings);
   auto device = std::make_shared<platform::HeadlessSystemServices>("com.example.ragdash");
   menu.harness.Engine().SetService<platform::SystemServices>(device);
   return device;

@@ -25,7 +25,7 @@
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "support/EngineHarness.h"
@@ -68,7 +68,7 @@ class MenuSceneTest : public ::testing::Test {
     engine.SetService<platform::AudioDevice>(audio);
     engine.AddSystem(http);
     settings->url = test::LocalHttpServer::RefusingUrl("/FOLDER_NAME/data.json");
-    engine.SetService<platform::Settings>(settings);
+    engine.SetService<platform::ServiceSettings>(settings);
     engine.SetService<platform::SystemServices>(
         std::make_shared<platform::HeadlessSystemServices>(settings->applicationId));
     platform::SceneFiles::Install(engine, kAssets);
@@ -115,7 +115,7 @@ class MenuSceneTest : public ::testing::Test {
   std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
   std::shared_ptr<platform::NullAudioDevice> audio = std::make_shared<platform::NullAudioDevice>();
   std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>();
-  std::shared_ptr<platform::Settings> settings = std::make_shared<platform::Settings>();
+  std::shared_ptr<platform::ServiceSettings> settings = std::make_shared<platform::ServiceSettings>();
   test::EngineHarness harness{{.store = store, .assetsDir = kAssets}};
   test::PointerDriver pointer{harness};
   std::vector<std::string> racesBuilt;

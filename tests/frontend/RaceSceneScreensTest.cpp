@@ -14,7 +14,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 #include "race/PositionDisplayBar.h"
 #include "race/PositionsPanel.h"
 #include "race/RaceOverPanel.h"

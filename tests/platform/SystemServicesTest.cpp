@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 #include "support/EngineHarness.h"
 
 namespace ragdash::platform {
@@ -56,9 +56,9 @@ TEST(SystemServicesTest, OpensOnlyWebAddresses) {
 
 TEST(SystemServicesTest, AnEngineWithoutServicesGetsHeadlessOnesWithTheSettingsIdentifier) {
   test::EngineHarness harness;
-  auto settings = std::make_shared<Settings>();
+  auto settings = std::make_shared<ServiceSettings>();
   settings->applicationId = "org.example.configured";
-  harness.Engine().SetService<Settings>(settings);
+  harness.Engine().SetService<ServiceSettings>(settings);
   SystemServices& services = SystemServices::Of(harness.Engine());
   EXPECT_EQ(services.ApplicationIdentifier(), "org.example.configured");
   EXPECT_EQ(&SystemServices::Of(harness.Engine()), &services);

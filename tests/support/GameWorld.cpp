@@ -15,7 +15,7 @@
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/system/AssetDirectory.h"
 #include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 #include "platform/ui/TextLabel.h"
 #include "support/GameTypes.h"
 #include "support/LocalHttpServer.h"
@@ -33,7 +33,7 @@ GameWorld::GameWorld()
     : store(std::make_shared<platform::SqlitePreferencesStore>(dataDir.Path())),
       audio(std::make_shared<platform::NullAudioDevice>()),
       http(std::make_shared<platform::HttpClient>()),
-      settings(std::make_shared<platform::Settings>()) {
+      settings(std::make_shared<platform::ServiceSettings>()) {
   RegisterAllGameTypes();
 
   platform::Engine& engine = harness.Engine();
@@ -41,7 +41,7 @@ GameWorld::GameWorld()
   engine.SetService<platform::AudioDevice>(audio);
   engine.AddSystem(http);
   settings->url = LocalHttpServer::RefusingUrl("/FOLDER_NAME/data.json");
-  engine.SetService<platform::Settings>(settings);
+  engine.SetService<platform::ServiceSettings>(settings);
   engine.SetService<platform::SystemServices>(std::make_shared<platform::HeadlessSystemServices>(settings->applicationId));
   platform::LocalAdService::Install(engine, settings->ads);
   platform::HeadlessInputDevice::Install(engine);

@@ -16,7 +16,7 @@ class UIElement;
 namespace ragdash::platform {
 class HttpClient;
 class NullAudioDevice;
-struct Settings;
+struct ServiceSettings;
 }  // namespace ragdash::platform
 
 namespace ragdash::test {
@@ -57,7 +57,7 @@ class GameWorld {
   std::shared_ptr<platform::SqlitePreferencesStore> store;
   std::shared_ptr<platform::NullAudioDevice> audio;
   std::shared_ptr<platform::HttpClient> http;
-  std::shared_ptr<platform::Settings> settings;
+  std::shared_ptr<platform::ServiceSettings> settings;
   EngineHarness harness;
   PointerDriver pointer{harness};
 };

@@ -7,7 +7,7 @@
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 
 namespace ragdash::platform {
 
@@ -55,7 +55,7 @@ bool SystemServices::OpenUrl(std::string_view url) {
 
 SystemServices& SystemServices::Of(Engine& engine) {
   if (SystemServices* services = engine.Service<SystemServices>()) return *services;
-  auto fallback = std::make_shared<HeadlessSystemServices>(Settings::Of(engine).applicationId);
+  auto fallback = std::make_shared<HeadlessSystemServices>(ServiceSettings::Of(engine).applicationId);
   engine.SetService<SystemServices>(fallback);
   return *fallback;
 }

@@ -1,4 +1,4 @@
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 namespace ragdash::platform {
 namespace {
 
-TEST(SettingsTest, DefaultsPointAtLoopbackAndTheStore) {
-  const Settings settings;
+TEST(ServiceSettingsTest, DefaultsPointAtLoopbackAndTheStore) {
+  const ServiceSettings settings;
   EXPECT_EQ(settings.url.rfind("http://", 0), 0u);
   EXPECT_NE(settings.url.find("/FOLDER_NAME/data.json"), std::string::npos);
   EXPECT_EQ(settings.StoreDetailsUrl, "https://play.google.com/store/apps/details?id=");
@@ -28,13 +28,13 @@ TEST(SettingsTest, DefaultsPointAtLoopbackAndTheStore) {
 struct ParseCase {
   const char* name;
   std::string text;
-  std::function<void(const Settings&)> check;
+  std::function<void(const ServiceSettings&)> check;
   // Parts every error line must show, one entry per expected line; empty: no error.
   std::vector<std::string> errors;
 };
 
-TEST(SettingsTest, ReadsWhatItCanAndNamesWhatItCannot) {
-  const Settings defaults;
+TEST(ServiceSettingsTest, ReadsWhatItCanAndNamesWhatItCannot) {
+  const ServiceSettings defaults;
   const ParseCase cases[] = {
       {"everything",
        R"({"url": "http://127.0.0.1:9000/FOLDER_NAME/data.json",
@@ -43,7 +43,7 @@ TEST(SettingsTest, ReadsWhatItCanAndNamesWhatItCannot) {
            "DeveloperId": "Someone", "ApplicationId": "org.example.game",
            "ads": {"rewardedVideo": {"ready": false, "result": "Skipped", "seconds": 0.25},
                    "video": {"result": "Failed"}}})",
-       [](const Settings& s) {
+       [](const ServiceSettings& s) {
          EXPECT_EQ(s.url, "http://127.0.0.1:9000/FOLDER_NAME/data.json");
          EXPECT_EQ(s.StoreDetailsUrl, "https://store.example/details?id=");
          EXPECT_EQ(s.StoreDeveloperUrl, "https://store.example/dev?id=me");
@@ -59,33 +59,33 @@ TEST(SettingsTest, ReadsWhatItCanAndNamesWhatItCannot) {
        },
        {}},
       {"developer page follows the developer id", R"({"DeveloperId": "Other Maker"})",
-       [](const Settings& s) {
+       [](const ServiceSettings& s) {
          EXPECT_EQ(s.StoreDeveloperUrl, "https://play.google.com/store/apps/developer?id=Other%20Maker");
        },
        {}},
       {"not JSON", R"({"url": "http://a/b",)",
-       [&](const Settings& s) { EXPECT_EQ(s.url, defaults.url); }, {"settings.json: not JSON"}},
-      {"not an object", R"(["http://a/b"])", [&](const Settings& s) { EXPECT_EQ(s.url, defaults.url); },
+       [&](const ServiceSettings& s) { EXPECT_EQ(s.url, defaults.url); }, {"settings.json: not JSON"}},
+      {"not an object", R"(["http://a/b"])", [&](const ServiceSettings& s) { EXPECT_EQ(s.url, defaults.url); },
        {"settings.json: the top level is not a JSON object"}},
       {"wrong type keeps the other keys", R"({"url": 5, "ApplicationId": "org.example.kept"})",
-       [&](const Settings& s) {
+       [&](const ServiceSettings& s) {
          EXPECT_EQ(s.url, defaults.url);
          EXPECT_EQ(s.applicationId, "org.example.kept");
        },
        {"\"url\" is not a JSON string"}},
       {"address of another scheme", R"({"url": "file:///etc/passwd", "StoreDetailsUrl": "market://details?id="})",
-       [&](const Settings& s) {
+       [&](const ServiceSettings& s) {
          EXPECT_EQ(s.url, defaults.url);
          EXPECT_EQ(s.StoreDetailsUrl, defaults.StoreDetailsUrl);
        },
        {"\"url\" is not an http or https address", "\"StoreDetailsUrl\" is not an http or https address"}},
       {"empty identifier", R"({"ApplicationId": ""})",
-       [&](const Settings& s) { EXPECT_EQ(s.applicationId, defaults.applicationId); }, {"\"ApplicationId\" is empty"}},
-      {"misspelt key", R"({"URL": "http://a/b"})", [&](const Settings& s) { EXPECT_EQ(s.url, defaults.url); },
+       [&](const ServiceSettings& s) { EXPECT_EQ(s.applicationId, defaults.applicationId); }, {"\"ApplicationId\" is empty"}},
+      {"misspelt key", R"({"URL": "http://a/b"})", [&](const ServiceSettings& s) { EXPECT_EQ(s.url, defaults.url); },
        {"unknown setting \"URL\""}},
       {"bad ad entries", R"({"ads": {"rewardedVideo": {"ready": "yes", "result": "finished", "seconds": -1,
                                                        "colour": 1}, "video": 3}})",
-       [](const Settings& s) {
+       [](const ServiceSettings& s) {
          const auto& rewarded = s.ads.For("rewardedVideo");
          EXPECT_TRUE(rewarded.ready);
          EXPECT_EQ(rewarded.result, ShowResult::Finished);
@@ -94,13 +94,13 @@ TEST(SettingsTest, ReadsWhatItCanAndNamesWhatItCannot) {
        {"\"ready\" is not true or false", "\"result\" is not \"Failed\", \"Skipped\" or \"Finished\"",
         "\"seconds\" is not a number of seconds", "unknown setting \"ads\".\"rewardedVideo\".\"colour\"",
         "\"ads\".\"video\" is not a JSON object"}},
-      {"ads not an object", R"({"ads": []})", [](const Settings& s) { EXPECT_TRUE(s.ads.placements.empty()); },
+      {"ads not an object", R"({"ads": []})", [](const ServiceSettings& s) { EXPECT_TRUE(s.ads.placements.empty()); },
        {"\"ads\" is not a JSON object of placements"}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
     test::EngineHarness harness;  // captures the log
-    const Settings settings = Settings::Parse(c.text, "settings.json");
+    const ServiceSettings settings = ServiceSettings::Parse(c.text, "settings.json");
     c.check(settings);
     // Every error line names the file and one expected problem, and every problem has its line.
     const auto errors = harness.Log().Errors();
@@ -119,24 +119,24 @@ TEST(SettingsTest, ReadsWhatItCanAndNamesWhatItCannot) {
   }
 }
 
-TEST(SettingsTest, LoadsTheFileOfTheDataDirectory) {
+TEST(ServiceSettingsTest, LoadsTheFileOfTheDataDirectory) {
   test::EngineHarness harness;
   test::TempDirectory dir;
   // No file: the defaults, quietly.
-  EXPECT_EQ(Settings::Load(dir.Path()).url, Settings{}.url);
+  EXPECT_EQ(ServiceSettings::Load(dir.Path()).url, ServiceSettings{}.url);
   EXPECT_TRUE(harness.Log().Lines().empty());
 
   std::ofstream(dir.Path() / "settings.json") << R"({"url": "http://127.0.0.1:1234/FOLDER_NAME/data.json"})";
-  EXPECT_EQ(Settings::Load(dir.Path()).url, "http://127.0.0.1:1234/FOLDER_NAME/data.json");
+  EXPECT_EQ(ServiceSettings::Load(dir.Path()).url, "http://127.0.0.1:1234/FOLDER_NAME/data.json");
 
   std::ofstream(dir.Path() / "settings.json") << "url = http://x";
-  EXPECT_EQ(Settings::Load(dir.Path()).url, Settings{}.url);
+  EXPECT_EQ(ServiceSettings::Load(dir.Path()).url, ServiceSettings{}.url);
   ASSERT_EQ(harness.Log().Errors().size(), 1u);
   EXPECT_NE(harness.Log().Errors()[0].find((dir.Path() / "settings.json").string()), std::string::npos);
 }
 
 // Files that cannot be settings: each named in one error line, the defaults used.
-TEST(SettingsTest, AFileThatCannotBeSettingsSaysWhatItIs) {
+TEST(ServiceSettingsTest, AFileThatCannotBeSettingsSaysWhatItIs) {
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;
@@ -148,7 +148,7 @@ TEST(SettingsTest, AFileThatCannotBeSettingsSaysWhatItIs) {
       {"a runaway file",
        [](const auto& path) {
          std::ofstream out(path);
-         out << R"({"url": ")" << std::string(Settings::kMaxFileBytes, 'x') << R"("})";
+         out << R"({"url": ")" << std::string(ServiceSettings::kMaxFileBytes, 'x') << R"("})";
        },
        "more than the 65536 a settings file may hold"},
   };
@@ -157,7 +157,7 @@ TEST(SettingsTest, AFileThatCannotBeSettingsSaysWhatItIs) {
     test::EngineHarness harness;
     test::TempDirectory dir;
     c.make(dir.Path() / "settings.json");
-    EXPECT_EQ(Settings::Load(dir.Path()).url, Settings{}.url);
+    EXPECT_EQ(ServiceSettings::Load(dir.Path()).url, ServiceSettings{}.url);
     ASSERT_EQ(harness.Log().Errors().size(), 1u);
     const std::string line = harness.Log().Errors()[0];
     EXPECT_NE(line.find((dir.Path() / "settings.json").string() + ": "), std::string::npos) << line;
@@ -165,14 +165,14 @@ TEST(SettingsTest, AFileThatCannotBeSettingsSaysWhatItIs) {
   }
 }
 
-TEST(SettingsTest, SetOverridesOneTextSetting) {
-  Settings settings;
+TEST(ServiceSettingsTest, SetOverridesOneTextSetting) {
+  ServiceSettings settings;
   std::string error;
   EXPECT_TRUE(settings.Set("url", "http://127.0.0.1:5555/FOLDER_NAME/data.json", &error));
   EXPECT_EQ(settings.url, "http://127.0.0.1:5555/FOLDER_NAME/data.json");
 
   EXPECT_TRUE(settings.Set("DeveloperId", "NewMaker"));
-  EXPECT_EQ(settings.StoreDeveloperUrl, Settings::DeveloperPage("NewMaker"));
+  EXPECT_EQ(settings.StoreDeveloperUrl, ServiceSettings::DeveloperPage("NewMaker"));
   EXPECT_TRUE(settings.Set("StoreDeveloperUrl", "https://store.example/me"));
   EXPECT_TRUE(settings.Set("DeveloperId", "Later"));
   EXPECT_EQ(settings.StoreDeveloperUrl, "https://store.example/me");  // given itself: kept
@@ -184,13 +184,13 @@ TEST(SettingsTest, SetOverridesOneTextSetting) {
   EXPECT_NE(error.find("unknown setting \"Nope\""), std::string::npos);
 }
 
-TEST(SettingsTest, AnEngineWithoutSettingsUsesTheDefaults) {
+TEST(ServiceSettingsTest, AnEngineWithoutSettingsUsesTheDefaults) {
   test::EngineHarness harness;
-  EXPECT_EQ(Settings::Of(harness.Engine()).url, Settings{}.url);
-  auto own = std::make_shared<Settings>();
+  EXPECT_EQ(ServiceSettings::Of(harness.Engine()).url, ServiceSettings{}.url);
+  auto own = std::make_shared<ServiceSettings>();
   own->url = "http://127.0.0.1:1/x";
-  harness.Engine().SetService<Settings>(own);
-  EXPECT_EQ(Settings::Of(harness.Engine()).url, "http://127.0.0.1:1/x");
+  harness.Engine().SetService<ServiceSettings>(own);
+  EXPECT_EQ(ServiceSettings::Of(harness.Engine()).url, "http://127.0.0.1:1/x");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class Engine;
 //    "StoreDeveloperUrl": "https://play.google.com/store/apps/developer?id=RagdashGames",
 //    "DeveloperId": "RagdashGames", "ApplicationId": "com.ragdash.game",
 //    "ads": {"rewardedVideo": {"ready": true, "result": "Finished", "seconds": 1.5}}}
-struct Settings {
+struct ServiceSettings {
   static constexpr std::string_view kFileName = "settings.json";
   // A settings file is a few lines; a larger one is refused whole.
   static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
@@ -43,9 +43,9 @@ struct Settings {
   // settings.json of the data directory over the defaults. A missing file gives the defaults;
   // a file or entry that cannot be used gives an error line naming the file and what is wrong,
   // and the built-in value of whatever it could not give.
-  static Settings Load(const std::filesystem::path& dataDirectory);
+  static ServiceSettings Load(const std::filesystem::path& dataDirectory);
   // The same for a document's text; `source` names it in error lines.
-  static Settings Parse(std::string_view text, std::string_view source);
+  static ServiceSettings Parse(std::string_view text, std::string_view source);
 
   // Sets a text setting by its settings.json key ("url", "StoreDetailsUrl", "StoreDeveloperUrl",
   // "DeveloperId", "ApplicationId"). An unknown key or an unusable value changes nothing and
@@ -53,7 +53,7 @@ struct Settings {
   bool Set(std::string_view key, std::string_view value, std::string* error = nullptr);
 
   // The engine's settings service, else the built-in defaults.
-  static const Settings& Of(const Engine& engine);
+  static const ServiceSettings& Of(const Engine& engine);
 };
 
 }  // namespace ragdash::platform

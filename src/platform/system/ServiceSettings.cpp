@@ -1,4 +1,4 @@
-#include "platform/system/Settings.h"
+#include "platform/system/ServiceSettings.h"
 
 #include <fstream>
 #include <sstream>
@@ -79,12 +79,12 @@ void ReadAds(const Json& value, std::string_view source, AdServiceSettings& ads)
 
 }  // namespace
 
-std::string Settings::DeveloperPage(std::string_view developerId) {
+std::string ServiceSettings::DeveloperPage(std::string_view developerId) {
   return "https://play.google.com/store/apps/developer?id=" + UrlEncoding::EncodeComponent(developerId);
 }
 
-Settings Settings::Parse(std::string_view text, std::string_view source) {
-  Settings settings;
+ServiceSettings ServiceSettings::Parse(std::string_view text, std::string_view source) {
+  ServiceSettings settings;
   Json document;
   try {
     document = Json::parse(text.begin(), text.end());
@@ -118,22 +118,22 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
   return settings;
 }
 
-Settings Settings::Load(const std::filesystem::path& dataDirectory) {
+ServiceSettings ServiceSettings::Load(const std::filesystem::path& dataDirectory) {
   const std::filesystem::path path = dataDirectory / kFileName;
   const std::string source = path.string();
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) return Settings{};
+  if (!std::filesystem::exists(status)) return ServiceSettings{};
   if (std::filesystem::is_directory(status)) {
     Log::ErrorFormat("{0}: is a directory, not a settings file; the built-in settings are used.", source);
-    return Settings{};
+    return ServiceSettings{};
   }
   // Read whole, so a runaway file must not be read at all.
   const auto size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, ec) : 0;
   if (!ec && size > kMaxFileBytes) {
     Log::ErrorFormat("{0}: is {1} bytes, more than the {2} a settings file may hold; the built-in settings are used.",
                      source, size, kMaxFileBytes);
-    return Settings{};
+    return ServiceSettings{};
   }
   std::ifstream file(path, std::ios::binary);
   std::string text;
@@ -145,17 +145,17 @@ Settings Settings::Load(const std::filesystem::path& dataDirectory) {
   }
   if (!file.is_open() || file.bad()) {
     Log::ErrorFormat("{0}: cannot be read; the built-in settings are used.", source);
-    return Settings{};
+    return ServiceSettings{};
   }
   if (text.size() > kMaxFileBytes) {
     Log::ErrorFormat("{0}: holds more than the {1} bytes a settings file may hold; the built-in settings are used.",
                      source, kMaxFileBytes);
-    return Settings{};
+    return ServiceSettings{};
   }
   return Parse(text, source);
 }
 
-bool Settings::Set(std::string_view key, std::string_view value, std::string* error) {
+bool ServiceSettings::Set(std::string_view key, std::string_view value, std::string* error) {
   std::string* target = nullptr;
   if (key == "url") target = &url;
   else if (key == "StoreDetailsUrl") target = &StoreDetailsUrl;
@@ -178,9 +178,9 @@ bool Settings::Set(std::string_view key, std::string_view value, std::string* er
   return true;
 }
 
-const Settings& Settings::Of(const Engine& engine) {
-  static const Settings defaults;
-  const Settings* settings = engine.Service<Settings>();
+const ServiceSettings& ServiceSettings::Of(const Engine& engine) {
+  static const ServiceSettings defaults;
+  const ServiceSettings* settings = engine.Service<ServiceSettings>();
   return settings != nullptr ? *settings : defaults;
 }
 
