@@ -9,11 +9,51 @@ void Ragdoll::AttachToSeat(platform::RigidBody* carBody) {
   seated_.clear();
   const platform::Transform& root = GetTransform();
   seated_.push_back({&Object(), root.LocalPosition(), root.LocalRotation()});
+  hipsBody_ = hips ? hips->GetBehaviour<platform::RigidBody>() : nullptr;
+  limbs_.clear();
   for (platform::RigidBody* part : Object().GetBehavioursInChildren<platform::RigidBody>(true)) {
     const platform::Transform& t = part->GetTransform();
     seated_.push_back({&part->Object(), t.LocalPosition(), t.LocalRotation()});
+    if (part != hipsBody_.Get()) limbs_.emplace_back(part);
   }
+  if (hipsBody_ && !folded_) hipsMass_ = hipsBody_->Mass();
   if (platform::Joint* joint = seatAttachment.Get()) joint->SetConnectedBody(carBody);
+  Fold();
+}
+
+void Ragdoll::Fold() {
+  platform::RigidBody* hipsBody = hipsBody_.Get();
+  if (folded_ || !hipsBody || !seatAttachment) return;
+  float mass = hipsMass_;
+  for (const auto& limb : limbs_) {
+    if (!limb) continue;
+    mass += limb->Mass();
+    limb->SetEnabled(false);
+  }
+  hipsBody->SetMass(mass);
+  folded_ = true;
+}
+
+void Ragdoll::Unfold() {
+  platform::RigidBody* hipsBody = hipsBody_.Get();
+  if (!folded_ || !hipsBody) return;
+  folded_ = false;
+  // Each part leaves with the motion it had as a piece of the one body.
+  const platform::Vector3 centre = hipsBody->GetTransform().TransformPoint(hipsBody->CenterOfMass());
+  const platform::Vector3 velocity = hipsBody->Velocity();
+  const platform::Vector3 spin = hipsBody->AngularVelocity();
+  hipsBody->SetMass(hipsMass_);
+  for (const auto& limb : limbs_) {
+    if (!limb) continue;
+    const platform::Vector3 at = limb->GetTransform().TransformPoint(limb->CenterOfMass()) - centre;
+    limb->SetVelocity(velocity + platform::Vector3::Cross(spin, at));
+    limb->SetAngularVelocity(spin);
+    limb->SetEnabled(true);
+  }
+}
+
+void Ragdoll::OnPhysicsStep() {
+  if (folded_ && seatAttachment && seatAttachment->IsBroken()) Unfold();
 }
 
 void Ragdoll::Seat() {
@@ -22,6 +62,7 @@ void Ragdoll::Seat() {
     p.object->GetTransform().SetLocalPosition(p.localPosition);
     p.object->GetTransform().SetLocalRotation(p.localRotation);
   }
+  Fold();
   MatchCarMotion();
   if (platform::Joint* joint = seatAttachment.Get(); joint && joint->IsBroken()) joint->Reattach();
 }

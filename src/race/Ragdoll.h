@@ -15,7 +15,10 @@ namespace ragdash {
 class Vehicle;
 
 // At the root of every driver template: the hips under which the body parts hang, and the car
-// the driver belongs to.
+// the driver belongs to. A seated driver moves as one body: the parts' own bodies are switched
+// off, so their colliders ride in the hips' body, which carries the whole driver's mass on the
+// seat joint. When a hard crash breaks the seat, every part gets its own body back, moving as
+// the driver moved, and the driver flies loose-limbed.
 class Ragdoll : public platform::Behaviour {
  public:
   platform::Ref<platform::SceneObject> hips;
@@ -30,12 +33,20 @@ class Ragdoll : public platform::Behaviour {
   void Seat();
   // Every body part moving with the car where it is now.
   void MatchCarMotion();
+  // True while the driver moves as one body on the seat.
+  bool IsFolded() const { return folded_; }
 
   static void Describe(platform::TypeBuilder<Ragdoll>& t) {
     t.Field("hips", &Ragdoll::hips).Field("seatAttachment", &Ragdoll::seatAttachment);
   }
 
+ protected:
+  void OnPhysicsStep() override;
+
  private:
+  void Fold();
+  void Unfold();
+
   struct Placement {
     platform::Ref<platform::SceneObject> object;
     platform::Vector3 localPosition;
@@ -43,6 +54,10 @@ class Ragdoll : public platform::Behaviour {
   };
   platform::Ref<platform::RigidBody> carBody_;
   std::vector<Placement> seated_;  // the root, then each body part, parents before children
+  platform::Ref<platform::RigidBody> hipsBody_;
+  std::vector<platform::Ref<platform::RigidBody>> limbs_;  // every part's body but the hips'
+  float hipsMass_ = 0;
+  bool folded_ = false;
 };
 
 }  // namespace ragdash

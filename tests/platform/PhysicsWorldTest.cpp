@@ -254,6 +254,16 @@ TEST_F(PhysicsWorldTest, PlacingABodyFromCodeMovesItAndKeepsItsMotion) {
   harness.StepSeconds(1);
   EXPECT_NEAR(crate->GetTransform().Position().x, -4.0f, 0.03f);
   EXPECT_NEAR(body->Velocity().x, 1.0f, 1e-3f);
+  // Placed and reshaped (a new mass, a collider fewer) in one frame: it still goes there.
+  crate->GetTransform().SetPosition({10, 50, 0});
+  body->SetMass(5);
+  harness.Step();
+  EXPECT_NEAR(crate->GetTransform().Position().x, 10.0f, 0.05f);
+  crate->GetTransform().SetPosition({20, 50, 0});
+  crate->GetBehaviour<BoxCollider>()->SetEnabled(false);
+  harness.Step();
+  EXPECT_NEAR(crate->GetTransform().Position().x, 20.0f, 0.05f);
+  EXPECT_NEAR(body->Velocity().x, 1.0f, 1e-3f);
 }
 
 TEST_F(PhysicsWorldTest, ABodyUnderAMovingBodyKeepsItsOwnMotion) {

@@ -146,6 +146,36 @@ TEST_F(DrivingIntegrationTest, AHeadOnHitThrowsThePlayerOutAndTheRaceOverPanelFo
   EXPECT_EQ(scene.server.Hits(test::RaceCarScene::kAdsPath), 1);
 }
 
+TEST_F(DrivingIntegrationTest, ASeatedDriverRidesAsOneBodyAndAHardHitSetsEveryPartLoose) {
+  test::RaceCarScene scene(harness, {{0, 0, 150}, {0, 0, 160}});
+  Ground(scene);
+  Vehicle* player = DriveAtBarrier(scene, 45, 1);
+  harness.Step();  // the driver takes its seat
+  Ragdoll& driver = *player->ragdoll;
+  auto simulated = [&] {
+    int count = 0;
+    for (auto* part : driver.Object().GetBehavioursInChildren<platform::RigidBody>(true)) count += part->IsSimulated();
+    return count;
+  };
+  const int parts = static_cast<int>(driver.Object().GetBehavioursInChildren<platform::RigidBody>(true).size());
+  ASSERT_GT(parts, 1);
+  float impactSpeed = 0;
+  for (int frame = 0; frame < 60 * 12 && !driver.seatAttachment->IsBroken(); ++frame) {
+    harness.Step();
+    if (driver.seatAttachment->IsBroken()) break;
+    ASSERT_TRUE(driver.IsFolded()) << frame;
+    ASSERT_EQ(simulated(), 1) << frame;  // the hips' body alone, carrying every part
+    impactSpeed = std::max(impactSpeed, player->carController->CurrentSpeed());
+  }
+  ASSERT_TRUE(driver.seatAttachment->IsBroken());
+  harness.Step();
+  EXPECT_FALSE(driver.IsFolded());
+  EXPECT_EQ(simulated(), parts);
+  // Every part flies on towards the barrier, near the speed the car hit it at.
+  for (auto* part : driver.Object().GetBehavioursInChildren<platform::RigidBody>(true))
+    EXPECT_GT(part->Velocity().z, impactSpeed / 3.6f * 0.5f) << part->Object().Name();
+}
+
 TEST_F(DrivingIntegrationTest, KerbsAndASlowBumpLeaveTheDriverSeated) {
   struct Case {
     const char* what;

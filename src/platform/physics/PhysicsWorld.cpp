@@ -396,7 +396,8 @@ struct PhysicsWorld::Impl {
       auto* old = static_cast<btRigidBody*>(e.object.get());
       velocity = old->getLinearVelocity();
       angular = old->getAngularVelocity();
-      frame = old->getWorldTransform();
+      // Placed from code since the last step: it goes there, as an unchanged body would.
+      if (WorldPose(body.Object()) == e.seen) frame = old->getWorldTransform();
       RemoveFromWorld(e);
     }
     auto compound = std::make_unique<btCompoundShape>();
