@@ -8,6 +8,10 @@
 #include <GL/glext.h>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -67,19 +71,6 @@ Mat4 Multiply(const Mat4& a, const Mat4& b) {
   return r;
 }
 
-// A matrix whose columns are the three axes and a translation.
-Mat4 FromAxes(Vector3 x, Vector3 y, Vector3 z, Vector3 t) {
-  Mat4 r;
-  const Vector3 cols[4] = {x, y, z, t};
-  for (int c = 0; c < 4; ++c) {
-    r.At(0, c) = cols[c].x;
-    r.At(1, c) = cols[c].y;
-    r.At(2, c) = cols[c].z;
-  }
-  r.At(3, 3) = 1;
-  return r;
-}
-
 Mat4 ViewMatrix(Vector3 position, Quaternion rotation) {
   Vector3 right = rotation * Vector3::Right(), up = rotation * Vector3::Up(), forward = rotation * Vector3::Forward();
   Mat4 v;
@@ -94,34 +85,46 @@ Mat4 ViewMatrix(Vector3 position, Quaternion rotation) {
   return v;
 }
 
+// Meshes are drawn instanced: each instance brings its placement (the rows of an affine matrix)
+// and its colour, so a whole scene takes one draw call per kind of shape.
 const char* kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vLocal;
 out vec4 vShadow;
+flat out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 p = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(aModel0, p), dot(aModel1, p), dot(aModel2, p), 1.0);
+  // The columns are the rotated axes times their scales: dividing by the squared scales first
+  // gives rotation times inverse scale, the normals' matrix.
+  mat3 axes = mat3(vec3(aModel0.x, aModel1.x, aModel2.x), vec3(aModel0.y, aModel1.y, aModel2.y),
+                   vec3(aModel0.z, aModel1.z, aModel2.z));
+  vec3 squared = vec3(dot(axes[0], axes[0]), dot(axes[1], axes[1]), dot(axes[2], axes[2]));
+  vNormal = axes * (aNormal / max(squared, vec3(1e-12)));
   vWorld = world.xyz;
   vLocal = aPosition;
-  vNormal = uNormalMatrix * aNormal;
   vShadow = uLightViewProjection * world;
+  vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
 // Cartoon shading: the light's angle picks one of three flat tones, and a point the shadow map
 // says is hidden from the light takes the shaded tone; far things fade into the sky. Mode 2 is a
-// blob shadow: a soft dark oval on a plane, its strength in uColor.a.
+// blob shadow: a soft dark oval on a plane, its strength in the colour's alpha.
 const char* kMeshFragment = R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vLocal;
 in vec4 vShadow;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec4 _LightDir;
 uniform vec3 uCamera;
 uniform vec3 uFogColor;
@@ -136,7 +139,7 @@ void main() {
   float fog = smoothstep(uDrawDistance * 0.6, uDrawDistance, distance);
   if (uGround == 2) {
     float r = length(vLocal.xz) * 2.0;
-    float a = uColor.a * (1.0 - smoothstep(0.55, 1.0, r)) * (1.0 - fog);
+    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r)) * (1.0 - fog);
     fragColor = vec4(0.0, 0.0, 0.0, a);
     return;
   }
@@ -157,21 +160,24 @@ void main() {
   tone = mix(tone, 1.0, smoothstep(0.48, 0.52, d) * lit);
   // A little light from the sky keeps faces apart on the shaded side.
   tone += 0.06 * n.y + 0.05 * abs(n.x);
-  vec3 base = uColor.rgb;
+  vec3 base = vColor.rgb;
   if (uGround != 0) {
     vec2 cell = floor(vWorld.xz / 4.0);
     base *= mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : 0.9;
   }
-  fragColor = vec4(mix(base * tone, uFogColor, fog), uColor.a);
+  fragColor = vec4(mix(base * tone, uFogColor, fog), vColor.a);
 }
 )";
 
 // Depth from the light for the shadow map; the fragment stage writes nothing of its own.
 const char* kDepthVertex = R"(layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
 uniform mat4 uLightViewProjection;
 void main() {
-  gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+  vec4 p = vec4(aPosition, 1.0);
+  gl_Position = uLightViewProjection * vec4(dot(aModel0, p), dot(aModel1, p), dot(aModel2, p), 1.0);
 }
 )";
 
@@ -425,10 +431,34 @@ struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
 
+// One drawn copy of a shape: the rows of its affine placement and its colour, as the vertex
+// stage reads them.
+struct Instance {
+  float row0[4], row1[4], row2[4];
+  float color[4];
+};
+
+struct Placed {
+  int meshKey;
+  float distance;  // from the camera
+  Instance instance;
+};
+
 void CollectDepthFirst(SceneObject& object, std::vector<SceneObject*>& out) {
   if (object.IsDestroyed() || !object.ActiveSelf()) return;
   out.push_back(&object);
   for (std::size_t i = 0, n = object.ChildCount(); i < n; ++i) CollectDepthFirst(*object.Child(i), out);
+}
+
+// A software renderer allocates and frees blocks of some megabytes for every frame. By default
+// the C library hands such blocks back to the system at once, and every frame pays again for
+// the fresh pages (a third of the drawing thread's time); kept, they are reused.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
 }
 
 }  // namespace
@@ -436,8 +466,6 @@ void CollectDepthFirst(SceneObject& object, std::vector<SceneObject*>& out) {
 struct GlRenderer::Impl {
   std::string assetsDir;
   GLuint meshProgram = 0, uiProgram = 0, depthProgram = 0;
-  GLuint drawingProgram = 0;  // the one DrawMesh sets the model matrix of
-  GLint modelLocation = -1, normalLocation = -1, depthModelLocation = -1;
   ShadowMap shadowMap;
   std::map<int, GpuMesh> meshes;  // by kind; capsules by kind and length
   SceneTarget target;
@@ -445,6 +473,9 @@ struct GlRenderer::Impl {
   // Kept between frames so that a frame makes no lists of its own.
   std::vector<MeshRenderer*> casters;  // every enabled mesh
   std::vector<MeshRenderer*> renderers;  // those drawn
+  std::vector<Placed> placed;             // this pass's instances, before sorting
+  std::vector<Instance> instances;        // this pass's instances, grouped by shape
+  GLuint shadowInstanceVbo = 0, instanceVbo = 0;
   std::vector<SceneObject*> interfaceObjects;
   GLuint uiVao = 0, uiVbo = 0;
   std::unique_ptr<FontAtlas> font;
@@ -470,18 +501,25 @@ struct GlRenderer::Impl {
       if (texture) glDeleteTextures(1, &texture);
     if (fontTexture) glDeleteTextures(1, &fontTexture);
     if (uiVbo) glDeleteBuffers(1, &uiVbo);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (shadowInstanceVbo) glDeleteBuffers(1, &shadowInstanceVbo);
     if (uiVao) glDeleteVertexArrays(1, &uiVao);
     if (meshProgram) glDeleteProgram(meshProgram);
     if (uiProgram) glDeleteProgram(uiProgram);
     if (depthProgram) glDeleteProgram(depthProgram);
   }
 
-  const GpuMesh& MeshFor(MeshKind kind, float capsuleHeight) {
-    int key = static_cast<int>(kind);
-    if (kind == MeshKind::Capsule) key = 100 + static_cast<int>(std::lround(std::clamp(capsuleHeight, 1.0f, 20.0f) * 20));
+  static int MeshKey(MeshKind kind, float capsuleHeight) {
+    if (kind == MeshKind::Capsule) return 100 + static_cast<int>(std::lround(std::clamp(capsuleHeight, 1.0f, 20.0f) * 20));
+    return static_cast<int>(kind);
+  }
+  const GpuMesh& MeshFor(int key) {
     auto it = meshes.find(key);
     if (it == meshes.end())
-      it = meshes.emplace(key, Upload(PrimitiveMesh::Build(kind, key >= 100 ? (key - 100) / 20.0f : 2))).first;
+      it = meshes
+               .emplace(key, Upload(PrimitiveMesh::Build(key >= 100 ? MeshKind::Capsule : static_cast<MeshKind>(key),
+                                                         key >= 100 ? (key - 100) / 20.0f : 2)))
+               .first;
     return it->second;
   }
 
@@ -489,9 +527,13 @@ struct GlRenderer::Impl {
   void DrawSky(const RenderView& view, int viewportWidth, int viewportHeight);
   // Fills the shadow map from the casters near the camera; returns the light's matrix.
   Mat4 DrawShadowMap(const std::vector<MeshRenderer*>& renderers, const RenderView& view);
-  void DrawRenderer(const MeshRenderer& renderer);
-  void DrawBlobShadows(Engine& engine, const RenderView& view, GLint colorLocation, float drawDistance);
-  void DrawMesh(const GpuMesh& mesh, Vector3 position, Quaternion rotation, Vector3 scale);
+  // Adds one instance of a renderer's shape to `placed`.
+  void Place(const MeshRenderer& renderer, const RenderView& view);
+  void Place(int meshKey, Vector3 position, Quaternion rotation, Vector3 scale, Color color, float distance);
+  // Draws what was placed: one instanced draw call per shape, each shape's instances nearest
+  // first (so the depth test spares the pixels behind them), from `buffer`.
+  void DrawPlaced(GLuint buffer);
+  void CollectBlobShadows(Engine& engine, const RenderView& view, float drawDistance);
   void DrawInterface(Engine& engine);
   void DrawImage(SceneObject& object, const Image& image);
   void DrawLabel(SceneObject& object, const TextLabel& label);
@@ -511,37 +553,57 @@ struct GlRenderer::Impl {
   GLuint PictureFor(const std::string& path);
 };
 
-void GlRenderer::Impl::DrawMesh(const GpuMesh& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
-  Vector3 x = rotation * Vector3::Right(), y = rotation * Vector3::Up(), z = rotation * Vector3::Forward();
-  Mat4 model = FromAxes(x * scale.x, y * scale.y, z * scale.z, position);
-  auto inverse = [](float s) { return std::abs(s) < 1e-6f ? 1.0f : 1.0f / s; };
-  // Rotation times inverse scale: the inverse transpose of rotation times scale.
-  Vector3 nx = x * inverse(scale.x), ny = y * inverse(scale.y), nz = z * inverse(scale.z);
-  float normal[9] = {nx.x, nx.y, nx.z, ny.x, ny.y, ny.z, nz.x, nz.y, nz.z};
-  // Locations looked up once: a scene draws hundreds of meshes a frame.
-  if (modelLocation < 0) {
-    modelLocation = glGetUniformLocation(meshProgram, "uModel");
-    normalLocation = glGetUniformLocation(meshProgram, "uNormalMatrix");
-    depthModelLocation = glGetUniformLocation(depthProgram, "uModel");
-  }
-  glUniformMatrix4fv(drawingProgram == meshProgram ? modelLocation : depthModelLocation, 1, GL_FALSE, model.m.data());
-  if (drawingProgram == meshProgram) glUniformMatrix3fv(normalLocation, 1, GL_FALSE, normal);
-  glBindVertexArray(mesh.vao);
-  glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+void GlRenderer::Impl::Place(int meshKey, Vector3 position, Quaternion rotation, Vector3 scale, Color color,
+                             float distance) {
+  const Vector3 x = rotation * Vector3::Right() * scale.x, y = rotation * Vector3::Up() * scale.y,
+                z = rotation * Vector3::Forward() * scale.z;
+  placed.push_back({meshKey, distance,
+                    {{x.x, y.x, z.x, position.x}, {x.y, y.y, z.y, position.y}, {x.z, y.z, z.z, position.z},
+                     {color.r, color.g, color.b, color.a}}});
 }
 
-void GlRenderer::Impl::DrawRenderer(const MeshRenderer& renderer) {
+void GlRenderer::Impl::Place(const MeshRenderer& renderer, const RenderView& view) {
   const Transform& transform = renderer.Object().GetTransform();
   Vector3 size = Vector3::Scale(renderer.Size(), transform.LossyScale());
   Vector3 position = transform.TransformPoint(renderer.Offset());
-  Quaternion rotation = transform.Rotation();
+  const float distance = Vector3::Distance(position, view.position);
   if (renderer.Mesh() == MeshKind::Capsule) {
     float width = std::max(std::abs(size.x), 1e-4f);
     float length = std::abs(size.y) / width;
-    DrawMesh(MeshFor(MeshKind::Capsule, length), position, rotation, {size.x, size.x, size.z});
+    Place(MeshKey(MeshKind::Capsule, length), position, transform.Rotation(), {size.x, size.x, size.z},
+          renderer.Color(), distance);
   } else {
-    DrawMesh(MeshFor(renderer.Mesh(), 0), position, rotation, size);
+    Place(MeshKey(renderer.Mesh(), 0), position, transform.Rotation(), size, renderer.Color(), distance);
   }
+}
+
+void GlRenderer::Impl::DrawPlaced(GLuint buffer) {
+  if (placed.empty()) return;
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.meshKey != b.meshKey ? a.meshKey < b.meshKey : a.distance < b.distance;
+  });
+  instances.clear();
+  for (const Placed& p : placed) instances.push_back(p.instance);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+               GL_STREAM_DRAW);
+  for (std::size_t first = 0; first < placed.size();) {
+    std::size_t last = first;
+    while (last < placed.size() && placed[last].meshKey == placed[first].meshKey) ++last;
+    const GpuMesh& mesh = MeshFor(placed[first].meshKey);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (GLuint i = 0; i < 4; ++i) {
+      glEnableVertexAttribArray(2 + i);
+      glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(first * sizeof(Instance) + i * 4 * sizeof(float)));
+      glVertexAttribDivisor(2 + i, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(last - first));
+    first = last;
+  }
+  glBindVertexArray(0);
+  placed.clear();
 }
 
 Mat4 GlRenderer::Impl::DrawShadowMap(const std::vector<MeshRenderer*>& renderers, const RenderView& view) {
@@ -569,7 +631,6 @@ Mat4 GlRenderer::Impl::DrawShadowMap(const std::vector<MeshRenderer*>& renderers
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(depthProgram);
-  drawingProgram = depthProgram;
   glUniformMatrix4fv(glGetUniformLocation(depthProgram, "uLightViewProjection"), 1, GL_FALSE, light.m.data());
   for (MeshRenderer* renderer : renderers) {
     // Flat planes are roads and water: they take shadows but throw none worth the cost.
@@ -581,27 +642,19 @@ Mat4 GlRenderer::Impl::DrawShadowMap(const std::vector<MeshRenderer*>& renderers
     flat.y = 0;
     // A shadow falls a little beyond its caster's footprint, by its height and the light's slant.
     if (flat.Length() - size.Length() * 0.5f - std::max(position.y - view.groundHeight, 0.0f) > radius * 1.5f) continue;
-    DrawRenderer(*renderer);
+    Place(*renderer, view);
   }
-  drawingProgram = meshProgram;
+  DrawPlaced(shadowInstanceVbo);
   return light;
 }
 
-void GlRenderer::Impl::DrawBlobShadows(Engine& engine, const RenderView& view, GLint colorLocation,
-                                       float drawDistance) {
-  auto blobs = engine.FindBehaviours<BlobShadow>();
-  if (blobs.empty()) return;
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-2, -2);
-  glUniform1i(glGetUniformLocation(meshProgram, "uGround"), 2);
-  for (BlobShadow* blob : blobs) {
+void GlRenderer::Impl::CollectBlobShadows(Engine& engine, const RenderView& view, float drawDistance) {
+  for (BlobShadow* blob : engine.FindBehaviours<BlobShadow>()) {
     if (!blob->IsActiveAndEnabled()) continue;
     const Transform& transform = blob->Object().GetTransform();
     Vector3 position = transform.Position();
-    if (Vector3::Distance(position, view.position) > drawDistance) continue;
+    const float distance = Vector3::Distance(position, view.position);
+    if (distance > drawDistance) continue;
     const float height = std::max(position.y - view.groundHeight, 0.0f);
     // Fainter and a little wider the higher its object is.
     const float strength = 0.5f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
@@ -609,14 +662,9 @@ void GlRenderer::Impl::DrawBlobShadows(Engine& engine, const RenderView& view, G
     Vector3 forward = transform.Rotation() * Vector3::Forward();
     const float yaw = std::atan2(forward.x, forward.z) * 180.0f / std::numbers::pi_v<float>;
     const float grow = 1 + height * 0.15f;
-    glUniform4f(colorLocation, 0, 0, 0, strength);
-    DrawMesh(MeshFor(MeshKind::Plane, 0), {position.x, view.groundHeight + 0.06f, position.z},
-             Quaternion::Euler(0, yaw, 0), {blob->Width() * grow, 1, blob->Length() * grow});
+    Place(MeshKey(MeshKind::Plane, 0), {position.x, view.groundHeight + 0.06f, position.z}, Quaternion::Euler(0, yaw, 0),
+          {blob->Width() * grow, 1, blob->Length() * grow}, {0, 0, 0, strength}, distance);
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glUniform1i(glGetUniformLocation(meshProgram, "uGround"), 0);
 }
 
 void GlRenderer::Impl::DrawSky(const RenderView& view, int viewportWidth, int viewportHeight) {
@@ -685,7 +733,6 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   glUniform3f(glGetUniformLocation(meshProgram, "uCamera"), view.position.x, view.position.y, view.position.z);
   glUniform3f(glGetUniformLocation(meshProgram, "uFogColor"), view.background.r, view.background.g, view.background.b);
   glUniform1f(glGetUniformLocation(meshProgram, "uDrawDistance"), drawDistance);
-  const GLint colorLocation = glGetUniformLocation(meshProgram, "uColor");
   const GLint groundLocation = glGetUniformLocation(meshProgram, "uGround");
 
   glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uLightViewProjection"), 1, GL_FALSE,
@@ -702,12 +749,6 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   renderers.clear();
   for (MeshRenderer* renderer : casters)
     if ((!seen || renderer->IsVisible()) && renderer->Color().a > 0) renderers.push_back(renderer);
-  if (!renderers.empty() && view.drawGround) {
-    glUniform1i(groundLocation, 1);
-    glUniform4f(colorLocation, view.groundColor.r, view.groundColor.g, view.groundColor.b, 1);
-    Vector3 centre{std::round(view.position.x / 8) * 8, view.groundHeight, std::round(view.position.z / 8) * 8};
-    DrawMesh(MeshFor(MeshKind::Plane, 0), centre, Quaternion::Identity(), {drawDistance * 2, 1, drawDistance * 2});
-  }
   glUniform1i(groundLocation, 0);
   for (MeshRenderer* renderer : renderers) {
     const Transform& transform = renderer->Object().GetTransform();
@@ -715,11 +756,32 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
     Vector3 position = transform.TransformPoint(renderer->Offset());
     // Wholly beyond the draw distance: the fog would hide it anyway.
     if (Vector3::Distance(position, view.position) - size.Length() * 0.5f > drawDistance) continue;
-    Color color = renderer->Color();
-    glUniform4f(colorLocation, color.r, color.g, color.b, color.a);
-    DrawRenderer(*renderer);
+    Place(*renderer, view);
   }
-  if (!view.shadows) DrawBlobShadows(engine, view, colorLocation, drawDistance);
+  DrawPlaced(instanceVbo);
+  // The ground last: what stands on it already covers much of it, and covered pixels are not shaded.
+  if (!renderers.empty() && view.drawGround) {
+    glUniform1i(groundLocation, 1);
+    Vector3 centre{std::round(view.position.x / 8) * 8, view.groundHeight, std::round(view.position.z / 8) * 8};
+    Place(MeshKey(MeshKind::Plane, 0), centre, Quaternion::Identity(), {drawDistance * 2, 1, drawDistance * 2},
+          {view.groundColor.r, view.groundColor.g, view.groundColor.b, 1}, 0);
+    DrawPlaced(instanceVbo);
+  }
+  if (!view.shadows) {
+    CollectBlobShadows(engine, view, drawDistance);
+    if (!placed.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-2, -2);
+      glUniform1i(groundLocation, 2);
+      DrawPlaced(instanceVbo);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+  }
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -941,18 +1003,20 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
 std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std::string* error) {
+  KeepFreedMemory();
   auto impl = std::make_unique<Impl>();
   impl->assetsDir = assetsDir;
   try {
     impl->meshProgram = LinkProgram(kMeshVertex, kMeshFragment);
     impl->uiProgram = LinkProgram(kUiVertex, kUiFragment);
     impl->depthProgram = LinkProgram(kDepthVertex, kDepthFragment);
-    impl->drawingProgram = impl->meshProgram;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return nullptr;
   }
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  glGenBuffers(1, &impl->instanceVbo);
+  glGenBuffers(1, &impl->shadowInstanceVbo);
   glGenVertexArrays(1, &impl->uiVao);
   glBindVertexArray(impl->uiVao);
   glGenBuffers(1, &impl->uiVbo);
