@@ -18,6 +18,8 @@
 #include "platform/core/time/EngineSystem.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/window/BlobShadow.h"
 #include "platform/window/Screenshot.h"
 #include "race/CircuitRace.h"
 #include "race/PositionsPanel.h"
@@ -276,6 +278,61 @@ TEST(RaceWindowTest, AWindowStartedOnARaceSceneIsLaidOutForItsSize) {
     const float gap = rows[i - 1]->Object().GetRectTransform()->WorldPosition().y -
                       rows[i]->Object().GetRectTransform()->WorldPosition().y;
     EXPECT_NEAR(gap, 600.0f / 19.0f, 0.01f) << "row " << i;
+  }
+}
+
+// A race frame on each stored preset, held still, against the same frame with no shadow of any
+// kind: Medium and High darken a good part of the picture with real shadows (the cars', the
+// scenery's), Low only the soft blobs under the cars.
+TEST(RaceWindowTest, TheRacesShadowsFollowThePreset) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  auto darkened = [](const platform::Screenshot& plain, const platform::Screenshot& shot) {
+    int count = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const std::uint32_t a = plain.PixelAt(x, y), b = shot.PixelAt(x, y);
+        const int ga = static_cast<int>((a >> 16) & 0xFF), gb = static_cast<int>((b >> 16) & 0xFF);
+        const int ra = static_cast<int>(a >> 24), rb = static_cast<int>(b >> 24);
+        count += gb * 100 < ga * 85 && rb * 100 < ra * 90;
+      }
+    return count;
+  };
+  struct Preset {
+    int key;
+    const char* name;
+    bool realShadows;
+  } presets[] = {{1, "Low", false}, {2, "Medium", true}, {3, "High", true}};
+  for (const Preset& preset : presets) {
+    SCOPED_TRACE(preset.name);
+    RaceWindow race(1);
+    race.scene = "Race_Forest";
+    race.world.store->SetInt("GRAPHICS_KEY", preset.key);
+    ASSERT_TRUE(race.Run(640, 360, 150));  // the grid, the countdown under way
+    race.scene.clear();  // the next windows go on with the race as it stands
+    race.world.harness.SetTimeScale(0);
+    const auto shot = race.Run(640, 360, 2);
+    ASSERT_TRUE(shot);
+    platform::RenderQuality& quality = platform::RenderQuality::Of(race.world.Engine());
+    const platform::RenderQualityProfile profile = quality.Active();
+    EXPECT_EQ(profile.name, preset.name);
+    EXPECT_TRUE(race.Run(640, 360, 2)->rgba == shot->rgba) << "the frame still moves";
+
+    platform::RenderQualityProfile none = profile;
+    none.shadows = false;
+    quality.SetActive(none);
+    const auto blobs = race.Run(640, 360, 2);
+    for (auto* blob : race.world.Engine().FindBehaviours<platform::BlobShadow>()) blob->SetEnabled(false);
+    const auto plain = race.Run(640, 360, 2);
+    ASSERT_TRUE(blobs && plain);
+    const int shadowed = darkened(*plain, *shot), blobbed = darkened(*plain, *blobs);
+    const int frame = shot->width * shot->height;
+    EXPECT_GT(blobbed, frame / 1000) << "no blob under the cars";
+    if (preset.realShadows) {
+      EXPECT_GT(shadowed, frame / 50) << "too few shadow pixels";
+      EXPECT_GT(shadowed, blobbed * 3) << "shadows no bigger than the blobs";
+    } else {
+      EXPECT_TRUE(shot->rgba == blobs->rgba) << "Low draws more than the blobs";
+    }
   }
 }
 

@@ -304,6 +304,35 @@ TEST_F(WindowDrawingTest, ResolutionAntiAliasingAndDrawDistanceEachChangeTheFram
   }
 }
 
+// Lit from straight above and seen from above at a slant, every shape is brightest on top: a face
+// drawn with its normal the wrong way round (a triangle wound the other way) would turn its
+// top into the shaded tone and its underside into the lit one.
+TEST_F(WindowDrawingTest, EveryShapeIsLitOnTheSideThatFacesTheLight) {
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Plane}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    harness.LoadScene([&](Scene& scene) {
+      SceneObject* camera = AddCamera(scene);
+      camera->GetTransform().SetPosition({0, 6, -6});
+      camera->GetTransform().SetEulerAngles({45, 0, 0});
+      SceneObject* shape = AddBox(scene, {0, 1.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+      shape->GetBehaviour<MeshRenderer>()->SetMesh(kind);
+    });
+    ShaderGlobals::Of(harness.Engine()).SetVector("_LightDir", {0, 1, 0, 0});
+    const Screenshot shot = Capture(1);
+    // The shape's red pixels down the middle column of the picture: the top of the run is its
+    // upper side, the bottom its front and underside.
+    int first = -1, last = -1;
+    for (int y = 0; y < kHeight; ++y)
+      if (Rgb p = At(shot, kWidth / 2, y); p.r > p.g + 40) (first < 0 ? first : last) = y;
+    ASSERT_GT(last - first, 20) << "the shape is not in the middle of the view";
+    const int upper = At(shot, kWidth / 2, first + 4).r, lower = At(shot, kWidth / 2, last - 4).r;
+    EXPECT_GT(upper, static_cast<int>(0.9f * 255 * 0.95f)) << "the top is not in the lit tone";
+    if (kind != MeshKind::Plane) {
+      EXPECT_GT(upper, lower + 40) << "lit below rather than above";
+    }
+  }
+}
+
 // Shadows: with them on, the ground beside a box darkens where the box hides the light, out to
 // the profile's shadow distance and no further; with them off only a blob shadow darkens it, and
 // only under an object that has one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace ragdash::platform {
 namespace {
@@ -83,6 +84,20 @@ void Dome(std::vector<std::pair<float, float>>& profile, std::vector<std::pair<f
   }
 }
 
+// The engine's space is left-handed (x right, y up, z forward) and so is the screen's, so a face
+// is front-facing when its corners run clockwise seen from outside. The shapes above are laid
+// out without minding that; each triangle is turned to face where its normals point, since the
+// shader takes a back face's normal reversed (for planes seen from below).
+void FaceOutwards(PrimitiveMesh& m) {
+  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const std::uint32_t i0 = m.indices[t], i1 = m.indices[t + 1], i2 = m.indices[t + 2];
+    const Vector3 p0 = m.positions[i0];
+    const Vector3 counterClockwise = Vector3::Cross(m.positions[i1] - p0, m.positions[i2] - p0);
+    const Vector3 normal = m.normals[i0] + m.normals[i1] + m.normals[i2];
+    if (Vector3::Dot(counterClockwise, normal) > 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+  }
+}
+
 }  // namespace
 
 PrimitiveMesh PrimitiveMesh::Build(MeshKind kind, float capsuleHeight) {
@@ -123,6 +138,7 @@ PrimitiveMesh PrimitiveMesh::Build(MeshKind kind, float capsuleHeight) {
       break;
     }
   }
+  FaceOutwards(m);
   return m;
 }
 
