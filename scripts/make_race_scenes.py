@@ -761,6 +761,42 @@ def showroom_driver():
             "children": children}
 
 
+STAGE_WALL_RADIUS = 13.0   # from the turntable's middle to the curved wall behind it
+STAGE_WALL_HEIGHT = 11.0   # above the top of the menu camera's view at the wall
+STAGE_ACCENT = "#F5821E"   # the menu buttons' orange
+
+
+def showroom_stage():
+    """The set both showrooms stand their model on, in place of the menu's circuit: a studio
+    floor, a turntable with a lit rim, a curved wall closing the view behind with a light strip
+    along its foot and light panels up it, and two lamps on stands. About forty shapes."""
+    # Just above the renderer's own ground (y = 0); the models' wheels and boots at 0 sink a
+    # little into the turntable.
+    parts = [shape("Floor", "Cylinder", [34, 0.1, 34], [0, -0.04, 0], "#2A3346"),
+             shape("Rim", "Cylinder", [7.6, 0.1, 7.6], [0, -0.02, 0], STAGE_ACCENT),
+             shape("Turntable", "Cylinder", [7, 0.1, 7], [0, 0, 0], "#4A5873")]
+    segments = 13
+    chord = 2 * STAGE_WALL_RADIUS * math.sin(math.radians(90 / (segments - 1))) + 0.3
+    for i in range(segments):
+        angle = -90 + 180 * i / (segments - 1)
+        a = math.radians(angle)
+        x, z = STAGE_WALL_RADIUS * math.sin(a), STAGE_WALL_RADIUS * math.cos(a)
+        wall = shape(f"Wall{i:02d}", "Box", [chord, STAGE_WALL_HEIGHT, 0.4], [x, STAGE_WALL_HEIGHT / 2 - 0.1, z],
+                     "#26365A" if i % 2 == 0 else "#22304F", [0, r2(angle), 0])
+        # On the wall's inner face (its -z side), heights from the wall's middle.
+        wall["children"] = [shape("Strip", "Box", [chord, 0.3, 0.1], [0, 0.75 - STAGE_WALL_HEIGHT / 2, -0.25], "#7FC8FF")]
+        if i % 2 == 1:
+            wall["children"].append(shape("Panel", "Box", [0.4, 6.5, 0.1], [0, 4.6 - STAGE_WALL_HEIGHT / 2, -0.25], "#D8E8FF"))
+        parts.append(wall)
+    for side, x in (("L", -1), ("R", 1)):
+        lamp = shape("Lamp", "Box", [0.9, 0.6, 0.5], [0, 2.1, 0], "#D0D4DA", [20, r2(-x * 35), 0])
+        lamp["children"] = [shape("Lens", "Box", [0.7, 0.42, 0.05], [0, 0, -0.27], "#FFF4C0")]
+        stand = shape("Stand" + side, "Cylinder", [0.14, 4.0, 0.14], [x * 9, 1.9, 8], "#1A1A1A")
+        stand["children"] = [lamp]
+        parts.append(stand)
+    return {"name": "ShowroomStage", "active": False, "children": parts}
+
+
 def look_template(name, torso, head, helmet):
     obj = look(name, torso, head, helmet)  # by the look's own name: its extras are found by it
     obj["name"] = "Look" + name
@@ -801,6 +837,8 @@ def write_templates():
         files["Look" + n] = (f"// The {n}'s look (torso, head, helmet and what sets it apart), the same parts as the race's\n"
                              "// PlayerDriver look; shown in the menu's driver showroom. Written by scripts/make_race_scenes.py.\n",
                              look_template(n, t, h, m))
+    files["ShowroomStage"] = ("// The stage of both showrooms: switched on, and the menu's circuit off, while either is open.\n"
+                              "// Written by scripts/make_race_scenes.py.\n", showroom_stage())
     files["MenuBackdrop"] = ("// Behind the main menu: the Harbour circuit, shapes only, turning slowly. Written by\n"
                              "// scripts/make_race_scenes.py.\n", menu_backdrop("Race_Harbour"))
     for n, (header, value) in files.items():

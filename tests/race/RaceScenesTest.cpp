@@ -289,6 +289,30 @@ TEST(RaceScenesTest, TheShowroomsNameTheShownCarAndDriver) {
   EXPECT_EQ(world.Get<platform::TextLabel>("Canvas/CarSelectionPanel/ModelName").Text(), "Muscle");
 }
 
+// Each showroom, opened and left by its buttons, stands its model on the stage in place of the
+// menu's turning circuit, and leaving it brings the circuit back.
+TEST(RaceScenesTest, TheShowroomsStandOnAStageOfTheirOwn) {
+  test::GameWorld world;
+  world.Load("Menu");
+  world.harness.StepSeconds(1.0);  // the first run's graphics choice slides in
+  world.Tap("Canvas/SelectGraphicsPanel/MediumButton");
+  platform::SceneObject& stage = world.Get("ShowroomStage");
+  platform::SceneObject& circuit = world.Get("MenuBackdrop");
+  EXPECT_FALSE(stage.ActiveSelf());
+  EXPECT_TRUE(circuit.ActiveSelf());
+  for (const char* showroom : {"Cars", "Drivers"}) {
+    SCOPED_TRACE(showroom);
+    world.Tap(std::string("Canvas/MainMenu/") + showroom + "Button", 1.5);
+    EXPECT_TRUE(stage.ActiveInHierarchy());
+    EXPECT_FALSE(circuit.ActiveInHierarchy());
+    const std::string panel = std::string("Canvas/") + (showroom == std::string("Cars") ? "Car" : "Ragdoll") + "SelectionPanel";
+    world.Tap(panel + "/BackButton", 1.5);
+    EXPECT_FALSE(stage.ActiveInHierarchy());
+    EXPECT_TRUE(circuit.ActiveInHierarchy());
+    EXPECT_TRUE(world.Shown("MainMenu"));
+  }
+}
+
 // The car showroom's bars show the displayed car's ratings, and the ratings rank the cars as the
 // race drives them: more torque per tonne accelerates harder, more grip handles better, less
 // weight brakes shorter; the dearer the car, the more torque per tonne and the higher its top speed.
