@@ -4,6 +4,7 @@
 #include "ui/CameraCrop.h"
 #include "ui/LoopAnimator.h"
 #include "ui/Movers.h"
+#include "ui/PortraitPlacement.h"
 #include "ui/RandomAnimation.h"
 #include "ui/RotateModel.h"
 #include "ui/Spinner.h"
@@ -24,6 +25,7 @@ void RegisterUiTypes() {
   registry.Register<LoopAnimator>("LoopAnimator");
   registry.Register<Movers>("Movers");
   registry.Register<Spinner>("Spinner");
+  registry.Register<PortraitPlacement>("PortraitPlacement");
   registry.Register<RotateModel>("RotateModel");
   registry.Register<RandomAnimation>("RandomAnimation");
   registry.Register<ToonLightDirection>("ToonLightDirection");

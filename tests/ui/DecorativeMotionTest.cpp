@@ -11,6 +11,7 @@
 #include "ui/CameraCrop.h"
 #include "ui/LoopAnimator.h"
 #include "ui/Movers.h"
+#include "ui/PortraitPlacement.h"
 #include "ui/RandomAnimation.h"
 #include "ui/RotateModel.h"
 #include "ui/Spinner.h"
@@ -175,6 +176,36 @@ TEST(ToonLightDirectionTest, TheShaderGetsTheReverseOfTheLightsForward) {
   EXPECT_NEAR(value->y, 0, 1e-5f);
   EXPECT_NEAR(value->z, 0, 1e-5f);
   EXPECT_FLOAT_EQ(value->w, 0);
+}
+
+// A plaque takes its portrait place and size when the screen turns taller than wide, and its
+// authored ones back when it turns wide again; a portrait scale that is no size leaves it as it is.
+TEST(PortraitPlacementTest, FollowsTheScreensShapeBothWays) {
+  struct Case {
+    float portraitScale;
+    float expectedScale;
+  } cases[] = {{2.5f, 2.5f}, {0, 0.8f}, {-1, 0.8f}, {NAN, 0.8f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.portraitScale);
+    test::EngineHarness harness;
+    harness.Engine().SetScreenSize(1280, 720);
+    SceneObject* plaque = harness.CreateObject("Plaque");
+    plaque->AddRectTransform().SetAnchoredPosition({0, -265});
+    plaque->GetTransform().SetLocalScale({0.8f, 0.8f, 0.8f});
+    auto* placement = plaque->AddBehaviour<PortraitPlacement>();
+    placement->portraitPosition = {0, -700};
+    placement->portraitScale = c.portraitScale;
+    harness.Step();
+    EXPECT_EQ(plaque->GetRectTransform()->AnchoredPosition().y, -265);
+    harness.Engine().SetScreenSize(540, 960);
+    harness.Step();
+    EXPECT_EQ(plaque->GetRectTransform()->AnchoredPosition().y, -700);
+    EXPECT_FLOAT_EQ(plaque->GetTransform().LocalScale().x, c.expectedScale);
+    harness.Engine().SetScreenSize(1280, 720);
+    harness.Step();
+    EXPECT_EQ(plaque->GetRectTransform()->AnchoredPosition().y, -265);
+    EXPECT_FLOAT_EQ(plaque->GetTransform().LocalScale().y, 0.8f);
+  }
 }
 
 TEST(CameraCropTest, ViewportsForScreenShapes) {
