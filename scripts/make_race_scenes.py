@@ -878,7 +878,7 @@ def menu_backdrop(name):
     track_root = {"name": "Circuit", "transform": {"position": [r2(-centre[0]), 0, r2(-centre[1])]},
                   "children": [shapes_only(o) for o in [ground] + road + kerbs + barriers + props +
                                scenery(name, track, line, (x0, x1, z0, z1))] + cars}
-    return {"name": "MenuBackdrop", "transform": {"position": [0, 0, 24], "scale": [0.16, 0.16, 0.16]},
+    return {"name": "MenuBackdrop", "transform": {"position": [0, 0, 15], "scale": [0.16, 0.16, 0.16]},
             "behaviours": [{"type": "RotateModel", "speed": 3}], "children": [track_root]}
 
 
