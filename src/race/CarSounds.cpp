@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/core/time/Engine.h"
 #include "platform/physics/Collider.h"
@@ -18,11 +19,17 @@ namespace {
 
 using platform::Vector3;
 
-// Every live car with sounds, so that each can rank itself among the others.
-std::vector<platform::Ref<CarSounds>>& Cars() {
-  static std::vector<platform::Ref<CarSounds>> cars;
-  return cars;
-}
+// Every live car with sounds of one engine, so that each can rank itself among the others.
+struct SoundingCars {
+  std::vector<platform::Ref<CarSounds>> cars;
+
+  static std::vector<platform::Ref<CarSounds>>& Of(platform::Engine& engine) {
+    if (auto* list = engine.Service<SoundingCars>()) return list->cars;
+    auto list = std::make_shared<SoundingCars>();
+    engine.SetService<SoundingCars>(list);
+    return list->cars;
+  }
+};
 
 // A hit this soon after the last one only sounds when it is louder: one crash, one bang.
 constexpr double kHitGap = 0.12;
@@ -38,8 +45,9 @@ void CarSounds::OnFirstFrame() {
   rumble_ = MakeOutput(rumbleClip, true);
   hits_ = MakeOutput(impactClip, false);
   driver_ = MakeOutput(thudClip, false);
-  std::erase_if(Cars(), [](const platform::Ref<CarSounds>& c) { return !c; });
-  Cars().emplace_back(this);
+  auto& cars = SoundingCars::Of(GetEngine());
+  std::erase_if(cars, [](const platform::Ref<CarSounds>& c) { return !c; });
+  cars.emplace_back(this);
 }
 
 platform::AudioOutput* CarSounds::MakeOutput(const platform::AudioClip& clip, bool loop) {
@@ -76,10 +84,9 @@ bool CarSounds::IsPlayer() const {
 
 bool CarSounds::AmongNearest(float distance) const {
   int nearer = 0;
-  for (const auto& ref : Cars()) {
+  for (const auto& ref : SoundingCars::Of(GetEngine())) {
     const CarSounds* other = ref.Get();
     if (!other || other == this || other->IsPlayer() || !other->IsActiveAndEnabled()) continue;
-    if (&other->GetEngine() != &GetEngine()) continue;
     if (other->distance_ < distance || (other->distance_ == distance && other < this)) ++nearer;
   }
   return nearer < audibleEngines;
