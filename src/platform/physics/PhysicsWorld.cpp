@@ -21,7 +21,6 @@
 namespace ragdash::platform {
 namespace {
 
-constexpr int kSubSteps = 2;
 constexpr float kMinExtent = 0.001f;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
@@ -523,7 +522,7 @@ struct PhysicsWorld::Impl {
       }
     }
     if (joint.BreakForce() > 0)
-      j.constraint->setBreakingImpulseThreshold(joint.BreakForce() * FrameTime::kFixedDeltaTime / kSubSteps);
+      j.constraint->setBreakingImpulseThreshold(joint.BreakForce() * FrameTime::kFixedDeltaTime / PhysicsWorld::kSubSteps);
     j.constraint->setEnabled(!joint.broken_);
     world->addConstraint(j.constraint.get(), true);
     j.a = a;
@@ -926,7 +925,7 @@ void PhysicsWorld::OnPhysicsSimulate(Engine&, float stepSeconds) {
   }
   runningActions_ = false;
   std::erase_if(impl_->actions, [](const StepAction& a) { return a.removed; });
-  impl_->world->stepSimulation(stepSeconds, kSubSteps, stepSeconds / kSubSteps);
+  impl_->world->stepSimulation(stepSeconds, PhysicsWorld::kSubSteps, stepSeconds / PhysicsWorld::kSubSteps);
   stepping_ = false;
   impl_->PullPlacements();
   impl_->UpdateJoints();

@@ -31,12 +31,14 @@ class RigidBody;
 class SceneObject;
 
 // The physics simulation of an engine (on Bullet): one fixed step per engine physics step, in
-// two sub-steps. Before a step, placements set from code are taken over and registered step
+// kSubSteps sub-steps. Before a step, placements set from code are taken over and registered step
 // actions run (vehicles); after it, body placements are written back to their objects, parents
 // before children, and trigger contacts that began during the step are delivered.
 class PhysicsWorld : public EngineSystem {
  public:
   static constexpr int kLayerCount = 32;
+  // Bullet steps each engine physics step in this many equal sub-steps.
+  static constexpr int kSubSteps = 1;
 
   PhysicsWorld();
   ~PhysicsWorld() override;

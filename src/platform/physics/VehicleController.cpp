@@ -166,7 +166,7 @@ void VehicleController::BeforeStep(float step) {
   }
   float force = engineTorque_ / std::max(wheelRadius_, 0.05f) * drive;
   if ((force > 0 && speed >= maxSpeed_) || (force < 0 && speed <= -kMaxReverseKmh)) force = 0;
-  float subStep = step / 2;
+  float subStep = step / PhysicsWorld::kSubSteps;
   float brakeImpulse = (braking * brakeForce_ + (drive == 0 ? kCoastForce : 0)) / 4 * subStep;
   float speedFactor = 1 / (1 + std::fabs(speed) / 120);
   float steer = steering_ * maxSteerAngle_ * kDegrees * speedFactor;
