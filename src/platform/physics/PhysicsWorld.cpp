@@ -262,9 +262,7 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
   BodyRecord* Find(const RigidBody& b) {
-    for (auto& r : bodies)
-      if (r->body == &b) return r.get();
-    return nullptr;
+    return b.world_ == &self ? static_cast<BodyRecord*>(b.handle_) : nullptr;
   }
   JointRecord* Find(const Joint& j) {
     for (auto& r : joints)
