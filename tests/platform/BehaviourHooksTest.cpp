@@ -190,5 +190,51 @@ TEST_F(HooksTest, BehaviourAddedDuringAFrameStartsInTheNextFrame) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"late.first", "late.frame", "late.late"}));
 }
 
+// The engine stops calling a per-frame hook a kind does not have; every kind that has one, by
+// inheritance or privately, keeps getting it in creation order, frame after frame, also after
+// being switched off and on and beside behaviours that come and go.
+TEST_F(HooksTest, EachPerFrameHookReachesExactlyTheKindsThatHaveIt) {
+  struct FrameOnly : Behaviour {
+    std::string label;
+    explicit FrameOnly(std::string l) : label(std::move(l)) {}
+    void OnFrame() override { g_calls.push_back(label + ".frame"); }
+  };
+  struct InheritsFrame : FrameOnly {
+    InheritsFrame() : FrameOnly("inherited") {}
+  };
+  class PrivateLate : public Behaviour {
+    void OnLateFrame() override { g_calls.push_back("private.late"); }
+  };
+  struct Silent : Behaviour {};
+  SceneObject* things = harness.CreateObject("things");
+  things->AddBehaviour<Silent>();
+  things->AddBehaviour<FrameOnly>("a");
+  things->AddBehaviour<Silent>();
+  things->AddBehaviour<InheritsFrame>();
+  auto* late = things->AddBehaviour<PrivateLate>();
+  things->AddBehaviour<Recorder>("all");
+  harness.Step();
+  g_calls.clear();
+  const std::vector<std::string> frame{"a.frame", "inherited.frame", "all.frame", "private.late", "all.late"};
+  for (int i = 0; i < 3; ++i) {
+    harness.Step();
+    std::erase(g_calls, "all.physics");
+    EXPECT_EQ(g_calls, frame) << "frame " << i;
+    g_calls.clear();
+  }
+  late->SetEnabled(false);
+  harness.CreateObject("more")->AddBehaviour<Silent>()->Object().Destroy();
+  harness.Step();
+  std::erase(g_calls, "all.physics");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.frame", "inherited.frame", "all.frame", "all.late"}));
+  g_calls.clear();
+  late->SetEnabled(true);
+  harness.Step(2);
+  std::erase(g_calls, "all.physics");
+  std::vector<std::string> twice = frame;
+  twice.insert(twice.end(), frame.begin(), frame.end());
+  EXPECT_EQ(g_calls, twice);
+}
+
 }  // namespace
 }  // namespace ragdash::platform

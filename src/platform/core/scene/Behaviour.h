@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,9 +58,6 @@ class Behaviour : public Lived {
   virtual void OnEnabled() {}
   virtual void OnDisabled() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
-  virtual void OnLateFrame() {}
-  virtual void OnPhysicsStep() {}
   virtual void OnTriggerBegin(Collider& /*other*/) {}
   virtual void OnVisible() {}
   virtual void OnInvisible() {}
@@ -73,7 +71,16 @@ class Behaviour : public Lived {
   friend class Engine;
   friend class BehaviourHooks;
 
+  // The per-frame hooks; a kind overrides those it needs, at any access. These empty ones mark
+  // the behaviour, so that the engine stops calling a hook its kind does not have; they are
+  // private so that no override can reach one and be taken for empty.
+  enum UnusedHook : std::uint8_t { kNoFrame = 1, kNoLateFrame = 2, kNoPhysicsStep = 4 };
+  virtual void OnFrame() { unusedHooks_ |= kNoFrame; }
+  virtual void OnLateFrame() { unusedHooks_ |= kNoLateFrame; }
+  virtual void OnPhysicsStep() { unusedHooks_ |= kNoPhysicsStep; }
+
   SceneObject* object_ = nullptr;
+  std::uint8_t unusedHooks_ = 0;
   bool enabled_ = true;
   bool created_ = false;        // OnCreate has run
   bool started_ = false;        // OnFirstFrame has run

@@ -55,6 +55,9 @@ void Engine::AddSystem(std::shared_ptr<EngineSystem> system) { systems_.push_bac
 
 void Engine::RegisterBehaviour(Behaviour& behaviour) {
   behaviours_.emplace_back(&behaviour);
+  frameHooks_.push_back(behaviours_.back());
+  lateFrameHooks_.push_back(behaviours_.back());
+  physicsStepHooks_.push_back(behaviours_.back());
   if (batchDepth_ > 0) {
     batchPending_.emplace_back(&behaviour);
     return;
@@ -160,8 +163,12 @@ bool Engine::ReplaceScene(const std::string& name, const SceneRegistry::Builder&
 // An unloaded scene's behaviours leave the running list at once, not at some later purge: a long
 // session would otherwise walk (and keep) every behaviour of every scene it ever loaded.
 void Engine::PruneDeadBehaviours() {
-  std::erase_if(behaviours_, [](const Ref<Behaviour>& b) { return !b; });
-  std::erase_if(firstFrameQueue_, [](const Ref<Behaviour>& b) { return !b; });
+  auto dead = [](const Ref<Behaviour>& b) { return !b; };
+  std::erase_if(behaviours_, dead);
+  std::erase_if(frameHooks_, dead);
+  std::erase_if(lateFrameHooks_, dead);
+  std::erase_if(physicsStepHooks_, dead);
+  std::erase_if(firstFrameQueue_, dead);
 }
 
 bool Engine::LoadSceneNow(const std::string& name) {
@@ -209,14 +216,21 @@ void Engine::KeepAcrossLoads(SceneObject& object) {
 // ---- the frame ----
 
 template <typename F>
-void Engine::ForEachRunning(const char* hook, F&& call) {
-  std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = behaviours_[i].Get();
+void Engine::ForEachRunning(std::vector<Ref<Behaviour>>& list, std::uint8_t unused, const char* hook, F&& call) {
+  // Behaviours that join during the pass wait for the next one.
+  const std::size_t count = list.size();
+  bool leaving = false;
+  for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+    Behaviour* b = list[i].Get();
+    if (!b || (b->unusedHooks_ & unused)) {
+      leaving = true;
+      continue;
+    }
     // The enable hooks' state is the active-and-enabled state, without walking the parents.
-    if (!b || !b->started_ || !b->enabledHookState_) continue;
+    if (!b->started_ || !b->enabledHookState_) continue;
     GuardHook(b, hook, [&] { call(*b); });
   }
+  if (leaving) std::erase_if(list, [unused](const Ref<Behaviour>& r) { return !r || (r.Get()->unusedHooks_ & unused); });
 }
 
 void Engine::RunFirstFrames() {
@@ -252,7 +266,7 @@ void Engine::RunPhysics() {
     if (profile_) profile_->CountPhysicsStep();
     {
       ProfileScope scope(profile_, FrameProfile::Phase::PhysicsHooks);
-      ForEachRunning("OnPhysicsStep", [](Behaviour& b) { b.OnPhysicsStep(); });
+      ForEachRunning(physicsStepHooks_, Behaviour::kNoPhysicsStep, "OnPhysicsStep", [](Behaviour& b) { b.OnPhysicsStep(); });
     }
     {
       ProfileScope scope(profile_, FrameProfile::Phase::PhysicsSimulation);
@@ -321,7 +335,7 @@ void Engine::Step(double unscaledDelta) {
   }
   {
     ProfileScope scope(profile_, Phase::FrameHooks);
-    ForEachRunning("OnFrame", [](Behaviour& b) { b.OnFrame(); });
+    ForEachRunning(frameHooks_, Behaviour::kNoFrame, "OnFrame", [](Behaviour& b) { b.OnFrame(); });
   }
   {
     ProfileScope scope(profile_, Phase::DelayedCalls);
@@ -337,7 +351,7 @@ void Engine::Step(double unscaledDelta) {
   }
   {
     ProfileScope scope(profile_, Phase::LateHooks);
-    ForEachRunning("OnLateFrame", [](Behaviour& b) { b.OnLateFrame(); });
+    ForEachRunning(lateFrameHooks_, Behaviour::kNoLateFrame, "OnLateFrame", [](Behaviour& b) { b.OnLateFrame(); });
   }
   {
     ProfileScope scope(profile_, Phase::Visibility);

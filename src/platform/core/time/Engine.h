@@ -152,8 +152,10 @@ class Engine {
   void CompletePendingLoad();
   void RunFirstFrames();
   void RunPhysics();
+  // Calls `call` on each started, active and enabled behaviour of `list` in creation order; those
+  // whose kind turned out not to have the hook leave the list.
   template <typename F>
-  void ForEachRunning(const char* hook, F&& call);
+  void ForEachRunning(std::vector<Ref<Behaviour>>& list, std::uint8_t unused, const char* hook, F&& call);
   void RunDelayedCalls();
   void Purge();
   void PruneDeadBehaviours();
@@ -170,6 +172,10 @@ class Engine {
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::map<std::type_index, std::shared_ptr<void>> registries_;
   std::vector<Ref<Behaviour>> behaviours_;   // creation order
+  // Those of behaviours_ that may have each per-frame hook, in the same order.
+  std::vector<Ref<Behaviour>> frameHooks_;
+  std::vector<Ref<Behaviour>> lateFrameHooks_;
+  std::vector<Ref<Behaviour>> physicsStepHooks_;
   std::vector<Ref<Behaviour>> firstFrameQueue_;
   std::vector<DelayedCall> delayedCalls_;
   int batchDepth_ = 0;
