@@ -457,15 +457,16 @@ def build_scene(name, track):
     player["transform"] = slots[-1]["transform"]
     car = OPPONENT_CLASS
     for k, (name_, color) in enumerate(roster):
+        # Every opponent drives the free car's class, but the field wears all four bodies.
+        body = CARS[(k + 1) % len(CARS)]
         opponents.append({"template": "OpponentCar", "name": f"Opponent{k + 1}",
                           "transform": slots[k]["transform"],
                           "set": [{"behaviour": "Vehicle", "name": name_},
                                   {"behaviour": "AiDriver", "maxSpeed": FASTEST_SPEED, "cornering": CORNERING, "roadHalfWidth": HALF_WIDTH,
                                    "waypoints": {"ref": "AIPath", "behaviour": "WaypointContainer"}},
                                   {"behaviour": "VehicleController", "engineTorque": car["torque"], "maxSpeed": car["top"], "tyreGrip": car["grip"]},
-                                  {"behaviour": "RigidBody", "mass": car["mass"]},
-                                  {"target": "./Body/Shell", "behaviour": "MeshRenderer", "color": color},
-                                  {"target": "./Body/Nose", "behaviour": "MeshRenderer", "color": color}]})
+                                  {"behaviour": "RigidBody", "mass": car["mass"]}] + repaint(body, "./Body/", color),
+                          "children": [{"template": "Body" + body["name"], "name": "Body"}]})
 
     camera_at = line.at(-8)[0]
     objects = [
@@ -724,6 +725,14 @@ def car_body(car):
     return {"name": "Body" + car["name"], "children": parts}
 
 
+def repaint(car, path, color):
+    """Set entries that give the body of `car` (a copy at `path`) another paint: every part in
+    the body's own paint or nose colour."""
+    painted = {car["paint"], car.get("nose", car["paint"])}
+    return [{"target": path + p["name"], "behaviour": "MeshRenderer", "color": color}
+            for p in car_body(car)["children"] if p["behaviours"][0]["color"] in painted]
+
+
 def player_car():
     """The player's car: one body per showroom car, each with its tuning (CarTuning)."""
     bodies = [{"template": "Body" + car["name"], "name": car["name"],
@@ -827,9 +836,6 @@ def write_templates():
     for car in CARS:
         files["Body" + car["name"]] = (f"// The {car['name']}'s body ({car['style']}), shared by the race's player car and the menu's\n"
                                       "// car showroom. Written by scripts/make_race_scenes.py.\n", car_body(car))
-    files["CarBody"] = ("// An opponent's body: the free car's shape; copies repaint its Shell and Nose.\n"
-                        "// Written by scripts/make_race_scenes.py.\n",
-                        {"template": "Body" + OPPONENT_CLASS["name"], "name": "CarBody"})
     files["ShowroomDriver"] = ("// A driver standing in the driver showroom: limbs, gloves and boots. Copies set the driver's id\n"
                                f"// and price and add the driver's look (a Look* template) as \"Look\", at [0, {SHOWROOM_LOOK_Y}, 0] scaled\n"
                                f"// {SHOWROOM_SCALE}. Written by scripts/make_race_scenes.py.\n", showroom_driver())
