@@ -79,7 +79,7 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
       options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
       options.dataDir = data.Path().string();
       options.headless = true;
-      if (!setup.Prepare(engine, options) || !engine.LoadSceneNow("Menu")) {
+      if (!setup.Prepare(engine, app::GameOptionsFor(options)) || !engine.LoadSceneNow("Menu")) {
         state.SkipWithError("the menu did not load");
         return;
       }
@@ -99,7 +99,7 @@ void BM_RaceSceneLoad(benchmark::State& state, const char* scene) {
   options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
   options.dataDir = data.Path().string();
   options.headless = true;
-  if (!setup.Prepare(engine, options)) {
+  if (!setup.Prepare(engine, app::GameOptionsFor(options))) {
     state.SkipWithError("the game did not set up");
     return;
   }

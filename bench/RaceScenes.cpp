@@ -12,7 +12,6 @@
 #include "platform/core/time/Engine.h"
 #include "platform/core/math/Quaternion.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/input/HeadlessInputDevice.h"
 #include "platform/physics/WaypointContainer.h"
 
 namespace ragdash::bench {
@@ -122,8 +121,7 @@ RaceGame::RaceGame(platform::Engine& engine, const std::string& scene, int cars,
   options.dataDir = data_.Path().string();
   options.headless = true;
   options.seed = 7;
-  if (!setup_.Prepare(engine, options)) throw std::runtime_error("the game did not set up");
-  platform::HeadlessInputDevice::Install(engine);
+  if (!setup_.Prepare(engine, app::GameOptionsFor(options))) throw std::runtime_error("the game did not set up");
   DataManager::Of(engine).SaveCurrentRaceInfo(
       RaceInfo("Bench", laps, cars - 1, scene, std::nullopt, RaceMode::Circuit, Reward(0, 0), false));
   if (beforeLoad) beforeLoad();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/AdsManager.h"
+#include "app/InterfaceTap.h"
 #include "data/DataManager.h"
 #include "data/MoneyDisplayText.h"
 #include "frontend/CareerPanel.h"
@@ -23,7 +24,6 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/WaypointContainer.h"
 #include "platform/ui/Clickable.h"
-#include "platform/ui/PointerSystem.h"
 #include "platform/ui/TextLabel.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
@@ -106,24 +106,19 @@ bool Autopilot::Until(const std::string& what, const std::function<bool()>& done
 }
 
 bool Autopilot::Tap(SceneObject& target, const std::string& what) {
-  const platform::RectTransform* rect = target.GetRectTransform();
-  if (!rect) return Fail(what + " is not an interface element");
-  auto& pointer = platform::PointerSystem::Of(engine_);
-  platform::Vector2 at;
-  SceneObject* onTop = nullptr;
+  if (!target.GetRectTransform()) return Fail(what + " is not an interface element");
+  TapAim aim;
   // A panel still sliding in is not under a finger yet: give it a second, as a player would.
   const platform::Ref<SceneObject> live(&target);
   for (int frame = 0;; ++frame) {
     if (!live) return Fail(what + " went away before it could be tapped");
-    at = rect->ScreenMin() + rect->Size() * 0.5f;
-    onTop = pointer.HandlerObjectAt(engine_, at);
-    if (onTop == &target || frame * driver_.FrameDelta() >= 1.0) break;
+    aim = AimAt(engine_, target);
+    if (aim.Hits(target) || frame * driver_.FrameDelta() >= 1.0) break;
     if (!Step()) return false;
   }
-  if (onTop != &target)
-    return Fail(Format("{0} cannot be tapped: {1} is on top of it", what, onTop ? onTop->Name() : std::string("nothing")));
-  pointer.Press(at);
-  pointer.Release(at);
+  if (!aim.Hits(target))
+    return Fail(Format("{0} cannot be tapped: {1} is on top of it", what, aim.onTop ? aim.onTop->Name() : std::string("nothing")));
+  TapAt(engine_, aim.at);
   return Step();
 }
 

@@ -3,14 +3,16 @@
 #include <filesystem>
 
 #include "app/DemoScene.h"
-#include "frontend/RegisterGameTypes.h"
+#include "app/RegisterGameTypes.h"
 #include "data/DataManager.h"
 #include "input/hub/VehicleInputReading.h"
 #include "platform/ads/LocalAdService.h"
-#include "platform/core/time/Engine.h"
+#include "platform/audio/NullAudioDevice.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/LogSinks.h"
 #include "platform/core/log/RotatingFileLogSink.h"
+#include "platform/core/time/Engine.h"
+#include "platform/input/HeadlessInputDevice.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleInputSource.h"
 #include "platform/render/VisibilitySystem.h"
@@ -20,15 +22,27 @@
 #include "platform/system/DataDirectory.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/ServiceSettings.h"
+#include "platform/ui/PointerSystem.h"
 
 #ifndef RAGDASH_DEFAULT_ASSETS_DIR
 #define RAGDASH_DEFAULT_ASSETS_DIR "assets"
 #endif
 
 namespace ragdash::app {
+namespace {
 
-std::string ResolveAssetsDir(const AppOptions& options) {
-  return options.assetsDir.empty() ? std::string(RAGDASH_DEFAULT_ASSETS_DIR) : options.assetsDir;
+// A service that also takes part in the frame (a sound output that mixes on the game's thread,
+// an advert's clock) joins the frame loop as well.
+template <typename T>
+void InstallService(platform::Engine& engine, const std::shared_ptr<T>& service) {
+  engine.SetService<T>(service);
+  if (auto system = std::dynamic_pointer_cast<platform::EngineSystem>(service)) engine.AddSystem(system);
+}
+
+}  // namespace
+
+std::string ResolveAssetsDir(const std::string& assetsDir) {
+  return assetsDir.empty() ? std::string(RAGDASH_DEFAULT_ASSETS_DIR) : assetsDir;
 }
 
 GameSetup::~GameSetup() {
@@ -38,12 +52,12 @@ GameSetup::~GameSetup() {
   if (logFile_) platform::Log::RemoveSink(logFile_);
 }
 
-std::string GameSetup::StartScene(const AppOptions& options) const {
-  if (!options.scene.empty()) return options.scene;
+std::string GameSetup::StartScene(const std::string& scene) const {
+  if (!scene.empty()) return scene;
   return std::filesystem::exists(platform::SceneFiles::ScenePath(assetsDir_, "Menu")) ? "Menu" : "Demo";
 }
 
-bool GameSetup::Prepare(platform::Engine& engine, const AppOptions& options) {
+bool GameSetup::Prepare(platform::Engine& engine, const GameOptions& options) {
   using namespace platform;
   if (!options.logFile.empty()) {
     // First, so that every line of the run reaches it.
@@ -85,18 +99,26 @@ void GameSetup::PrepareSavedGame(platform::Engine& engine, const std::filesystem
   }
 }
 
-void GameSetup::PrepareServices(platform::Engine& engine, const AppOptions& options,
+void GameSetup::PrepareServices(platform::Engine& engine, const GameOptions& options,
                                 const std::filesystem::path& dataDir) {
   using namespace platform;
-  // Addresses outside the game: settings.json in the data directory, then the command line.
+  // Addresses outside the game: settings.json in the data directory, then the options.
   auto settings = std::make_shared<ServiceSettings>(ServiceSettings::Load(dataDir));
   if (!options.configUrl.empty()) {
     std::string error;
     if (!settings->Set("url", options.configUrl, &error)) Log::Error(error);
   }
   engine.SetService<ServiceSettings>(settings);
-  engine.SetService<SystemServices>(std::make_shared<HeadlessSystemServices>(settings->applicationId));
-  LocalAdService::Install(engine, settings->ads);
+  std::shared_ptr<SystemServices> services;
+  if (options.systemServices) services = options.systemServices(settings->applicationId);
+  if (!services) services = std::make_shared<HeadlessSystemServices>(settings->applicationId);
+  engine.SetService<SystemServices>(services);
+  std::shared_ptr<AudioDevice> audio;
+  if (options.audio) audio = options.audio();
+  if (!audio) audio = std::make_shared<NullAudioDevice>();
+  InstallService(engine, audio);
+  if (options.ads) InstallService(engine, options.ads);
+  else LocalAdService::Install(engine, settings->ads);
 
   engine.Random().Seed(options.seed);
   PhysicsWorld::Install(engine);
@@ -106,11 +128,18 @@ void GameSetup::PrepareServices(platform::Engine& engine, const AppOptions& opti
     VehicleInputReading r = ReadVehicleInput();
     return VehicleInput{r.throttle, r.brake, r.steering};
   }));
+  // Last, so that a window can put its events just before them and have them count in the
+  // frame they arrive; headless, the autopilot scripts them.
+  pointers_ = std::make_shared<PointerSystem>();
+  engine.AddSystem(pointers_);
+  input_ = std::make_shared<HeadlessInputDevice>();
+  engine.AddSystem(input_);
+  engine.SetService<InputDevice>(input_);
 }
 
-void GameSetup::PrepareContent(platform::Engine& engine, const AppOptions& options) {
+void GameSetup::PrepareContent(platform::Engine& engine, const GameOptions& options) {
   using namespace platform;
-  assetsDir_ = ResolveAssetsDir(options);
+  assetsDir_ = ResolveAssetsDir(options.assetsDir);
   AssetDirectory::Install(engine, assetsDir_);
   RegisterGameTypes();
   SceneFiles::Install(engine, assetsDir_);

@@ -15,7 +15,6 @@
 #include "platform/core/time/FrameDriver.h"
 #include "platform/core/time/FrameProfile.h"
 #include "platform/core/log/Log.h"
-#include "platform/input/HeadlessInputDevice.h"
 #include "platform/system/ProcessMemory.h"
 #include "race/RaceManager.h"
 
@@ -109,9 +108,8 @@ class ProfiledRun {
 };
 
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options) {
-  platform::HeadlessInputDevice::Install(engine);
   ProfiledRun profiled(engine, options.profile);
-  const std::string scene = setup.StartScene(options);
+  const std::string scene = setup.StartScene(options.scene);
   const bool fromMenu = scene == "Menu";
   if (options.autoplay.mode != AutoplayMode::Default && !fromMenu) {
     platform::Log::ErrorFormat("headless run failed: --autoplay {0} plays from the menu, and there is no menu scene",

@@ -3,14 +3,14 @@
 #include <cstdlib>
 
 #include "app/AppOptions.h"
+#include "app/GameOptions.h"
 #include "app/GameSetup.h"
-#include "frontend/RegisterGameTypes.h"
 #include "app/HeadlessRun.h"
+#include "app/RunWindowed.h"
 #include "app/SceneContentCheck.h"
+#include "platform/core/log/Log.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/FrameDriver.h"
-#include "platform/core/log/Log.h"
-#include "platform/window/RunWindowed.h"
 #include "race/CrashReplay.h"
 
 namespace {
@@ -18,21 +18,33 @@ namespace {
 using namespace ragdash;
 
 int CheckScenes(const app::AppOptions& options) {
-  std::string assets = app::ResolveAssetsDir(options);
-  RegisterGameTypes();
-  auto problems = app::SceneContentCheck::Run(assets);
+  platform::Engine engine;
+  app::GameSetup setup;
+  setup.PrepareContent(engine, app::GameOptionsFor(options, false));
+  auto problems = app::SceneContentCheck::Run(setup.AssetsDir());
   for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
-  std::printf("%zu problem(s) in %s/scenes\n", problems.size(), assets.c_str());
+  std::printf("%zu problem(s) in %s/scenes\n", problems.size(), setup.AssetsDir().c_str());
   return problems.empty() ? 0 : 1;
 }
 
 bool WantsWindow(const app::AppOptions& options) {
-  if (platform::AlwaysWindowed()) return true;
+  if (app::AlwaysWindowed()) return true;
   if (options.headless) return false;
   if (!options.screenshot.empty()) return true;
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (display && *display) || (wayland && *wayland);
+}
+
+platform::WindowOptions WindowFor(const app::AppOptions& options, const app::GameSetup& setup) {
+  platform::WindowOptions window;
+  window.width = options.width;
+  window.height = options.height;
+  window.fullscreen = options.fullscreen;
+  window.screenshotPath = options.screenshot;
+  window.frames = options.frames;
+  window.assetsDir = setup.AssetsDir();
+  return window;
 }
 
 // Crashes headless, then opens the window on the replay held at --replay-at for the picture.
@@ -46,13 +58,10 @@ int ScreenshotOfTheReplay(platform::Engine& engine, app::GameSetup& setup, const
   replays.front()->Hold(static_cast<float>(options.replayAt));
   // Long enough for the race-over panel to slide away.
   platform::HeadlessFrameDriver(engine).RunFrames(45);
-  platform::WindowOptions window;
-  window.width = options.width;
-  window.height = options.height;
-  window.screenshotPath = options.screenshot;
+  platform::WindowOptions window = WindowFor(options, setup);
+  window.fullscreen = false;
   window.frames = std::max(options.frames, 1);
-  window.assetsDir = setup.AssetsDir();
-  return platform::RunWindowed(engine, window);
+  return app::RunWindowed(engine, setup.Input(), setup.Pointers(), window);
 }
 
 }  // namespace
@@ -63,21 +72,18 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   if (options->checkScenes) return CheckScenes(*options);
 
+  const bool window = options->replayAt < 0 && WantsWindow(*options);
+  // Only a played window has sound and opens addresses: a screenshot stays as quiet as a headless run.
+  const bool played = window && options->screenshot.empty();
   platform::Engine engine;
   app::GameSetup setup;
-  if (!setup.Prepare(engine, *options)) return 1;
+  if (!setup.Prepare(engine, app::GameOptionsFor(*options, played))) return 1;
 
   if (options->replayAt >= 0) return ScreenshotOfTheReplay(engine, setup, *options);
-  if (!WantsWindow(*options)) return app::RunHeadless(engine, setup, *options);
+  if (!window) return app::RunHeadless(engine, setup, *options);
 
-  platform::WindowOptions window;
-  window.startScene = setup.StartScene(*options);
-  window.width = options->width;
-  window.height = options->height;
-  window.fullscreen = options->fullscreen;
-  window.screenshotPath = options->screenshot;
-  window.frames = options->frames;
-  window.assetsDir = setup.AssetsDir();
+  platform::WindowOptions windowOptions = WindowFor(*options, setup);
+  windowOptions.startScene = setup.StartScene(options->scene);
   // Escape and a gamepad's start button reach the game as keys: its pause screen reads them.
-  return platform::RunWindowed(engine, window);
+  return app::RunWindowed(engine, setup.Input(), setup.Pointers(), windowOptions);
 }

@@ -220,7 +220,7 @@ TEST(AutoplayTest, RepeatPlaysTheRaceAgainFromTheMenuInOneProcess) {
     options.autoplay = {app::AutoplayMode::Crash, 0};
     options.headless = true;
     options.repeat = 2;
-    ASSERT_TRUE(setup.Prepare(engine, options));
+    ASSERT_TRUE(setup.Prepare(engine, app::GameOptionsFor(options)));
     EXPECT_EQ(app::RunHeadless(engine, setup, options), 0);
   }
   platform::Log::RemoveSink(capture);

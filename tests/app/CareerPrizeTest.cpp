@@ -66,7 +66,7 @@ TEST(CareerPrizeTest, AGameThatDiesBetweenTheUnlockAndThePrizeIsPaidAtTheNextSta
     app::GameSetup setup;
     app::AppOptions options;
     options.dataDir = killed.Path().string();
-    ASSERT_TRUE(setup.Prepare(engine, options));
+    ASSERT_TRUE(setup.Prepare(engine, app::GameOptionsFor(options)));
     EXPECT_EQ(DataManager::Of(engine).UnlockedLevels(), 1);
     EXPECT_TRUE(DataManager::Of(engine).NewEventUnlocked());
     EXPECT_EQ(DataManager::Of(engine).Money(), 300);

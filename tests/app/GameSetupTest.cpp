@@ -33,7 +33,7 @@ TEST(GameSetupTest, TheLogFileGetsEveryLineAndAnUnwritableOneStopsTheStart) {
     AppOptions options;
     options.dataDir = (dir.Path() / "data").string();
     options.logFile = (dir.Path() / "run.log").string();
-    ASSERT_TRUE(setup.Prepare(engine, options));
+    ASSERT_TRUE(setup.Prepare(engine, app::GameOptionsFor(options)));
     platform::Log::Info("a line of the run");
     platform::Log::Error("an error of the run");
   }
@@ -49,7 +49,7 @@ TEST(GameSetupTest, TheLogFileGetsEveryLineAndAnUnwritableOneStopsTheStart) {
     AppOptions options;
     options.dataDir = (dir.Path() / "data").string();
     options.logFile = (dir.Path() / "missing" / "run.log").string();
-    EXPECT_FALSE(setup.Prepare(engine, options));
+    EXPECT_FALSE(setup.Prepare(engine, app::GameOptionsFor(options)));
   }
   EXPECT_TRUE(capture->Contains("cannot open the log file \"" + (dir.Path() / "missing" / "run.log").string() +
                                 "\" for writing"));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/SceneContentCheck.h"
-#include "frontend/RegisterGameTypes.h"
+#include "app/RegisterGameTypes.h"
 #include "support/TempDirectory.h"
 
 namespace ragdash::app {

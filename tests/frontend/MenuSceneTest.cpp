@@ -22,14 +22,11 @@
 #include "platform/core/scene/SceneObject.h"
 #include "platform/media/PictureDecoder.h"
 #include "platform/net/HttpClient.h"
-#include "platform/scenefile/SceneFiles.h"
-#include "platform/storage/MemoryPreferencesStore.h"
-#include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/ServiceSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "support/EngineHarness.h"
-#include "support/GameTypes.h"
+#include "support/GameWorld.h"
 #include "support/LocalHttpServer.h"
 #include "support/PointerDriver.h"
 #include "ui/UIButton.h"
@@ -56,68 +53,40 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// The real menu scene from assets/, on the headless engine with an in-memory store, a silent
-// audio device, the HTTP client and a local server standing in for the remote document's host.
-// The race scenes are stand-ins that record that they were built.
+// The real menu scene from assets/, in the game as GameSetup assembles it (a fresh data
+// directory, a silent audio device, the remote document's address refusing), with a local
+// server standing in for the remote document's host when a test starts one. The race scenes are
+// stand-ins that record that they were built.
 class MenuSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::RegisterAllGameTypes();
-
-    platform::Engine& engine = harness.Engine();
-    engine.SetService<platform::AudioDevice>(audio);
-    engine.AddSystem(http);
-    settings->url = test::LocalHttpServer::RefusingUrl("/FOLDER_NAME/data.json");
-    engine.SetService<platform::ServiceSettings>(settings);
-    engine.SetService<platform::SystemServices>(
-        std::make_shared<platform::HeadlessSystemServices>(settings->applicationId));
-    platform::SceneFiles::Install(engine, kAssets);
     for (const char* race : {"Race_Harbour", "Race_Canyon", "Race_Forest"})
-      engine.Scenes().Add(race, [this, race](platform::Scene&) { racesBuilt.push_back(race); });
+      harness.Engine().Scenes().Add(race, [this, race](platform::Scene&) { racesBuilt.push_back(race); });
   }
+
   void LoadMenu() {
     ASSERT_TRUE(harness.Engine().LoadSceneNow("Menu")) << testing::PrintToString(harness.Log().Errors());
     harness.Step();
   }
-  SceneObject& Find(const std::string& path) {
-    SceneObject* object = harness.Scene().Find(path);
-    if (!object) throw std::runtime_error("no object " + path + " in the menu scene");
-    return *object;
-  }
+  SceneObject& Find(const std::string& path) { return world.Get(path); }
   template <typename T>
   T& Behaviour(const std::string& path) {
-    T* behaviour = Find(path).GetBehaviour<T>();
-    if (!behaviour) throw std::runtime_error(path + " lacks the expected behaviour");
-    return *behaviour;
+    return world.Get<T>(path);
   }
-  UIElement* Element(const std::string& name) {
-    for (const auto& e : *UIManager::instance->uiElements)
-      if (e && e->elementName == name) return e.Get();
-    return nullptr;
-  }
-  bool Shown(const std::string& name) {
-    UIElement* e = Element(name);
-    return e && !e->isHidden;
-  }
+  UIElement* Element(const std::string& name) { return world.Element(name); }
+  bool Shown(const std::string& name) { return world.Shown(name); }
   // Taps the middle of an interface object on the screen, then lets the screens settle.
-  void Tap(const std::string& path) {
-    const platform::RectTransform* rect = Find(path).GetRectTransform();
-    ASSERT_NE(rect, nullptr) << path;
-    const platform::Vector2 at = rect->ScreenMin() + rect->Size() * 0.5f;
-    ASSERT_EQ(pointer.System().HandlerObjectAt(harness.Engine(), at), &Find(path)) << path << " is not on top there";
-    pointer.Tap(at);
-    harness.StepSeconds(1.0);
-  }
+  void Tap(const std::string& path) { world.Tap(path); }
   std::string Label(const std::string& path) { return Behaviour<platform::TextLabel>(path).Text(); }
 
   // Outlives the HTTP client, whose kept-alive connections would otherwise hold its shutdown up.
   std::unique_ptr<test::LocalHttpServer> server;
-  std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
-  std::shared_ptr<platform::NullAudioDevice> audio = std::make_shared<platform::NullAudioDevice>();
-  std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>();
-  std::shared_ptr<platform::ServiceSettings> settings = std::make_shared<platform::ServiceSettings>();
-  test::EngineHarness harness{{.store = store, .assetsDir = kAssets}};
-  test::PointerDriver pointer{harness};
+  test::GameWorld world;
+  test::EngineHarness& harness = world.harness;
+  test::PointerDriver& pointer = world.pointer;
+  std::shared_ptr<platform::SqlitePreferencesStore>& store = world.store;
+  std::shared_ptr<platform::NullAudioDevice>& audio = world.audio;
+  std::shared_ptr<platform::ServiceSettings>& settings = world.settings;
   std::vector<std::string> racesBuilt;
 };
 

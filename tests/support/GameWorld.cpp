@@ -2,24 +2,13 @@
 
 #include <stdexcept>
 
-#include "data/DataManager.h"
-#include "input/hub/VehicleInputReading.h"
-#include "platform/ads/LocalAdService.h"
+#include "app/InterfaceTap.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/scene/RectTransform.h"
-#include "platform/input/HeadlessInputDevice.h"
-#include "platform/net/HttpClient.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/VehicleInputSource.h"
-#include "platform/render/VisibilitySystem.h"
-#include "platform/scenefile/SceneFiles.h"
-#include "platform/system/AssetDirectory.h"
-#include "platform/system/HeadlessSystemServices.h"
+#include "platform/net/EngineHttp.h"
 #include "platform/system/ServiceSettings.h"
 #include "platform/ui/TextLabel.h"
-#include "support/GameTypes.h"
 #include "support/LocalHttpServer.h"
-#include "support/ScreenLayout.h"
 #include "ui/UIElement.h"
 #include "ui/UIManager.h"
 
@@ -29,30 +18,17 @@ namespace {
 const std::string kAssets = RAGDASH_SOURCE_DIR "/assets";
 }
 
-GameWorld::GameWorld()
-    : store(std::make_shared<platform::SqlitePreferencesStore>(dataDir.Path())),
-      audio(std::make_shared<platform::NullAudioDevice>()),
-      http(std::make_shared<platform::HttpClient>()),
-      settings(std::make_shared<platform::ServiceSettings>()) {
-  RegisterAllGameTypes();
-
+GameWorld::GameWorld() : audio(std::make_shared<platform::NullAudioDevice>()) {
+  app::GameOptions options;
+  options.dataDir = dataDir.Path().string();
+  options.assetsDir = kAssets;
+  options.configUrl = LocalHttpServer::RefusingUrl("/FOLDER_NAME/data.json");
+  options.audio = [this] { return audio; };
   platform::Engine& engine = harness.Engine();
-  engine.SetService<platform::PreferencesStore>(store);
-  engine.SetService<platform::AudioDevice>(audio);
-  engine.AddSystem(http);
-  settings->url = LocalHttpServer::RefusingUrl("/FOLDER_NAME/data.json");
-  engine.SetService<platform::ServiceSettings>(settings);
-  engine.SetService<platform::SystemServices>(std::make_shared<platform::HeadlessSystemServices>(settings->applicationId));
-  platform::LocalAdService::Install(engine, settings->ads);
-  platform::HeadlessInputDevice::Install(engine);
-  platform::PhysicsWorld::Install(engine);
-  platform::VisibilitySystem::Install(engine);
-  engine.SetService<platform::VehicleInputSource>(std::make_shared<platform::VehicleInputSource>([] {
-    VehicleInputReading r = ReadVehicleInput();
-    return platform::VehicleInput{r.throttle, r.brake, r.steering};
-  }));
-  platform::AssetDirectory::Install(engine, kAssets);
-  platform::SceneFiles::Install(engine, kAssets);
+  if (!setup.Prepare(engine, options)) throw std::runtime_error("the game was not assembled: see the log");
+  store = setup.Store();
+  settings = engine.SharedService<platform::ServiceSettings>();
+  http = &platform::EngineHttp::Client(engine);
 }
 
 GameWorld::~GameWorld() = default;
@@ -93,15 +69,12 @@ bool GameWorld::Shown(const std::string& name) {
 
 void GameWorld::Tap(const std::string& path, double settle) {
   platform::SceneObject& target = Get(path);
-  const platform::RectTransform* rect = target.GetRectTransform();
-  if (!rect) throw std::runtime_error(path + " is not an interface element");
-  // The middle as drawn: the canvas's scale applies.
-  const ScreenBox box = DrawnBox(target);
-  const platform::Vector2 at = (box.min + box.max) * 0.5f;
-  platform::SceneObject* onTop = pointer.System().HandlerObjectAt(harness.Engine(), at);
-  if (onTop != &target)
-    throw std::runtime_error(path + " is covered by " + (onTop ? onTop->Name() : std::string("nothing")));
-  pointer.Tap(at);
+  if (!target.GetRectTransform()) throw std::runtime_error(path + " is not an interface element");
+  const app::TapAim aim = app::AimAt(harness.Engine(), target);
+  if (!aim.Hits(target))
+    throw std::runtime_error(path + " is covered by " + (aim.onTop ? aim.onTop->Name() : std::string("nothing")));
+  app::TapAt(harness.Engine(), aim.at);
+  harness.Step();
   harness.StepSeconds(settle);
 }
 

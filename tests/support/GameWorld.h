@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameSetup.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "support/EngineHarness.h"
@@ -21,10 +22,9 @@ struct ServiceSettings;
 
 namespace ragdash::test {
 
-// The game as the executable sets it up, on the headless engine: the scene files of assets/, a
-// SQLite store in a fresh data directory, Bullet physics, visibility, the input hub's reading
-// for the player's car, the HTTP client (the remote document's address refuses), the stand-in
-// ad service and a silent audio device. Taps go through the pointer system.
+// The game as the executable assembles it (GameSetup), on the headless engine: the scene files of
+// assets/, a fresh data directory, the remote document's address refusing, and a silent audio
+// device that records what it was asked to play. Taps go through the pointer system.
 class GameWorld {
  public:
   GameWorld();
@@ -54,11 +54,13 @@ class GameWorld {
   void Tap(const std::string& path, double settle = 1.0);
 
   TempDirectory dataDir;
-  std::shared_ptr<platform::SqlitePreferencesStore> store;
-  std::shared_ptr<platform::NullAudioDevice> audio;
-  std::shared_ptr<platform::HttpClient> http;
-  std::shared_ptr<platform::ServiceSettings> settings;
   EngineHarness harness;
+  std::shared_ptr<platform::NullAudioDevice> audio;
+  app::GameSetup setup;
+  // The game's own, as the setup made them.
+  std::shared_ptr<platform::SqlitePreferencesStore> store;
+  platform::HttpClient* http = nullptr;
+  std::shared_ptr<platform::ServiceSettings> settings;
   PointerDriver pointer{harness};
 };
 

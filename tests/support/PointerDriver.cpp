@@ -2,27 +2,26 @@
 
 namespace ragdash::test {
 
-PointerDriver::PointerDriver(EngineHarness& harness)
-    : harness_(harness), system_(platform::PointerSystem::Of(harness.Engine())) {}
+PointerDriver::PointerDriver(EngineHarness& harness) : harness_(harness) {}
 
 void PointerDriver::Press(platform::Vector2 at, int pointerId) {
-  system_.Press(at, pointerId);
+  System().Press(at, pointerId);
   harness_.Step();
 }
 
 void PointerDriver::MoveTo(platform::Vector2 to, int pointerId) {
-  system_.Move(to, pointerId);
+  System().Move(to, pointerId);
   harness_.Step();
 }
 
 void PointerDriver::Release(platform::Vector2 at, int pointerId) {
-  system_.Release(at, pointerId);
+  System().Release(at, pointerId);
   harness_.Step();
 }
 
 void PointerDriver::Tap(platform::Vector2 at, int pointerId) {
-  system_.Press(at, pointerId);
-  system_.Release(at, pointerId);
+  System().Press(at, pointerId);
+  System().Release(at, pointerId);
   harness_.Step();
 }
 

@@ -22,11 +22,11 @@ class PointerDriver {
   // Press at `from`, move in `steps` frames to `to`, release there.
   void Drag(platform::Vector2 from, platform::Vector2 to, int steps = 5, int pointerId = 0);
 
-  platform::PointerSystem& System() { return system_; }
+  // The engine's, looked up at each call: the game's setup may install it after this driver is made.
+  platform::PointerSystem& System() { return platform::PointerSystem::Of(harness_.Engine()); }
 
  private:
   EngineHarness& harness_;
-  platform::PointerSystem& system_;
 };
 
 }  // namespace ragdash::test

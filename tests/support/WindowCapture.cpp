@@ -8,8 +8,10 @@
 #include <iterator>
 #include <vector>
 
+#include "app/RunWindowed.h"
+#include "platform/input/HeadlessInputDevice.h"
 #include "platform/media/PictureDecoder.h"
-#include "platform/window/RunWindowed.h"
+#include "platform/ui/PointerSystem.h"
 #include "support/TempDirectory.h"
 
 namespace ragdash::test {
@@ -25,7 +27,10 @@ std::optional<platform::Screenshot> CaptureWindowed(platform::Engine& engine, in
   options.screenshotPath = (directory.Path() / "frame.png").string();
   options.frames = frames;
   if (options.assetsDir.empty()) options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
-  if (platform::RunWindowed(engine, options) != 0) {
+  // The game's setup has installed these; a bare test engine gets them here.
+  platform::InputState& input = platform::HeadlessInputDevice::Install(engine);
+  platform::PointerSystem& pointers = platform::PointerSystem::Of(engine);
+  if (app::RunWindowed(engine, input, pointers, options) != 0) {
     if (error) *error = "the windowed run failed (see the log)";
     return std::nullopt;
   }

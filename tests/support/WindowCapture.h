@@ -17,7 +17,8 @@ namespace ragdash::test {
 bool HasDisplay();
 
 // Runs the engine in a window for `frames` frames through the screenshot path of the windowed
-// run (the PNG written and read back) and returns the last frame; nothing when the run failed,
+// run (the PNG written and read back), feeding the engine's input state and pointer system (made
+// when it has none), and returns the last frame; nothing when the run failed,
 // with the reason in *error. The assets are the repository's unless the options name others.
 // With RAGDASH_SCREENSHOT_DIR set, a copy of each frame is kept there, named after the test.
 std::optional<platform::Screenshot> CaptureWindowed(platform::Engine& engine, int frames,

@@ -10,18 +10,10 @@
 #include "data/DataManager.h"
 #include "frontend/CarShowroomManager.h"
 #include "frontend/Settings.h"
-#include "platform/audio/NullAudioDevice.h"
 #include "platform/core/time/Engine.h"
-#include "platform/net/HttpClient.h"
 #include "platform/render/RenderQuality.h"
-#include "platform/scenefile/SceneFiles.h"
-#include "platform/storage/MemoryPreferencesStore.h"
-#include "platform/system/HeadlessSystemServices.h"
-#include "platform/system/ServiceSettings.h"
 #include "support/EngineHarness.h"
-#include "support/GameTypes.h"
-#include "support/LocalHttpServer.h"
-#include "support/PointerDriver.h"
+#include "support/GameWorld.h"
 #include "support/WindowCapture.h"
 
 namespace ragdash {
@@ -52,41 +44,34 @@ std::pair<int, int> OnScreen(float x, float y) {
           static_cast<int>(std::lround(kHeight / 2.0f - y * kScale))};
 }
 
-// The real menu scene from assets/ with a fresh in-memory store (a first run), silent sound and a
-// remote document address that refuses, drawn in a 1280x720 window.
+// The real menu scene from assets/ in the game as GameSetup assembles it, on a fresh data
+// directory (a first run), with silent sound and a remote document address that refuses, drawn
+// in a 1280x720 window.
 class MenuScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
-    test::RegisterAllGameTypes();
-    platform::Engine& engine = harness.Engine();
+    world = std::make_unique<test::GameWorld>();
+    platform::Engine& engine = harness().Engine();
     engine.SetScreenSize(kWidth, kHeight);
-    engine.SetService<platform::AudioDevice>(std::make_shared<platform::NullAudioDevice>());
-    engine.AddSystem(http);
-    settings->url = test::LocalHttpServer::RefusingUrl("/FOLDER_NAME/data.json");
-    engine.SetService<platform::ServiceSettings>(settings);
-    engine.SetService<platform::SystemServices>(
-        std::make_shared<platform::HeadlessSystemServices>(settings->applicationId));
-    platform::SceneFiles::Install(engine, kAssets);
-    ASSERT_TRUE(engine.LoadSceneNow("Menu")) << testing::PrintToString(harness.Log().Errors());
+    ASSERT_TRUE(engine.LoadSceneNow("Menu")) << testing::PrintToString(harness().Log().Errors());
   }
+
   platform::Screenshot Capture(int frames) {
     platform::WindowOptions options;
     options.width = kWidth;
     options.height = kHeight;
     options.assetsDir = kAssets;
     std::string error;
-    auto shot = test::CaptureWindowed(harness.Engine(), frames, options, &error);
+    auto shot = test::CaptureWindowed(harness().Engine(), frames, options, &error);
     EXPECT_TRUE(shot) << error;
     if (shot && (shot->width != kWidth || shot->height != kHeight)) ADD_FAILURE() << "a high-density screen";
     return shot ? *shot : platform::Screenshot{};
   }
 
-  std::shared_ptr<platform::MemoryPreferencesStore> store = std::make_shared<platform::MemoryPreferencesStore>();
-  std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>();
-  std::shared_ptr<platform::ServiceSettings> settings = std::make_shared<platform::ServiceSettings>();
-  test::EngineHarness harness{{.store = store, .assetsDir = kAssets}};
-  test::PointerDriver pointer{harness};
+  test::EngineHarness& harness() { return world->harness; }
+
+  std::unique_ptr<test::GameWorld> world;
 };
 
 TEST_F(MenuScreenshotTest, TheFirstRunShowsTheThreeGraphicsButtonsWhereTheSceneLaysThemOut) {
@@ -121,16 +106,16 @@ TEST_F(MenuScreenshotTest, TheMenusThreeGraphicsPresetsEachDrawTheShowroomDiffer
   Settings* menuSettings = Settings::instance.Get();
   ASSERT_NE(menuSettings, nullptr);
   menuSettings->SetGrahics(2);
-  harness.StepSeconds(1.5);
-  platform::SceneObject* cars = harness.Scene().Find("Canvas/MainMenu/CarsButton");
+  harness().StepSeconds(1.5);
+  platform::SceneObject* cars = harness().Scene().Find("Canvas/MainMenu/CarsButton");
   ASSERT_NE(cars, nullptr);
   const platform::RectTransform* rect = cars->GetRectTransform();
-  pointer.Tap(rect->ScreenMin() + rect->Size() * 0.5f);
-  harness.StepSeconds(1.5);
-  harness.SetTimeScale(0);  // the turntable stops, so only the quality changes the picture
-  harness.StepSeconds(0.5);
+  world->pointer.Tap(rect->ScreenMin() + rect->Size() * 0.5f);
+  harness().StepSeconds(1.5);
+  harness().SetTimeScale(0);  // the turntable stops, so only the quality changes the picture
+  harness().StepSeconds(0.5);
 
-  platform::RenderQuality& quality = platform::RenderQuality::Of(harness.Engine());
+  platform::RenderQuality& quality = platform::RenderQuality::Of(harness().Engine());
   std::vector<platform::Screenshot> shots;
   for (const platform::RenderQualityProfile* profile :
        {&menuSettings->lowGraphics, &menuSettings->mediumGraphics, &menuSettings->highGraphics, &menuSettings->lowGraphics}) {
@@ -151,14 +136,14 @@ TEST_F(MenuScreenshotTest, TheShowroomsCarsDifferInOutline) {
   Settings* menuSettings = Settings::instance.Get();
   ASSERT_NE(menuSettings, nullptr);
   menuSettings->SetGrahics(2);
-  harness.StepSeconds(1.5);
-  platform::SceneObject* button = harness.Scene().Find("Canvas/MainMenu/CarsButton");
+  harness().StepSeconds(1.5);
+  platform::SceneObject* button = harness().Scene().Find("Canvas/MainMenu/CarsButton");
   ASSERT_NE(button, nullptr);
   const platform::RectTransform* rect = button->GetRectTransform();
-  pointer.Tap(rect->ScreenMin() + rect->Size() * 0.5f);
-  harness.StepSeconds(1.5);
-  harness.SetTimeScale(0);
-  harness.StepSeconds(0.2);
+  world->pointer.Tap(rect->ScreenMin() + rect->Size() * 0.5f);
+  harness().StepSeconds(1.5);
+  harness().SetTimeScale(0);
+  harness().StepSeconds(0.2);
 
   auto& cars = CarShowroomManager::instance->carModels;
   ASSERT_EQ(cars.size(), 4u);
@@ -200,9 +185,9 @@ TEST_F(MenuScreenshotTest, TheMainMenuHasATurningCircuitBehindIt) {
   Settings* menuSettings = Settings::instance.Get();
   ASSERT_NE(menuSettings, nullptr);
   menuSettings->SetGrahics(2);
-  harness.StepSeconds(1.5);
+  harness().StepSeconds(1.5);
   const platform::Screenshot before = Capture(2);
-  harness.StepSeconds(4);
+  harness().StepSeconds(4);
   const platform::Screenshot after = Capture(2);
   int moved = 0;
   for (int y = 0; y < kHeight; ++y)

@@ -7,12 +7,14 @@
 
 #include <functional>
 
+#include "app/RunWindowed.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/scene/Behaviour.h"
 #include "support/FrameProbe.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/window/RunWindowed.h"
+#include "platform/input/HeadlessInputDevice.h"
+#include "platform/ui/PointerSystem.h"
 #include "support/EngineHarness.h"
 #include "support/WindowCapture.h"
 
@@ -42,7 +44,7 @@ TEST(RunWindowedTest, TheLoopRunsUntilQuitWithTheWindowsSizePauseKeyAndSound) {
         event.key.keysym.sym = SDLK_ESCAPE;
         SDL_PushEvent(&event);
       }
-      // The sound output the run installed keeps the volume set before it.
+      // The window plays through the engine's own sound output, its volume untouched.
       if (frame == 5) {
         EXPECT_FLOAT_EQ(CurrentAudioDevice().MasterVolume(), 0.3f);
       }
@@ -56,7 +58,7 @@ TEST(RunWindowedTest, TheLoopRunsUntilQuitWithTheWindowsSizePauseKeyAndSound) {
   options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
   int pauses = 0;
   options.onPauseRequested = [&] { ++pauses; };
-  EXPECT_EQ(RunWindowed(engine, options), 0);
+  EXPECT_EQ(app::RunWindowed(engine, HeadlessInputDevice::Install(engine), PointerSystem::Of(engine), options), 0);
 
   EXPECT_EQ(lastFrame, 10);
   EXPECT_EQ(pauses, 1);
@@ -79,7 +81,8 @@ TEST(RunWindowedTest, AScreenshotThatCannotBeSavedFailsTheRun) {
     options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
     options.screenshotPath = path;
     options.frames = 1;
-    EXPECT_EQ(RunWindowed(harness.Engine(), options), 1);
+    Engine& engine = harness.Engine();
+    EXPECT_EQ(app::RunWindowed(engine, HeadlessInputDevice::Install(engine), PointerSystem::Of(engine), options), 1);
     EXPECT_TRUE(harness.Log().Contains(std::string("screenshot: cannot write ") + path));
     EXPECT_FALSE(harness.Log().Contains(std::string("screenshot: ") + path + " (")) << "no word of a saved picture";
   }

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/GameOptions.h"
+#include "app/GameSetup.h"
+#include "app/RunWindowed.h"
 #include "platform/core/scene/Behaviour.h"
 #include "support/FrameProbe.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/system/HeadlessSystemServices.h"
-#include "platform/window/RunWindowed.h"
+#include "platform/system/ServiceSettings.h"
 #include "platform/window/SdlSystemServices.h"
 #include "support/EngineHarness.h"
+#include "support/TempDirectory.h"
 #include "support/WindowCapture.h"
 
 namespace ragdash {
@@ -59,35 +62,42 @@ TEST(SdlSystemServicesTest, OnlyWebAddressesReachTheSystemAndAFailureIsLogged) {
 
 using test::FrameProbe;
 
-TEST(SdlSystemServicesTest, APlayedWindowOpensAddressesWithTheDesktopAndPutsTheEnginesOwnBack) {
+// The executable's assembly: a played window has the desktop open addresses, a screenshot run
+// (like a headless one) only logs them.
+TEST(SdlSystemServicesTest, APlayedWindowOpensAddressesWithTheDesktopAndAScreenshotRunDoesNot) {
   if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
-  test::EngineHarness harness;
-  Engine& engine = harness.Engine();
-  auto headless = std::make_shared<HeadlessSystemServices>("com.example.ragdash");
-  engine.SetService<SystemServices>(headless);
-  const SdlSystemServices* during = nullptr;
-  std::string identifier;
-  harness.LoadScene([&](Scene& scene) {
-    scene.CreateObject("Probe")->AddBehaviour<FrameProbe>()->onFrame = [&](int frame) {
-      during = dynamic_cast<const SdlSystemServices*>(&SystemServices::Of(engine));
-      if (during) identifier = during->ApplicationIdentifier();
-      if (frame == 2) engine.RequestQuit();
-    };
-  });
-  WindowOptions options;
-  options.width = 320;
-  options.height = 200;
-  options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
-  ASSERT_EQ(RunWindowed(engine, options), 0);
-  EXPECT_NE(during, nullptr);
-  EXPECT_EQ(identifier, "com.example.ragdash");
-  EXPECT_EQ(&SystemServices::Of(engine), headless.get());
-
-  // A screenshot run opens nothing: the engine's services stay.
-  during = nullptr;
-  ASSERT_TRUE(test::CaptureWindowed(engine, 1, options));
-  EXPECT_EQ(during, nullptr);
-  EXPECT_EQ(&SystemServices::Of(engine), headless.get());
+  for (bool played : {true, false}) {
+    SCOPED_TRACE(played ? "played" : "screenshot");
+    test::TempDirectory dataDir;
+    test::EngineHarness harness;
+    Engine& engine = harness.Engine();
+    app::AppOptions command;
+    command.dataDir = dataDir.Path().string();
+    command.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+    app::GameSetup setup;
+    ASSERT_TRUE(setup.Prepare(engine, app::GameOptionsFor(command, played)));
+    const SdlSystemServices* during = nullptr;
+    std::string identifier;
+    harness.LoadScene([&](Scene& scene) {
+      scene.CreateObject("Probe")->AddBehaviour<FrameProbe>()->onFrame = [&](int frame) {
+        during = dynamic_cast<const SdlSystemServices*>(&SystemServices::Of(engine));
+        if (during) identifier = during->ApplicationIdentifier();
+        if (frame == 2) engine.RequestQuit();
+      };
+    });
+    WindowOptions options;
+    options.width = 320;
+    options.height = 200;
+    options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+    if (played) {
+      ASSERT_EQ(app::RunWindowed(engine, setup.Input(), setup.Pointers(), options), 0);
+      EXPECT_NE(during, nullptr);
+      EXPECT_EQ(identifier, ServiceSettings::Of(engine).applicationId);
+    } else {
+      ASSERT_TRUE(test::CaptureWindowed(engine, 1, options));
+      EXPECT_EQ(during, nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ void Engine::SetScreenSize(int width, int height) {
 
 void Engine::AddSystem(std::shared_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
 
+void Engine::AddSystemBefore(std::shared_ptr<EngineSystem> system, std::initializer_list<const EngineSystem*> later) {
+  auto at = std::find_if(systems_.begin(), systems_.end(), [&](const auto& s) {
+    return std::find(later.begin(), later.end(), s.get()) != later.end();
+  });
+  systems_.insert(at, std::move(system));
+}
+
 // ---- behaviour hooks ----
 
 void Engine::RegisterBehaviour(Behaviour& behaviour) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +90,9 @@ class Engine {
   void SetScreenSize(int width, int height);
 
   void AddSystem(std::shared_ptr<EngineSystem> system);
+  // Added just before the first of `later` the engine has (at the end when it has none): a system
+  // that feeds others, as a window's events feed the input state, runs before them in the frame.
+  void AddSystemBefore(std::shared_ptr<EngineSystem> system, std::initializer_list<const EngineSystem*> later);
   template <typename T>
   T* FindSystem() const {
     for (const auto& system : systems_)

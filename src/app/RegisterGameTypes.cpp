@@ -1,4 +1,4 @@
-#include "frontend/RegisterGameTypes.h"
+#include "app/RegisterGameTypes.h"
 
 #include "ads/RegisterAdsTypes.h"
 #include "data/RegisterDataTypes.h"
@@ -9,7 +9,7 @@
 #include "race/RegisterRaceTypes.h"
 #include "ui/RegisterUiTypes.h"
 
-namespace ragdash {
+namespace ragdash::app {
 
 void RegisterGameTypes() {
   platform::RegisterPlatformTypes();  // physics types included
@@ -22,4 +22,4 @@ void RegisterGameTypes() {
   RegisterFrontendTypes();
 }
 
-}  // namespace ragdash
+}  // namespace ragdash::app

@@ -1,9 +1,0 @@
-#include "support/GameTypes.h"
-
-#include "frontend/RegisterGameTypes.h"
-
-namespace ragdash::test {
-
-void RegisterAllGameTypes() { RegisterGameTypes(); }
-
-}  // namespace ragdash::test
