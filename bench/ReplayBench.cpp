@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include "data/DataManager.h"
-#include "data/RaceInfo.h"
 #include "platform/core/time/Engine.h"
 #include "race/CrashReplay.h"
 #include "support/GameWorld.h"
@@ -13,12 +11,7 @@ using namespace ragdash;
 // A real race scene, six cars racing, a few seconds in; the replay recording or switched off.
 struct RacingCanyon {
   RacingCanyon() {
-    DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
-    DataManager::Of(world.Engine()).SetInputTypeSelected(true);
-    DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
-    DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
-        RaceInfo("Canyon", 3, 5, "Race_Canyon", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
-    world.Load("Race_Canyon");
+    world.StartRace("Canyon", "Race_Canyon");
     replay = world.Engine().FindBehaviours<CrashReplay>().front();
     world.harness.StepSeconds(9);  // the ring is full
   }

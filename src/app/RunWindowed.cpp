@@ -103,10 +103,9 @@ int RunWindowed(platform::Engine& engine, platform::InputState& input, platform:
   if (!options.screenshotPath.empty()) return TakeScreenshot(engine, *window, options);
 #ifdef __EMSCRIPTEN__
   PlayInBrowser(engine, std::move(window));
-#else
+#endif
   RunLoop(engine, *window);
   return 0;
-#endif
 }
 
 }  // namespace ragdash::app

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "app/GameSetup.h"
 #include "data/DataManager.h"
+#include "platform/ads/LocalAdService.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/input/InputDevice.h"
+#include "platform/physics/VehicleInputSource.h"
+#include "platform/storage/SqlitePreferencesStore.h"
+#include "platform/system/HeadlessSystemServices.h"
+#include "platform/system/ServiceSettings.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/LogSinks.h"
@@ -54,6 +62,56 @@ TEST(GameSetupTest, TheLogFileGetsEveryLineAndAnUnwritableOneStopsTheStart) {
   EXPECT_TRUE(capture->Contains("cannot open the log file \"" + (dir.Path() / "missing" / "run.log").string() +
                                 "\" for writing"));
   platform::Log::RemoveSink(capture);
+}
+
+// The machine's parts come in through the options: the stand-ins given take their places (and an
+// engine system among them joins the frame), the defaults fill the rest, and the input state and
+// the pointer system are the engine's before any scene loads.
+TEST(GameSetupTest, StandInsTakeTheirPlacesAndDefaultsFillTheRest) {
+  test::TempDirectory dir;
+  {
+    platform::Engine engine;
+    GameSetup setup;
+    GameOptions options;
+    options.dataDir = (dir.Path() / "plain").string();
+    ASSERT_TRUE(setup.Prepare(engine, options));
+    EXPECT_NE(dynamic_cast<platform::NullAudioDevice*>(engine.Service<platform::AudioDevice>()), nullptr);
+    EXPECT_NE(engine.FindSystem<platform::LocalAdService>(), nullptr);
+    EXPECT_EQ(engine.Service<platform::AdService>(), engine.FindSystem<platform::LocalAdService>());
+    auto* services = dynamic_cast<platform::HeadlessSystemServices*>(engine.Service<platform::SystemServices>());
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->ApplicationIdentifier(), platform::ServiceSettings::Of(engine).applicationId);
+    EXPECT_EQ(engine.Service<platform::InputDevice>(), &setup.Input());
+    EXPECT_EQ(engine.FindSystem<platform::InputState>(), &setup.Input());
+    EXPECT_EQ(engine.FindSystem<platform::PointerSystem>(), &setup.Pointers());
+    EXPECT_NE(engine.Service<platform::VehicleInputSource>(), nullptr);
+    EXPECT_EQ(engine.Service<platform::PreferencesStore>(), static_cast<platform::PreferencesStore*>(setup.Store().get()));
+  }
+  {
+    const auto data = dir.Path() / "stand-ins";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "settings.json") << R"({"ApplicationId": "com.example.standin"})";
+    platform::Engine engine;
+    GameSetup setup;
+    GameOptions options;
+    options.dataDir = data.string();
+    options.configUrl = "http://127.0.0.1:9/elsewhere.json";
+    auto audio = std::make_shared<platform::NullAudioDevice>();
+    options.audio = [&] { return audio; };
+    std::string identifier;
+    options.systemServices = [&](const std::string& applicationId) {
+      identifier = applicationId;
+      return std::make_shared<platform::HeadlessSystemServices>("stand-in");
+    };
+    options.ads = std::make_shared<platform::LocalAdService>();
+    ASSERT_TRUE(setup.Prepare(engine, options));
+    EXPECT_EQ(engine.Service<platform::AudioDevice>(), audio.get());
+    EXPECT_EQ(identifier, "com.example.standin");
+    EXPECT_EQ(platform::SystemServices::Of(engine).ApplicationIdentifier(), "stand-in");
+    EXPECT_EQ(engine.Service<platform::AdService>(), options.ads.get());
+    EXPECT_EQ(engine.FindSystem<platform::LocalAdService>(), options.ads.get()) << "the stand-in's clock runs";
+    EXPECT_EQ(platform::ServiceSettings::Of(engine).url, "http://127.0.0.1:9/elsewhere.json");
+  }
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "data/DataManager.h"
-#include "data/RaceInfo.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -25,12 +23,7 @@ using platform::Vector3;
 class CrashReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
-    DataManager::Of(world.Engine()).SetInputTypeSelected(true);
-    DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
-    DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
-        RaceInfo("Canyon", 3, 5, "Race_Canyon", std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
-    world.Load("Race_Canyon");
+    world.StartRace("Canyon", "Race_Canyon");
     replay = world.Engine().FindBehaviours<CrashReplay>().front();
   }
 

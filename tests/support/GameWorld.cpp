@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "app/InterfaceTap.h"
+#include "data/DataManager.h"
+#include "data/RaceInfo.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/net/EngineHttp.h"
@@ -36,6 +38,15 @@ GameWorld::~GameWorld() = default;
 void GameWorld::Load(const std::string& scene) {
   if (!harness.Engine().LoadSceneNow(scene)) throw std::runtime_error("the scene \"" + scene + "\" did not load");
   harness.Step();
+}
+
+void GameWorld::StartRace(const std::string& name, const std::string& scene) {
+  DataManager data = DataManager::Of(Engine());
+  data.SetGraphics(SelectedGraphics::Low);
+  data.SetInputTypeSelected(true);
+  data.SetSelectedInputType(InputType::Buttons);
+  data.SaveCurrentRaceInfo(RaceInfo(name, 3, 5, scene, std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
+  Load(scene);
 }
 
 std::unique_ptr<platform::SqlitePreferencesStore> GameWorld::ReopenStore() const {

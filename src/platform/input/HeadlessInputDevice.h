@@ -8,8 +8,8 @@ namespace ragdash::platform {
 
 class Engine;
 
-// The input device of headless runs and tests: nothing is read from hardware; everything is
-// scripted (axes, keys, tilt).
+// The input state that can also be scripted (axes, keys, tilt): headless runs and tests drive it
+// by hand, and the game installs it for a windowed run as well, where the window feeds it.
 class HeadlessInputDevice : public InputState {
  public:
   // The engine's headless device, added as its system and InputDevice service when it has none.
