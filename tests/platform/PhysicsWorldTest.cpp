@@ -333,6 +333,21 @@ TEST_F(PhysicsWorldTest, ARayMeetsATurnedBoxOnTheFaceItEntersBy) {
   SceneObject* crate = Crate({30, 4, 0});
   harness.StepSeconds(2);
   EXPECT_NEAR(Height(crate), 2.5f, 0.05f);
+  // Long after it came to rest the crate is still met, by a short ray and by one across the map.
+  harness.StepSeconds(5);
+  auto onCrate = world->Raycast({30, 5, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(onCrate.has_value());
+  EXPECT_EQ(onCrate->collider, crate->GetBehaviour<BoxCollider>());
+  for (float length : {600.0f, 2000.0f}) {
+    auto overBox = world->Raycast({-length / 2, 2.5f, 0}, {1, 0, 0}, length);
+    ASSERT_TRUE(overBox.has_value()) << length;
+    EXPECT_EQ(overBox->collider, crate->GetBehaviour<BoxCollider>()) << length;
+    EXPECT_NEAR(overBox->distance, length / 2 + 29.5f, 1e-2f) << length;
+    auto intoBox = world->Raycast({-length / 2, 1.5f, 0}, {1, 0, 0}, length);
+    ASSERT_TRUE(intoBox.has_value()) << length;
+    EXPECT_EQ(intoBox->collider, box->GetBehaviour<BoxCollider>()) << length;
+    EXPECT_NEAR(intoBox->distance, length / 2 + 27.0f, 1e-2f) << length;  // the box's near end
+  }
 }
 
 TEST_F(PhysicsWorldTest, TheSameRunGivesTheSameResult) {

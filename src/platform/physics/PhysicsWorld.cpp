@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,7 @@ struct PhysicsEntry {
   int layer = 0;
   Pose seen;
   bool inWorld = false;
+  std::uint32_t rayStamp = 0;  // the last ray cast that met it
 
   SceneObject& Owner() const { return kind == Kind::Body ? body->Object() : collider->Object(); }
   // The body whose motion this object shares (triggers riding on a body count).
@@ -370,16 +373,55 @@ struct PhysicsWorld::Impl {
     if (c.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
     else flags |= btCollisionObject::CF_STATIC_OBJECT;
     e->object->setCollisionFlags(flags);
-    e->object->setActivationState(c.IsTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Only a trigger riding on a body moves by itself; everything else rests until code moves it.
+    e->object->setActivationState(e->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     e->seen = WorldPose(c.Object());
     AddToWorld(*e);
     r.entry = std::move(e);
+    grid.valid = false;
   }
 
   void DestroyColliderEntry(ColliderRecord& r) {
     if (!r.entry) return;
     RemoveFromWorld(*r.entry);
     r.entry.reset();
+    grid.valid = false;
+  }
+
+  // Resting solid colliders by squares of the ground plane, for ray casts: a wheel's short ray
+  // looks in one or two squares instead of walking the broadphase's tree of every resting
+  // collider. Colliders wider than kMaxCells squares (the ground) are met by every ray.
+  struct StaticGrid {
+    static constexpr float kCell = 16;
+    static constexpr int kMaxCells = 64;
+    std::unordered_map<std::uint64_t, std::vector<PhysicsEntry*>> cells;
+    std::vector<PhysicsEntry*> large;
+    bool valid = false;
+
+    static int CellOf(btScalar v) { return static_cast<int>(std::floor(v / kCell)); }
+    static std::uint64_t Key(int x, int z) {
+      return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
+    }
+  };
+
+  void BuildGrid() {
+    grid.cells.clear();
+    grid.large.clear();
+    for (auto& r : colliders) {
+      PhysicsEntry* e = r->entry.get();
+      if (!e || e->kind != PhysicsEntry::Kind::Static) continue;
+      btVector3 lo, hi;
+      e->object->getCollisionShape()->getAabb(e->object->getWorldTransform(), lo, hi);
+      const int x0 = StaticGrid::CellOf(lo.x()), x1 = StaticGrid::CellOf(hi.x());
+      const int z0 = StaticGrid::CellOf(lo.z()), z1 = StaticGrid::CellOf(hi.z());
+      if (static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) > StaticGrid::kMaxCells) {
+        grid.large.push_back(e);
+        continue;
+      }
+      for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) grid.cells[StaticGrid::Key(x, z)].push_back(e);
+    }
+    grid.valid = true;
   }
 
   // Builds or reshapes a body from its solid colliders, keeping its motion.
@@ -620,7 +662,10 @@ struct PhysicsWorld::Impl {
       if (e.body || !(now == e.seen)) {
         e.object->setWorldTransform(ColliderFrame(*r->collider));
         e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
-        if (e.kind == PhysicsEntry::Kind::Static) world->updateSingleAabb(e.object.get());
+        if (!e.body) {
+          world->updateSingleAabb(e.object.get());
+          grid.valid = false;
+        }
       }
       e.seen = now;
     }
@@ -716,6 +761,11 @@ struct PhysicsWorld::Impl {
   std::vector<ContactListener> contactListeners;
   std::vector<SolidContact> stepContacts;
   std::vector<SolidContact> previousContacts;
+  StaticGrid grid;
+  // Bodies asleep after the last step: resting, they may have left the tree of moving proxies.
+  std::vector<BodyRecord*> sleeping;
+  std::uint32_t rayStamp = 0;
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {
@@ -873,7 +923,53 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   RayCallback callback(from, to, layerMask, ignore);
   RayWalk walk(from, to, callback);
-  impl_->broadphase.rayTest(from, to, walk);
+  Impl& im = *impl_;
+  // What moves (and what came to rest only lately) through the broadphase's tree of moving
+  // proxies; what rests through the grid.
+  struct Leaves : btDbvt::ICollide {
+    explicit Leaves(RayWalk& walk) : walk(walk) {}
+    void Process(const btDbvtNode* leaf) override { walk.process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+    RayWalk& walk;
+  } leaves(walk);
+  const btDbvt& moving = im.broadphase.m_sets[0];
+  moving.rayTestInternal(moving.m_root, from, to, walk.m_rayDirectionInverse, walk.m_signs, walk.m_lambda_max,
+                         btVector3(0, 0, 0), btVector3(0, 0, 0), im.rayStack, leaves);
+  if (!im.grid.valid) im.BuildGrid();
+  const std::uint32_t stamp = ++im.rayStamp;
+  auto meet = [&](PhysicsEntry* e) {
+    if (e->rayStamp == stamp || !e->inWorld) return;
+    e->rayStamp = stamp;
+    walk.process(e->object->getBroadphaseHandle());
+  };
+  for (PhysicsEntry* e : im.grid.large) meet(e);
+  using Grid = Impl::StaticGrid;
+  const int x0 = Grid::CellOf(std::min(from.x(), to.x())), x1 = Grid::CellOf(std::max(from.x(), to.x()));
+  const int z0 = Grid::CellOf(std::min(from.z(), to.z())), z1 = Grid::CellOf(std::max(from.z(), to.z()));
+  if (static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) > Grid::kMaxCells) {
+    // A long ray: the tree is quicker than so many squares.
+    struct Resting : btDbvt::ICollide {
+      explicit Resting(const std::function<void(PhysicsEntry*)>& meet) : meet(meet) {}
+      void Process(const btDbvtNode* leaf) override {
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        auto* e = static_cast<PhysicsEntry*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        if (e) meet(e);
+      }
+      const std::function<void(PhysicsEntry*)>& meet;
+    };
+    const std::function<void(PhysicsEntry*)> meetOne = meet;
+    Resting resting(meetOne);
+    const btDbvt& rest = im.broadphase.m_sets[1];
+    rest.rayTestInternal(rest.m_root, from, to, walk.m_rayDirectionInverse, walk.m_signs, walk.m_lambda_max,
+                         btVector3(0, 0, 0), btVector3(0, 0, 0), im.rayStack, resting);
+  } else {
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z) {
+        auto it = im.grid.cells.find(Grid::Key(x, z));
+        if (it == im.grid.cells.end()) continue;
+        for (PhysicsEntry* e : it->second) meet(e);
+      }
+    for (BodyRecord* b : im.sleeping) meet(&b->entry);
+  }
   if (!callback.hasHit()) return std::nullopt;
   RaycastHit hit;
   hit.point = FromBt(callback.m_hitPointWorld);
@@ -926,6 +1022,9 @@ void PhysicsWorld::OnPhysicsSimulate(Engine&, float stepSeconds) {
   impl_->world->stepSimulation(stepSeconds, PhysicsWorld::kSubSteps, stepSeconds / PhysicsWorld::kSubSteps);
   stepping_ = false;
   impl_->PullPlacements();
+  impl_->sleeping.clear();
+  for (auto& b : impl_->bodies)
+    if (b->built && b->entry.inWorld && !b->entry.object->isActive()) impl_->sleeping.push_back(b.get());
   impl_->UpdateJoints();
   impl_->DeliverTriggerContacts();
   impl_->DeliverSolidContacts();
@@ -995,6 +1094,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
       body.pendingAngularVelocity_ = FromBt(rb->getAngularVelocity());
     }
     impl_->RemoveFromWorld((*it)->entry);
+    std::erase(impl_->sleeping, it->get());
     list.erase(it);
   }
   body.handle_ = nullptr;
