@@ -134,6 +134,19 @@ TEST_F(AudioTest, AssetClipsAreSharedAndAMissingOneIsEmptyWithAnErrorLine) {
   EXPECT_NE(harness.Log().Errors()[0].find("none.wav"), std::string::npos);
 }
 
+// Each engine reads its own asset directory: the same path in two engines' directories gives
+// each engine its own file, and the first engine's decoded clip does not stand in for the other's.
+TEST_F(AudioTest, EachEngineReadsClipsFromItsOwnAssetDirectory) {
+  test::TempDirectory other;
+  Write("click.wav", Wave(1, 1, 8000, 16, Samples16({1, 2, 3})));
+  std::ofstream(other.Path() / "click.wav", std::ios::binary) << Wave(1, 1, 8000, 16, Samples16({1, 2, 3, 4, 5}));
+  test::EngineHarness first{{.assetsDir = dir.Path().string()}};
+  EXPECT_EQ(AudioClip::FromAsset(first.Engine(), "click.wav").Samples().size(), 3u);
+  test::EngineHarness second{{.assetsDir = other.Path().string()}};
+  EXPECT_EQ(AudioClip::FromAsset(second.Engine(), "click.wav").Samples().size(), 5u);
+  EXPECT_EQ(AudioClip::FromAsset(first.Engine(), "click.wav").Samples().size(), 3u);
+}
+
 TEST(AudioOutputTest, OneClipAtATimeAndAnEmptyClipSilences) {
   test::EngineHarness harness;
   auto device = std::make_shared<NullAudioDevice>();
