@@ -689,22 +689,29 @@ def car_body(car):
                   shape("Windscreen", "Box", [1.5, 0.36, 0.05], [0, top + 0.2, 0.3], GLASS, [-30, 0, 0]),
                   shape("Cabin", "Box", [1.5, 0.22, 1.1], [0, top + 0.1, -1.35], "#263040"),
                   shape("RollHoop", "Box", [1.0, 0.45, 0.08], [0, top + 0.3, -0.95], CHROME)]
-    elif style == "muscle":  # raised bonnet with a scoop, closed fastback roof, ducktail
+    elif style == "muscle":  # raised bonnet with a scoop, a T-top fastback roof, ducktail
+        # The roof's two panels leave the driver's helmet room between them.
         parts += [shape("Nose", "Box", [width - 0.3, 0.14, 1.8], [0, top + 0.06, 1.2], nose),
                   shape("Scoop", "Box", [0.6, 0.14, 0.7], [0, top + 0.18, 1.1], TRIM),
                   shape("Cabin", "Box", [1.65, 0.5, 1.5], [0, top + 0.25, -0.55], "#263040"),
-                  shape("Roof", "Box", [1.55, 0.07, 1.3], [0, top + 0.52, -0.6], paint),
+                  shape("RoofL", "Box", [0.5, 0.07, 1.3], [-0.52, top + 0.52, -0.6], paint),
+                  shape("RoofR", "Box", [0.5, 0.07, 1.3], [0.52, top + 0.52, -0.6], paint),
                   shape("Windscreen", "Box", [1.55, 0.5, 0.05], [0, top + 0.25, 0.25], GLASS, [-35, 0, 0]),
                   shape("Ducktail", "Box", [width - 0.1, 0.1, 0.35], [0, top + 0.05, back + 0.25], nose, [10, 0, 0])]
-    elif style == "pickup":  # tall cab forward, an open bed behind with its walls, a light bar
+    elif style == "pickup":  # an open cab in a roll cage forward, an open bed behind with its walls, a light bar
         cabin = car.get("cabin", "#263040")
+        cage = [shape(f"Pillar{end}{side}", "Box", [0.08, 0.72, 0.08], [x * (width / 2 - 0.1), top + 0.56, z], cabin)
+                for end, z in (("F", 0.8), ("R", -0.6)) for side, x in (("L", -1), ("R", 1))]
+        cage += [shape("Rail" + side, "Box", [0.08, 0.08, 1.48], [x * (width / 2 - 0.1), top + 0.9, 0.1], cabin)
+                 for side, x in (("L", -1), ("R", 1))]
         parts += [shape("Nose", "Box", [width - 0.15, 0.12, 1.2], [0, top + 0.05, 1.45], paint),
-                  shape("Cabin", "Box", [width - 0.1, 0.75, 1.5], [0, top + 0.37, 0.1], cabin),
-                  shape("Windscreen", "Box", [width - 0.25, 0.55, 0.05], [0, top + 0.4, 0.86], GLASS, [-15, 0, 0]),
+                  shape("Cabin", "Box", [width - 0.1, 0.4, 1.5], [0, top + 0.2, 0.1], cabin)] + cage + [
+                  shape("Windscreen", "Box", [width - 0.25, 0.55, 0.05], [0, top + 0.56, 0.8], GLASS, [-15, 0, 0]),
                   shape("BedL", "Box", [0.1, 0.38, 1.75], [-(width / 2 - 0.05), top + 0.19, -1.25], paint),
                   shape("BedR", "Box", [0.1, 0.38, 1.75], [width / 2 - 0.05, top + 0.19, -1.25], paint),
                   shape("Tailgate", "Box", [width, 0.38, 0.1], [0, top + 0.19, back + 0.05], paint),
-                  shape("LightBar", "Box", [1.3, 0.12, 0.18], [0, top + 0.82, 0.55], "#F5F0D0"),
+                  shape("Crossbar", "Box", [width - 0.2, 0.08, 0.08], [0, top + 0.9, 0.8], cabin),
+                  shape("LightBar", "Box", [1.3, 0.12, 0.18], [0, top + 1.0, 0.8], "#F5F0D0"),
                   shape("BullBar", "Box", [1.4, 0.35, 0.08], [0, y + 0.05, front + 0.2], CHROME)]
     else:  # super: a flat wedge, a low canopy well back, side intakes and a tall wing
         parts += [shape("Nose", "Box", [width - 0.2, 0.1, 1.7], [0, top + 0.02, 1.25], nose, [-6, 0, 0]),
