@@ -83,7 +83,7 @@ void HubDriver::OnPhysicsStep() {
     driving.cornerGrip = cornering * controller->TyreGrip();
     driving.braking = 0.7f * controller->BrakeForce() / (body ? std::max(body->Mass(), 1.0f) : 1000.0f);
   }
-  const std::vector<platform::Vector3> points = waypoints->Points();
+  const std::vector<platform::Vector3>& points = waypoints->Points();
   platform::PathCommand command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), driving, target_);
   if (roadHalfWidth > 0 && !crash) {
     const auto* body = controller->Object().GetBehaviour<platform::RigidBody>();

@@ -161,10 +161,8 @@ void TrafficAvoidance::Plan(const Transform& car, Vector3 velocity, const std::v
   float reach = 15 + 1.5f * std::max(ownSpeed, 0.0f);
   float limit = std::max(roadHalfWidth - 1.5f, 0.0f);
   // Cars ahead within reach, as (ahead, sideways, closing speed), in the car's frame.
-  struct Ahead {
-    float along, across, closing, speed;
-  };
-  std::vector<Ahead> ahead;
+  std::vector<Ahead>& ahead = ahead_;
+  ahead.clear();
   for (const TrafficCar& other : others) {
     Vector3 local = car.InverseTransformPoint(other.position);
     if (local.z < -5.0f || local.z > reach || std::fabs(local.x) > 8) continue;

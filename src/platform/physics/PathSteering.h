@@ -58,8 +58,13 @@ class TrafficAvoidance {
   float Side() const { return side_; }
 
  private:
+  // A car ahead within reach, in the car's frame.
+  struct Ahead {
+    float along, across, closing, speed;
+  };
   float side_ = 0;         // the offset being held
   float clearSeconds_ = 0; // how long nothing has been in the way
+  std::vector<Ahead> ahead_;  // kept between steps
 };
 
 // Backing out of a wall: a car asked to accelerate that stays (nearly) still for a while reverses
