@@ -125,8 +125,15 @@ class SceneObject : public Lived {
   template <typename T>
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
-    for (auto* b : GetBehaviours<T>()) found.push_back(b);
-    for (const auto& child : children_) child->CollectInChildren<T>(found, includeInactive);
+    CollectBelow<T>(found, includeInactive);
+  }
+  // The walk of CollectInChildren below an object known to be active (or when that does not matter).
+  template <typename T>
+  void CollectBelow(std::vector<T*>& found, bool includeInactive) const {
+    for (const auto& b : behaviours_)
+      if (auto* typed = dynamic_cast<T*>(b.get()); typed && !IsBehaviourDestroyed(*b)) found.push_back(typed);
+    for (const auto& child : children_)
+      if (includeInactive || (child->activeSelf_ && !child->destroyed_)) child->CollectBelow<T>(found, includeInactive);
   }
   void OnHierarchyActivation(bool nowActive);
   void DestroyNow();
