@@ -16,6 +16,7 @@
 #include "data/RaceInfo.h"
 #include "platform/core/time/Engine.h"
 #include "support/TempDirectory.h"
+#include "AllocationCount.h"
 #include "RaceScenes.h"
 
 namespace {
@@ -25,16 +26,21 @@ using namespace ragdash;
 struct Run {
   double wallSeconds = 0;
   double gameSeconds = 0;
+  double frames = 0;
+  double allocations = 0;  // operator new calls while the race ran
 };
 
 Run PlayRace(const std::string& scene, int cars, int laps) {
   platform::Engine engine;
   bench::RaceGame game(engine, scene, cars, laps);
   app::Autopilot pilot(engine, 60 * 60 * 10);
+  const std::uint64_t allocationsBefore = bench::AllocationCount();
   const auto start = std::chrono::steady_clock::now();
   const bool done = pilot.PlayLoadedRace();
   Run run;
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
+  run.frames = pilot.FramesRun();
   run.gameSeconds = pilot.FramesRun() * pilot.FrameDelta();
   if (!done) throw std::runtime_error("the race did not finish: " + pilot.Error());
   return run;
@@ -42,7 +48,7 @@ Run PlayRace(const std::string& scene, int cars, int laps) {
 
 void BM_Race(benchmark::State& state, const char* scene) {
   const int cars = static_cast<int>(state.range(0));
-  double wall = 0, game = 0;
+  double wall = 0, game = 0, frames = 0, allocations = 0;
   for (auto _ : state) {
     Run run;
     try {
@@ -54,10 +60,14 @@ void BM_Race(benchmark::State& state, const char* scene) {
     state.SetIterationTime(run.wallSeconds);
     wall += run.wallSeconds;
     game += run.gameSeconds;
+    frames += run.frames;
+    allocations += run.allocations;
   }
   state.counters["ms_per_game_s"] = wall * 1000 / game;
   state.counters["x_real_time"] = game / wall;
   state.counters["cars"] = cars;
+  // The engine's and the game's; Bullet's own allocator is not counted.
+  state.counters["allocs_per_frame"] = frames > 0 ? allocations / frames : 0;
 }
 BENCHMARK_CAPTURE(BM_Race, Harbour, "Race_Harbour")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Race, Canyon, "Race_Canyon")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
