@@ -125,7 +125,7 @@ BENCHMARK_CAPTURE(BM_WindowFrame, High, 1.0f, 4, 600.0f, 60.0f)->Unit(benchmark:
 // The real race in the window: the Forest scene with 8 cars at the menu's preset, the autopilot
 // driving the player's car so that the camera follows it round the track. Frames after the start
 // are counted.
-void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics) {
+void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, const char* name) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no DISPLAY");
@@ -164,7 +164,11 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics) 
       return;
     }
     ragdash::app::Autopilot pilot(engine, kWarmUp + kMeasured);
+    // RAGDASH_BENCH_SCREENSHOTS=DIR keeps each preset's last measured frame there, to look at.
+    const char* shots = std::getenv("RAGDASH_BENCH_SCREENSHOTS");
     pilot.SetFrameObserver([&] {
+      if (shots && *shots && frames + 1 == kWarmUp + kMeasured)
+        renderer->ReadFrame().SavePng(std::string(shots) + "/race-" + name + ".png");
       window->Present();
       if (++frames == kWarmUp) start = std::chrono::steady_clock::now();
     });
@@ -174,8 +178,8 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics) 
     state.counters["fps"] = (frames - kWarmUp) / seconds;
   }
 }
-BENCHMARK_CAPTURE(BM_WindowRace, Low, ragdash::SelectedGraphics::Low)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowRace, Medium, ragdash::SelectedGraphics::Medium)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowRace, High, ragdash::SelectedGraphics::High)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, Low, ragdash::SelectedGraphics::Low, "low")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, Medium, ragdash::SelectedGraphics::Medium, "medium")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, High, ragdash::SelectedGraphics::High, "high")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -509,17 +509,21 @@ struct GlRenderer::Impl {
     if (depthProgram) glDeleteProgram(depthProgram);
   }
 
-  static int MeshKey(MeshKind kind, float capsuleHeight) {
-    if (kind == MeshKind::Capsule) return 100 + static_cast<int>(std::lround(std::clamp(capsuleHeight, 1.0f, 20.0f) * 20));
-    return static_cast<int>(kind);
+  // A shape and its level of detail in one number: the kind (capsules by kind and length) times
+  // the levels, plus the level.
+  static int MeshKey(MeshKind kind, float capsuleHeight, int detail = 0) {
+    int shape = static_cast<int>(kind);
+    if (kind == MeshKind::Capsule) shape = 100 + static_cast<int>(std::lround(std::clamp(capsuleHeight, 1.0f, 20.0f) * 20));
+    if (kind == MeshKind::Box || kind == MeshKind::Plane) detail = 0;  // flat faces: one level
+    return shape * PrimitiveMesh::kDetailLevels + detail;
   }
   const GpuMesh& MeshFor(int key) {
     auto it = meshes.find(key);
-    if (it == meshes.end())
-      it = meshes
-               .emplace(key, Upload(PrimitiveMesh::Build(key >= 100 ? MeshKind::Capsule : static_cast<MeshKind>(key),
-                                                         key >= 100 ? (key - 100) / 20.0f : 2)))
-               .first;
+    if (it == meshes.end()) {
+      const int shape = key / PrimitiveMesh::kDetailLevels, detail = key % PrimitiveMesh::kDetailLevels;
+      const MeshKind kind = shape >= 100 ? MeshKind::Capsule : static_cast<MeshKind>(shape);
+      it = meshes.emplace(key, Upload(PrimitiveMesh::Build(kind, shape >= 100 ? (shape - 100) / 20.0f : 2, detail))).first;
+    }
     return it->second;
   }
 
@@ -567,13 +571,18 @@ void GlRenderer::Impl::Place(const MeshRenderer& renderer, const RenderView& vie
   Vector3 size = Vector3::Scale(renderer.Size(), transform.LossyScale());
   Vector3 position = transform.TransformPoint(renderer.Offset());
   const float distance = Vector3::Distance(position, view.position);
+  // Round shapes that cover few pixels are drawn with fewer triangles: a tenth of the view's
+  // height or more gets the full shape.
+  const float extent = std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
+  const float apparent = extent / std::max(distance, 1e-3f);
+  const int detail = apparent > 0.1f ? 0 : apparent > 0.03f ? 1 : 2;
   if (renderer.Mesh() == MeshKind::Capsule) {
     float width = std::max(std::abs(size.x), 1e-4f);
     float length = std::abs(size.y) / width;
-    Place(MeshKey(MeshKind::Capsule, length), position, transform.Rotation(), {size.x, size.x, size.z},
+    Place(MeshKey(MeshKind::Capsule, length, detail), position, transform.Rotation(), {size.x, size.x, size.z},
           renderer.Color(), distance);
   } else {
-    Place(MeshKey(renderer.Mesh(), 0), position, transform.Rotation(), size, renderer.Color(), distance);
+    Place(MeshKey(renderer.Mesh(), 0, detail), position, transform.Rotation(), size, renderer.Color(), distance);
   }
 }
 

@@ -8,8 +8,10 @@
 namespace ragdash::platform {
 namespace {
 
-constexpr int kSegments = 24;  // around the y axis
-constexpr int kRings = 12;     // pole to pole of a sphere
+// Segments around the y axis and rings pole to pole of a sphere, by detail level: the full
+// shape near the camera, coarser ones for what covers few pixels.
+constexpr int kSegmentsByDetail[] = {24, 12, 8};
+constexpr int kRingsByDetail[] = {12, 8, 6};
 
 void AddQuad(PrimitiveMesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 normal) {
   auto base = static_cast<std::uint32_t>(m.positions.size());
@@ -40,44 +42,44 @@ void Box(PrimitiveMesh& m) {
 
 // A surface of revolution around y from a profile of (radius, height) points with normals.
 void Lathe(PrimitiveMesh& m, const std::vector<std::pair<float, float>>& profile,
-           const std::vector<std::pair<float, float>>& profileNormals) {
+           const std::vector<std::pair<float, float>>& profileNormals, int segments) {
   auto base = static_cast<std::uint32_t>(m.positions.size());
   for (std::size_t i = 0; i < profile.size(); ++i) {
-    for (int s = 0; s <= kSegments; ++s) {
-      float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / segments;
       float c = std::cos(angle), sn = std::sin(angle);
       m.positions.push_back({profile[i].first * c, profile[i].second, profile[i].first * sn});
       m.normals.push_back(Vector3{profileNormals[i].first * c, profileNormals[i].second, profileNormals[i].first * sn}
                               .Normalized());
     }
   }
-  const std::uint32_t row = kSegments + 1;
+  const std::uint32_t row = segments + 1;
   for (std::uint32_t i = 0; i + 1 < profile.size(); ++i) {
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s) {
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
       std::uint32_t a = base + i * row + s, b = a + 1, c = a + row, d = c + 1;
       m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
     }
   }
 }
 
-void Disc(PrimitiveMesh& m, float y, float normalY) {
+void Disc(PrimitiveMesh& m, float y, float normalY, int segments) {
   auto centre = static_cast<std::uint32_t>(m.positions.size());
   m.positions.push_back({0, y, 0});
   m.normals.push_back({0, normalY, 0});
-  for (int s = 0; s <= kSegments; ++s) {
-    float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / segments;
     m.positions.push_back({0.5f * std::cos(angle), y, 0.5f * std::sin(angle)});
     m.normals.push_back({0, normalY, 0});
   }
-  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s)
+  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
     m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
 }
 
 // Half-sphere rings of radius 0.5 from the equator (at `centreY`) towards the pole on `side`.
 void Dome(std::vector<std::pair<float, float>>& profile, std::vector<std::pair<float, float>>& normals, float centreY,
-          float side, bool includeEquator) {
-  for (int r = includeEquator ? 0 : 1; r <= kRings / 2; ++r) {
-    float t = static_cast<float>(r) / (kRings / 2) * std::numbers::pi_v<float> / 2;
+          float side, bool includeEquator, int rings) {
+  for (int r = includeEquator ? 0 : 1; r <= rings / 2; ++r) {
+    float t = static_cast<float>(r) / (rings / 2) * std::numbers::pi_v<float> / 2;
     float c = std::cos(t), s = std::sin(t);
     profile.push_back({0.5f * c, centreY + side * 0.5f * s});
     normals.push_back({c, side * s});
@@ -100,8 +102,10 @@ void FaceOutwards(PrimitiveMesh& m) {
 
 }  // namespace
 
-PrimitiveMesh PrimitiveMesh::Build(MeshKind kind, float capsuleHeight) {
+PrimitiveMesh PrimitiveMesh::Build(MeshKind kind, float capsuleHeight, int detail) {
   PrimitiveMesh m;
+  detail = std::clamp(detail, 0, kDetailLevels - 1);
+  const int segments = kSegmentsByDetail[detail], rings = kRingsByDetail[detail];
   switch (kind) {
     case MeshKind::Box:
       Box(m);
@@ -111,30 +115,30 @@ PrimitiveMesh PrimitiveMesh::Build(MeshKind kind, float capsuleHeight) {
       break;
     case MeshKind::Sphere: {
       std::vector<std::pair<float, float>> profile, normals;
-      for (int r = 0; r <= kRings; ++r) {
-        float t = std::numbers::pi_v<float> * (static_cast<float>(r) / kRings - 0.5f);
+      for (int r = 0; r <= rings; ++r) {
+        float t = std::numbers::pi_v<float> * (static_cast<float>(r) / rings - 0.5f);
         profile.push_back({0.5f * std::cos(t), 0.5f * std::sin(t)});
         normals.push_back({std::cos(t), std::sin(t)});
       }
-      Lathe(m, profile, normals);
+      Lathe(m, profile, normals, segments);
       break;
     }
     case MeshKind::Cylinder:
-      Lathe(m, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}});
-      Disc(m, 0.5f, 1);
-      Disc(m, -0.5f, -1);
+      Lathe(m, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}}, segments);
+      Disc(m, 0.5f, 1, segments);
+      Disc(m, -0.5f, -1, segments);
       break;
     case MeshKind::Capsule: {
       float half = std::max(capsuleHeight, 1.0f) / 2 - 0.5f;  // half the straight part
       std::vector<std::pair<float, float>> profile, normals;
       std::vector<std::pair<float, float>> bottom, bottomNormals;
-      Dome(bottom, bottomNormals, -half, -1, true);
+      Dome(bottom, bottomNormals, -half, -1, true, rings);
       std::reverse(bottom.begin(), bottom.end());
       std::reverse(bottomNormals.begin(), bottomNormals.end());
       profile = bottom;
       normals = bottomNormals;
-      Dome(profile, normals, half, 1, true);
-      Lathe(m, profile, normals);
+      Dome(profile, normals, half, 1, true, rings);
+      Lathe(m, profile, normals, segments);
       break;
     }
   }

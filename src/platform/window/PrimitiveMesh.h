@@ -16,8 +16,10 @@ struct PrimitiveMesh {
 
   // Unit shapes: a box and a plane of edge 1, a sphere of diameter 1, a cylinder of diameter and
   // height 1 along y. A capsule has diameter 1 and total height `capsuleHeight` (at least 1),
-  // so its round ends stay round whatever its length.
-  static PrimitiveMesh Build(MeshKind kind, float capsuleHeight = 2);
+  // so its round ends stay round whatever its length. Round shapes come in `kDetailLevels`
+  // levels of detail, 0 the finest.
+  static constexpr int kDetailLevels = 3;
+  static PrimitiveMesh Build(MeshKind kind, float capsuleHeight = 2, int detail = 0);
 };
 
 }  // namespace ragdash::platform
