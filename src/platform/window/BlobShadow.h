@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/reflect/TypeBuilder.h"
 
@@ -18,9 +20,15 @@ class BlobShadow : public Behaviour {
     length_ = length;
   }
 
+  // The enabled blobs on active objects, in the order they were enabled.
+  static const std::vector<BlobShadow*>& AllEnabled(Engine& engine);
+
   static void Describe(TypeBuilder<BlobShadow>& t) {
     t.Field("width", &BlobShadow::width_).Field("length", &BlobShadow::length_);
   }
+
+ protected:
+  void OnRegistration(bool joined) override;
 
  private:
   float width_ = 1;

@@ -188,25 +188,32 @@ const char* kDepthFragment = R"(void main() {
 const char* kUiVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out float vMode;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vMode = aMode;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// Each vertex says what it draws, so plain rectangles, text and one picture share a draw call.
 // Mode 0: plain colour; 1: a picture tinted by the colour; 2: font coverage in the red channel.
+// The sampling rates are taken before the branch, where they are defined for every pixel.
 const char* kUiFragment = R"(in vec2 vUv;
 in vec4 vColor;
+flat in float vMode;
 uniform sampler2D uTexture;
-uniform int uMode;
+uniform sampler2D uFont;
 out vec4 fragColor;
 void main() {
-  if (uMode == 1) fragColor = texture(uTexture, vUv) * vColor;
-  else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+  vec2 dx = dFdx(vUv), dy = dFdy(vUv);
+  if (vMode > 1.5) fragColor = vec4(vColor.rgb, vColor.a * textureGrad(uFont, vUv, dx, dy).r);
+  else if (vMode > 0.5) fragColor = textureGrad(uTexture, vUv, dx, dy) * vColor;
   else fragColor = vColor;
 }
 )";
@@ -429,6 +436,17 @@ const Color kAdvertAccent{0.96f, 0.76f, 0.12f, 1};
 
 struct UiVertex {
   float x, y, u, v, r, g, b, a;
+  float mode;  // as the interface's fragment stage reads it
+};
+
+// Where an interface element's own space lands on the screen: its origin and the images of its
+// unit axes (its transform's rotation and scale), worked out once for all its quads.
+struct UiFrame {
+  Vector3 origin, x, y;
+  Vector2 At(float px, float py) const {
+    Vector3 p = origin + x * px + y * py;
+    return {p.x, p.y};
+  }
 };
 
 // One drawn copy of a shape: the rows of its affine placement and its colour, as the vertex
@@ -488,8 +506,7 @@ struct GlRenderer::Impl {
   std::map<const Texture*, CachedTexture> textures;
   std::map<std::string, GLuint> pictures;  // 0: the file could not be used
   std::vector<UiVertex> batch;
-  GLuint batchTexture = 0;
-  int batchMode = 0;
+  GLuint batchTexture = 0;  // the picture of the batch's mode 1 quads; 0 none yet
   int width = 1, height = 1;
 
   ~Impl() {
@@ -541,7 +558,8 @@ struct GlRenderer::Impl {
   void DrawInterface(Engine& engine);
   void DrawImage(SceneObject& object, const Image& image);
   void DrawLabel(SceneObject& object, const TextLabel& label);
-  void Quad(SceneObject& object, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1, Color color,
+  static UiFrame FrameOf(SceneObject& object);
+  void Quad(const UiFrame& frame, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1, Color color,
             GLuint texture, int mode);
   // A rectangle in screen pixels (y up), not rotated.
   void ScreenQuad(Vector2 min, Vector2 max, float u0, float v0, float u1, float v1, Color color, GLuint texture,
@@ -658,8 +676,7 @@ Mat4 GlRenderer::Impl::DrawShadowMap(const std::vector<MeshRenderer*>& renderers
 }
 
 void GlRenderer::Impl::CollectBlobShadows(Engine& engine, const RenderView& view, float drawDistance) {
-  for (BlobShadow* blob : engine.FindBehaviours<BlobShadow>()) {
-    if (!blob->IsActiveAndEnabled()) continue;
+  for (BlobShadow* blob : BlobShadow::AllEnabled(engine)) {
     const Transform& transform = blob->Object().GetTransform();
     Vector3 position = transform.Position();
     const float distance = Vector3::Distance(position, view.position);
@@ -690,9 +707,9 @@ void GlRenderer::Impl::DrawSky(const RenderView& view, int viewportWidth, int vi
   glUseProgram(uiProgram);
   glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), w, h);
   glBindVertexArray(uiVao);
-  batch = {{0, horizon, 0, 0, b.r, b.g, b.b, 1}, {w, horizon, 0, 0, b.r, b.g, b.b, 1}, {w, h, 0, 0, z.r, z.g, z.b, 1},
-           {0, horizon, 0, 0, b.r, b.g, b.b, 1}, {w, h, 0, 0, z.r, z.g, z.b, 1}, {0, h, 0, 0, z.r, z.g, z.b, 1}};
-  batchMode = 0;
+  batch = {{0, horizon, 0, 0, b.r, b.g, b.b, 1, 0}, {w, horizon, 0, 0, b.r, b.g, b.b, 1, 0},
+           {w, h, 0, 0, z.r, z.g, z.b, 1, 0},       {0, horizon, 0, 0, b.r, b.g, b.b, 1, 0},
+           {w, h, 0, 0, z.r, z.g, z.b, 1, 0},       {0, h, 0, 0, z.r, z.g, z.b, 1, 0}};
   Flush();
   glBindVertexArray(0);
 }
@@ -805,14 +822,14 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   glUseProgram(uiProgram);
   glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
   glUniform1i(glGetUniformLocation(uiProgram, "uTexture"), 0);
+  glUniform1i(glGetUniformLocation(uiProgram, "uFont"), 1);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
   const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
   // Texture rows run bottom-up here (a drawn picture), unlike the interface's pictures.
-  batch = {{0, 0, 0, 0, 1, 1, 1, 1}, {fw, 0, 1, 0, 1, 1, 1, 1}, {fw, fh, 1, 1, 1, 1, 1, 1},
-           {0, 0, 0, 0, 1, 1, 1, 1}, {fw, fh, 1, 1, 1, 1, 1, 1}, {0, fh, 0, 1, 1, 1, 1, 1}};
+  batch = {{0, 0, 0, 0, 1, 1, 1, 1, 1}, {fw, 0, 1, 0, 1, 1, 1, 1, 1}, {fw, fh, 1, 1, 1, 1, 1, 1, 1},
+           {0, 0, 0, 0, 1, 1, 1, 1, 1}, {fw, fh, 1, 1, 1, 1, 1, 1, 1}, {0, fh, 0, 1, 1, 1, 1, 1, 1}};
   batchTexture = target.resolveColor;
-  batchMode = 1;
   Flush();
   glBindVertexArray(0);
 }
@@ -852,19 +869,22 @@ GLuint GlRenderer::Impl::PictureFor(const std::string& path) {
 
 void GlRenderer::Impl::Flush() {
   if (batch.empty()) return;
-  glUniform1i(glGetUniformLocation(uiProgram, "uMode"), batchMode);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, fontTexture);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, batchTexture);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(UiVertex)), batch.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
   batch.clear();
+  batchTexture = 0;
 }
 
 void GlRenderer::Impl::Push(const UiVertex (&corners)[4], GLuint texture, int mode) {
-  if (mode != batchMode || texture != batchTexture) {
-    Flush();
-    batchMode = mode;
+  // Only another picture ends a batch: plain quads and text go with anything.
+  if (mode == 1) {
+    if (batchTexture != 0 && texture != batchTexture) Flush();
     batchTexture = texture;
   }
   const UiVertex &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
@@ -873,21 +893,28 @@ void GlRenderer::Impl::Push(const UiVertex (&corners)[4], GLuint texture, int mo
 
 void GlRenderer::Impl::ScreenQuad(Vector2 min, Vector2 max, float u0, float v0, float u1, float v1, Color color,
                                   GLuint texture, int mode) {
-  const UiVertex corners[4] = {{min.x, min.y, u0, v1, color.r, color.g, color.b, color.a},
-                               {max.x, min.y, u1, v1, color.r, color.g, color.b, color.a},
-                               {max.x, max.y, u1, v0, color.r, color.g, color.b, color.a},
-                               {min.x, max.y, u0, v0, color.r, color.g, color.b, color.a}};
+  const auto m = static_cast<float>(mode);
+  const UiVertex corners[4] = {{min.x, min.y, u0, v1, color.r, color.g, color.b, color.a, m},
+                               {max.x, min.y, u1, v1, color.r, color.g, color.b, color.a, m},
+                               {max.x, max.y, u1, v0, color.r, color.g, color.b, color.a, m},
+                               {min.x, max.y, u0, v0, color.r, color.g, color.b, color.a, m}};
   Push(corners, texture, mode);
 }
 
-void GlRenderer::Impl::Quad(SceneObject& object, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1,
-                            Color color, GLuint texture, int mode) {
-  // Corners in the element's own space (origin at its pivot), placed by its transform so that
+UiFrame GlRenderer::Impl::FrameOf(SceneObject& object) {
+  // The element's own space has its origin at its pivot; its transform places it, so that
   // rotation and scale apply.
   const Transform& transform = object.GetTransform();
+  const Vector3 origin = transform.TransformPoint({0, 0, 0});
+  return {origin, transform.TransformPoint({1, 0, 0}) - origin, transform.TransformPoint({0, 1, 0}) - origin};
+}
+
+void GlRenderer::Impl::Quad(const UiFrame& frame, Vector2 min, Vector2 max, float u0, float v0, float u1, float v1,
+                            Color color, GLuint texture, int mode) {
+  const auto m = static_cast<float>(mode);
   auto corner = [&](float x, float y, float u, float v) {
-    Vector3 p = transform.TransformPoint({x, y, 0});
-    return UiVertex{p.x, p.y, u, v, color.r, color.g, color.b, color.a};
+    Vector2 p = frame.At(x, y);
+    return UiVertex{p.x, p.y, u, v, color.r, color.g, color.b, color.a, m};
   };
   const UiVertex corners[4] = {corner(min.x, min.y, u0, v1), corner(max.x, min.y, u1, v1),
                                corner(max.x, max.y, u1, v0), corner(min.x, max.y, u0, v0)};
@@ -909,14 +936,15 @@ void GlRenderer::Impl::DrawImage(SceneObject& object, const Image& image) {
   Vector2 size = rect.Size();
   Vector2 min = -Vector2::Scale(size, rect.Pivot());
   Vector2 max = min + size;
+  const UiFrame frame = FrameOf(object);
   if (const auto& sprite = image.Sprite(); sprite && sprite->SourceTexture()) {
     TextureRect uv = sprite->UvRect();
-    Quad(object, min, max, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, image.Color(),
+    Quad(frame, min, max, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, image.Color(),
          TextureFor(sprite->SourceTexture()), 1);
   } else if (!image.PicturePath().empty() && PictureFor(image.PicturePath())) {
-    Quad(object, min, max, 0, 0, 1, 1, image.Color(), PictureFor(image.PicturePath()), 1);
+    Quad(frame, min, max, 0, 0, 1, 1, image.Color(), PictureFor(image.PicturePath()), 1);
   } else {
-    Quad(object, min, max, 0, 0, 1, 1, image.Color(), batchTexture, 0);
+    Quad(frame, min, max, 0, 0, 1, 1, image.Color(), 0, 0);
   }
 }
 
@@ -928,8 +956,9 @@ void GlRenderer::Impl::DrawLabel(SceneObject& object, const TextLabel& label) {
   // The block is centred in the rectangle.
   Vector2 centre = Vector2::Scale(size, Vector2{0.5f, 0.5f} - rect.Pivot());
   float left = centre.x - layout.size.x / 2, top = centre.y + layout.size.y / 2;
+  const UiFrame frame = FrameOf(object);
   for (const auto& q : layout.quads)
-    Quad(object, {left + q.x0, top - q.y1}, {left + q.x1, top - q.y0}, q.u0, q.v0, q.u1, q.v1, label.Color(),
+    Quad(frame, {left + q.x0, top - q.y1}, {left + q.x1, top - q.y0}, q.u0, q.v0, q.u1, q.v1, label.Color(),
          fontTexture, 2);
 }
 
@@ -971,6 +1000,7 @@ void GlRenderer::Impl::BeginInterface() {
   glUseProgram(uiProgram);
   glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
   glUniform1i(glGetUniformLocation(uiProgram, "uTexture"), 0);
+  glUniform1i(glGetUniformLocation(uiProgram, "uFont"), 1);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
 }
@@ -995,10 +1025,9 @@ void GlRenderer::Impl::DrawAdvert(const AdvertOverlay& advert) {
   const float unit = std::min(w, h);
   BeginInterface();
   // Opaque: the game under an advert is not seen, as with a real one.
-  ScreenQuad({0, 0}, {w, h}, 0, 0, 1, 1, kAdvertBackground, batchTexture, 0);
+  ScreenQuad({0, 0}, {w, h}, 0, 0, 1, 1, kAdvertBackground, 0, 0);
   const Vector2 panelHalf{std::min(w * 0.4f, unit * 0.8f), unit * 0.3f};
-  ScreenQuad(Vector2{w / 2, h / 2} - panelHalf, Vector2{w / 2, h / 2} + panelHalf, 0, 0, 1, 1, kAdvertPanel,
-             batchTexture, 0);
+  ScreenQuad(Vector2{w / 2, h / 2} - panelHalf, Vector2{w / 2, h / 2} + panelHalf, 0, 0, 1, 1, kAdvertPanel, 0, 0);
   const std::vector<std::string> lines = advert.Lines();
   const float sizes[] = {unit * 0.14f, unit * 0.06f, unit * 0.05f};
   const float heights[] = {h / 2 + unit * 0.12f, h / 2 - unit * 0.04f, h / 2 - unit * 0.16f};
@@ -1036,6 +1065,8 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
 
   std::string fontPath = (assetsDir.empty() ? std::string("assets") : assetsDir) + "/fonts/DejaVuSans-Bold.ttf";
