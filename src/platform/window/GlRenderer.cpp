@@ -549,7 +549,8 @@ struct GlRenderer::Impl {
   // Fills the shadow map from the casters near the camera; returns the light's matrix.
   Mat4 DrawShadowMap(const std::vector<MeshRenderer*>& renderers, const RenderView& view);
   // Adds one instance of a renderer's shape to `placed`.
-  void Place(const MeshRenderer& renderer, const RenderView& view);
+  // `finest`: the finest level of detail it may get.
+  void Place(const MeshRenderer& renderer, const RenderView& view, int finest = 0);
   void Place(int meshKey, Vector3 position, Quaternion rotation, Vector3 scale, Color color, float distance);
   // Draws what was placed: one instanced draw call per shape, each shape's instances nearest
   // first (so the depth test spares the pixels behind them), from `buffer`.
@@ -584,16 +585,16 @@ void GlRenderer::Impl::Place(int meshKey, Vector3 position, Quaternion rotation,
                      {color.r, color.g, color.b, color.a}}});
 }
 
-void GlRenderer::Impl::Place(const MeshRenderer& renderer, const RenderView& view) {
+void GlRenderer::Impl::Place(const MeshRenderer& renderer, const RenderView& view, int finest) {
   const Transform& transform = renderer.Object().GetTransform();
   Vector3 size = Vector3::Scale(renderer.Size(), transform.LossyScale());
   Vector3 position = transform.TransformPoint(renderer.Offset());
   const float distance = Vector3::Distance(position, view.position);
-  // Round shapes that cover few pixels are drawn with fewer triangles: a tenth of the view's
+  // Round shapes that cover few pixels are drawn with fewer triangles: a fifth of the view's
   // height or more gets the full shape.
   const float extent = std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
   const float apparent = extent / std::max(distance, 1e-3f);
-  const int detail = apparent > 0.1f ? 0 : apparent > 0.03f ? 1 : 2;
+  const int detail = std::max(apparent > 0.2f ? 0 : apparent > 0.05f ? 1 : 2, finest);
   if (renderer.Mesh() == MeshKind::Capsule) {
     float width = std::max(std::abs(size.x), 1e-4f);
     float length = std::abs(size.y) / width;
@@ -669,7 +670,8 @@ Mat4 GlRenderer::Impl::DrawShadowMap(const std::vector<MeshRenderer*>& renderers
     flat.y = 0;
     // A shadow falls a little beyond its caster's footprint, by its height and the light's slant.
     if (flat.Length() - size.Length() * 0.5f - std::max(position.y - view.groundHeight, 0.0f) > radius * 1.5f) continue;
-    Place(*renderer, view);
+    // An outline in texels of several centimetres needs no more than the middle level.
+    Place(*renderer, view, 1);
   }
   DrawPlaced(shadowInstanceVbo);
   return light;
