@@ -36,14 +36,13 @@ bool WantsWindow(const app::AppOptions& options) {
   return (display && *display) || (wayland && *wayland);
 }
 
-platform::WindowOptions WindowFor(const app::AppOptions& options, const app::GameSetup& setup) {
+platform::WindowOptions WindowFor(const app::AppOptions& options) {
   platform::WindowOptions window;
   window.width = options.width;
   window.height = options.height;
   window.fullscreen = options.fullscreen;
   window.screenshotPath = options.screenshot;
   window.frames = options.frames;
-  window.assetsDir = setup.AssetsDir();
   return window;
 }
 
@@ -58,7 +57,7 @@ int ScreenshotOfTheReplay(platform::Engine& engine, app::GameSetup& setup, const
   replays.front()->Hold(static_cast<float>(options.replayAt));
   // Long enough for the race-over panel to slide away.
   platform::HeadlessFrameDriver(engine).RunFrames(45);
-  platform::WindowOptions window = WindowFor(options, setup);
+  platform::WindowOptions window = WindowFor(options);
   window.fullscreen = false;
   window.frames = std::max(options.frames, 1);
   return app::RunWindowed(engine, setup.Input(), setup.Pointers(), window);
@@ -82,7 +81,7 @@ int main(int argc, char** argv) {
   if (options->replayAt >= 0) return ScreenshotOfTheReplay(engine, setup, *options);
   if (!window) return app::RunHeadless(engine, setup, *options);
 
-  platform::WindowOptions windowOptions = WindowFor(*options, setup);
+  platform::WindowOptions windowOptions = WindowFor(*options);
   windowOptions.startScene = setup.StartScene(options->scene);
   // Escape and a gamepad's start button reach the game as keys: its pause screen reads them.
   return app::RunWindowed(engine, setup.Input(), setup.Pointers(), windowOptions);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/RunWindowed.h"
+#include "platform/core/time/Engine.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/media/PictureDecoder.h"
+#include "platform/system/AssetDirectory.h"
 #include "platform/ui/PointerSystem.h"
 #include "support/TempDirectory.h"
 
@@ -26,7 +28,7 @@ std::optional<platform::Screenshot> CaptureWindowed(platform::Engine& engine, in
   TempDirectory directory;
   options.screenshotPath = (directory.Path() / "frame.png").string();
   options.frames = frames;
-  if (options.assetsDir.empty()) options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+  if (!engine.Service<platform::AssetDirectory>()) platform::AssetDirectory::Install(engine, RAGDASH_SOURCE_DIR "/assets");
   // The game's setup has installed these; a bare test engine gets them here.
   platform::InputState& input = platform::HeadlessInputDevice::Install(engine);
   platform::PointerSystem& pointers = platform::PointerSystem::Of(engine);

@@ -61,7 +61,6 @@ class MenuScreenshotTest : public ::testing::Test {
     platform::WindowOptions options;
     options.width = kWidth;
     options.height = kHeight;
-    options.assetsDir = kAssets;
     std::string error;
     auto shot = test::CaptureWindowed(harness().Engine(), frames, options, &error);
     EXPECT_TRUE(shot) << error;

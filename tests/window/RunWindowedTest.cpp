@@ -27,7 +27,7 @@ using test::FrameProbe;
 
 TEST(RunWindowedTest, TheLoopRunsUntilQuitWithTheWindowsSizePauseKeyAndSound) {
   if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
-  test::EngineHarness harness;
+  test::EngineHarness harness{{.assetsDir = RAGDASH_SOURCE_DIR "/assets"}};
   Engine& engine = harness.Engine();
   CurrentAudioDevice().SetMasterVolume(0.3f);
   int lastFrame = 0, screenWidth = 0, screenHeight = 0;
@@ -55,7 +55,6 @@ TEST(RunWindowedTest, TheLoopRunsUntilQuitWithTheWindowsSizePauseKeyAndSound) {
   WindowOptions options;
   options.width = 480;
   options.height = 320;
-  options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
   int pauses = 0;
   options.onPauseRequested = [&] { ++pauses; };
   EXPECT_EQ(app::RunWindowed(engine, HeadlessInputDevice::Install(engine), PointerSystem::Of(engine), options), 0);
@@ -73,12 +72,11 @@ TEST(RunWindowedTest, AScreenshotThatCannotBeSavedFailsTheRun) {
   for (const char* path : {"/nonexistent-directory/frame.png", "/dev/full"}) {
     SCOPED_TRACE(path);
     if (std::string(path) == "/dev/full" && !std::filesystem::exists(path)) continue;
-    test::EngineHarness harness;
+    test::EngineHarness harness{{.assetsDir = RAGDASH_SOURCE_DIR "/assets"}};
     harness.LoadScene([](Scene&) {});
     WindowOptions options;
     options.width = 320;
     options.height = 200;
-    options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
     options.screenshotPath = path;
     options.frames = 1;
     Engine& engine = harness.Engine();

@@ -88,7 +88,6 @@ TEST(SdlSystemServicesTest, APlayedWindowOpensAddressesWithTheDesktopAndAScreens
     WindowOptions options;
     options.width = 320;
     options.height = 200;
-    options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
     if (played) {
       ASSERT_EQ(app::RunWindowed(engine, setup.Input(), setup.Pointers(), options), 0);
       EXPECT_NE(during, nullptr);

@@ -3,6 +3,7 @@
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/EngineSystem.h"
+#include "platform/system/AssetDirectory.h"
 #include "platform/input/InputState.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/window/GlRenderer.h"
@@ -42,7 +43,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
     return nullptr;
   }
   auto systems = std::make_shared<Systems>();
-  systems->renderer = GlRenderer::Create(options.assetsDir, &reason);
+  systems->renderer = GlRenderer::Create(AssetDirectory::Of(engine).Path(), &reason);
   if (!systems->renderer) {
     if (error) *error = Format("window: {0}", reason);
     return nullptr;

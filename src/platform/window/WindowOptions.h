@@ -18,8 +18,6 @@ struct WindowOptions {
   // When set: render `frames` frames, save them as a PNG here, and return.
   std::string screenshotPath;
   int frames = 0;
-  // Directory of fonts and pictures the renderer loads; empty: the engine's default assets.
-  std::string assetsDir;
   // When set: the scene loaded once the engine has the window's screen size, so that it is laid
   // out for the real window from its first hook on; a scene that does not load ends the run (1).
   std::string startScene;
