@@ -1,15 +1,56 @@
-# ragdash_library(name dir deps...): a static library ragdash_<name> from every source under src/<dir>.
-# A directory without sources yet becomes an interface library, so later layers can already name it.
+# ragdash_library(name dir [FLAT] [HEADERS_ONLY] deps...): the static library ragdash_<name> of
+# every source under src/<dir> (FLAT: only the files directly in it; HEADERS_ONLY: none, its headers
+# only), linking `deps`, the libraries it uses and only those. A directory without sources yet
+# becomes an interface library, so later layers can already name it. scripts/check-layers reads
+# these calls: one per library, with all its deps in it.
 function(ragdash_library name dir)
   set(target ragdash_${name})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "FLAT;HEADERS_ONLY" "" "")
+  set(deps ${arg_UNPARSED_ARGUMENTS})
+  set(flat "")
+  if(arg_FLAT)
+    set(flat FLAT)
+  endif()
+  if(arg_HEADERS_ONLY)
+    set(sources "")
+  elseif(arg_FLAT)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+  endif()
   if(sources)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${target} PUBLIC ${ARGN})
+    target_link_libraries(${target} PUBLIC ${deps})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${target} INTERFACE ${ARGN})
+    target_link_libraries(${target} INTERFACE ${deps})
+  endif()
+  ragdash_export_headers(${target} ${dir} ${flat})
+endfunction()
+
+# ragdash_export_headers(target dir [FLAT]): `target` shows its own headers, and no others, under
+# the paths the code includes them by ("dir/File.h"). Its include directory is a tree in the build
+# whose <dir> is a link to src/<dir> (FLAT: a directory of links to the headers directly in it),
+# so code that includes a header of a library it does not link fails to compile.
+function(ragdash_export_headers target dir)
+  set(tree ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${tree})
+  if("${ARGV2}" STREQUAL "FLAT")
+    file(MAKE_DIRECTORY ${tree}/${dir})
+    file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.h)
+    foreach(header ${headers})
+      get_filename_component(file ${header} NAME)
+      file(CREATE_LINK ${header} ${tree}/${dir}/${file} SYMBOLIC)
+    endforeach()
+  else()
+    get_filename_component(parent ${tree}/${dir} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${dir} ${tree}/${dir} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${tree})
+  else()
+    target_include_directories(${target} PUBLIC ${tree})
   endif()
 endfunction()

@@ -5,6 +5,8 @@
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FollowCamera.h"
+#include "platform/render/RendererBounds.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Image.h"
@@ -29,6 +31,8 @@ void RegisterPlatformTypes() {
   registry.Register<Camera>("Camera");
   registry.Register<Animator>("Animator");
   RegisterPhysicsTypes();
+  registry.Register<FollowCamera>("FollowCamera");
+  registry.Register<RendererBounds>("RendererBounds");
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<BlobShadow>("BlobShadow");
   registry.Register<SkyGradient>("SkyGradient");

@@ -11,8 +11,6 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WaypointContainer.h"
-#include "platform/render/FollowCamera.h"
-#include "platform/render/RendererBounds.h"
 
 namespace ragdash::platform {
 
@@ -28,8 +26,6 @@ void RegisterPhysicsTypes() {
   registry.Register<VehicleController>("VehicleController");
   registry.Register<AiDriver>("AiDriver");
   registry.Register<WaypointContainer>("WaypointContainer");
-  registry.Register<FollowCamera>("FollowCamera");
-  registry.Register<RendererBounds>("RendererBounds");
 }
 
 }  // namespace ragdash::platform

@@ -88,6 +88,11 @@ void RigidBody::AddImpulse(Vector3 impulse) {
 
 bool RigidBody::IsSimulated() const { return world_ && world_->BulletBody(*this); }
 
+std::optional<Vector3> RigidBody::CurrentVelocity() const {
+  if (!IsSimulated()) return std::nullopt;
+  return Velocity();
+}
+
 void RigidBody::OnEnabled() {
   if (PhysicsWorld* world = PhysicsWorld::Of(GetEngine())) world->Add(*this);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/MotionSource.h"
 
 namespace ragdash::platform {
 
@@ -12,7 +13,7 @@ class PhysicsWorld;
 // object and its descendants (up to the next body). The simulation owns the object's world
 // placement; placing the object (or an ancestor) from code moves the body there, keeping its
 // motion. A kinematic body follows its object instead and pushes others.
-class RigidBody : public Behaviour {
+class RigidBody : public Behaviour, public MotionSource {
  public:
   ~RigidBody() override;
 
@@ -39,6 +40,8 @@ class RigidBody : public Behaviour {
   void AddImpulse(Vector3 impulse);
   // True while the body is simulated (its object active, a physics world installed).
   bool IsSimulated() const;
+  // Its velocity while simulated, for those that follow it (the follow camera).
+  std::optional<Vector3> CurrentVelocity() const override;
 
   static void Describe(TypeBuilder<RigidBody>& t) {
     t.Field("mass", &RigidBody::mass_)

@@ -2,18 +2,19 @@
 
 #include <cmath>
 
-#include "platform/physics/RigidBody.h"
+#include "platform/core/scene/MotionSource.h"
 
 namespace ragdash::platform {
 namespace {
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
-// The body whose motion the target shares: its own or the nearest ancestor's.
-const RigidBody* MovingBodyOf(const SceneObject& object) {
+// The motion the target shares: its own or the nearest ancestor's.
+std::optional<Vector3> MotionOf(const SceneObject& object) {
   for (const SceneObject* o = &object; o; o = o->Parent())
-    if (const RigidBody* body = o->GetBehaviour<RigidBody>(); body && body->IsSimulated()) return body;
-  return nullptr;
+    if (const auto* source = o->GetBehaviour<MotionSource>())
+      if (auto velocity = source->CurrentVelocity()) return velocity;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -24,8 +25,8 @@ void FollowCamera::OnLateFrame() {
   if (SceneObject* follow = followTarget_.Get()) {
     Vector3 target = follow->GetTransform().Position();
     Vector3 back = Flat(self.Position() - target).Normalized();
-    if (const RigidBody* body = MovingBodyOf(*follow)) {
-      Vector3 motion = Flat(body->Velocity());
+    if (auto velocity = MotionOf(*follow)) {
+      Vector3 motion = Flat(*velocity);
       if (motion.Length() > 1) back = (motion * -1).Normalized();
     }
     if (back.Length() < 0.5f) back = Flat(follow->GetTransform().Forward() * -1).Normalized();
