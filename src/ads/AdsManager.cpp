@@ -56,10 +56,10 @@ platform::Task AdsManager::LoadJSON(std::string adType) {
   const std::int32_t rewardedOnAppLovin = rewardedAppLovin = ParseInt(rewardedAppLovinString);
 
   if (adType == INTERSTITIAL_TYPE) {
-    Log::Info(platform::Format("total percent: {0}. house percent: {1}", total, house));
+    Log::InfoFormat("total percent: {0}. house percent: {1}", total, house);
     const int randomTotal = GetEngine().Random().Range(0, 100);
     const int randomHouse = GetEngine().Random().Range(0, 100);
-    Log::Info(platform::Format("radomTotal: {0} .randomHouse {1}", randomTotal, randomHouse));
+    Log::InfoFormat("radomTotal: {0} .randomHouse {1}", randomTotal, randomHouse);
     if (randomTotal <= total) {
       if (randomHouse <= house) {
         houseInterstitialAd->SetActive(true);

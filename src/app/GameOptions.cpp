@@ -18,7 +18,7 @@ GameOptions GameOptionsFor(const AppOptions& options, bool playedWindow) {
     game.audio = []() -> std::shared_ptr<platform::AudioDevice> {
       std::string error;
       auto device = platform::SdlAudioDevice::Open(&error);
-      if (!device) platform::Log::Info(platform::Format("window: playing without sound ({0})", error));
+      if (!device) platform::Log::InfoFormat("window: playing without sound ({0})", error);
       return device;
     };
     game.systemServices = [](const std::string& applicationId) {

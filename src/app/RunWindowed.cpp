@@ -31,10 +31,10 @@ int TakeScreenshot(platform::Engine& engine, GameWindow& window, const platform:
   window.Present();
   std::string error;
   if (!shot.SavePng(options.screenshotPath, &error)) {
-    Log::Error(Format("screenshot: {0}", error));
+    Log::ErrorFormat("screenshot: {0}", error);
     return 1;
   }
-  Log::Info(Format("screenshot: {0} ({1}x{2})", options.screenshotPath, shot.width, shot.height));
+  Log::InfoFormat("screenshot: {0} ({1}x{2})", options.screenshotPath, shot.width, shot.height);
   return 0;
 }
 

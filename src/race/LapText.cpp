@@ -16,7 +16,7 @@ platform::TextLabel* LapText::Label() {
 void LapText::SetLapText(int currentLap, int totalLaps) {
   platform::TextLabel* label = Label();
   if (!label) {
-    platform::Log::Error(platform::Format("LapText on \"{0}\" has no text label to write", Object().Name()));
+    platform::Log::ErrorFormat("LapText on \"{0}\" has no text label to write", Object().Name());
     return;
   }
   label->SetText(platform::Format("Lap {0}/{1}", currentLap, totalLaps));

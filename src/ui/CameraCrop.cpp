@@ -40,14 +40,14 @@ platform::ViewportRect CameraCrop::CropFor(float screenWidth, float screenHeight
 void CameraCrop::UpdateCrop() {
   platform::Camera* camera = _camera.Get();
   if (!camera) {
-    platform::Log::Error(platform::Format("CameraCrop on \"{0}\" has no camera to fit", Object().Name()));
+    platform::Log::ErrorFormat("CameraCrop on \"{0}\" has no camera to fit", Object().Name());
     return;
   }
   const platform::Engine& engine = GetEngine();
   float t = targetAspect.x / targetAspect.y;
   if (!std::isfinite(t) || t <= 0)
-    platform::Log::Error(platform::Format("CameraCrop on \"{0}\": target aspect {1}:{2} is not a shape; keeping the full view",
-                                          Object().Name(), targetAspect.x, targetAspect.y));
+    platform::Log::ErrorFormat("CameraCrop on \"{0}\": target aspect {1}:{2} is not a shape; keeping the full view",
+                               Object().Name(), targetAspect.x, targetAspect.y);
   camera->SetRect(CropFor(static_cast<float>(engine.ScreenWidth()), static_cast<float>(engine.ScreenHeight()), targetAspect));
 }
 

@@ -31,7 +31,7 @@ void InputButtonKeys::SetHeld(bool held) {
   held_ = held;  // also when there is no button: one error per press, not one per frame
   IInputButton* button = Button();
   if (!button) {
-    if (held) platform::Log::Error(platform::Format("InputButtonKeys on \"{0}\" has no input button to hold", Object().Name()));
+    if (held) platform::Log::ErrorFormat("InputButtonKeys on \"{0}\" has no input button to hold", Object().Name());
     return;
   }
   // The pointer's own path, so the button shows the press too.

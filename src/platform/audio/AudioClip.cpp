@@ -128,7 +128,7 @@ AudioClip AudioClip::FromAsset(Engine& engine, const std::string& relativePath) 
     cache[file] = clip.Data();
     return clip;
   } catch (const std::exception& error) {
-    Log::Error(Format("Cannot load the sound clip: {0}", error.what()));
+    Log::ErrorFormat("Cannot load the sound clip: {0}", error.what());
     return {};
   }
 }

@@ -45,7 +45,7 @@ std::optional<Sprite> SpriteAsset::FromAsset(Engine& engine, const std::string& 
       if (!texture->LoadImage(bytes, &error) && error.empty()) error = "not a picture";
     }
     if (!error.empty()) {
-      Log::Error(Format("Cannot load the picture {0}: {1}", file, error));
+      Log::ErrorFormat("Cannot load the picture {0}: {1}", file, error);
       texture = nullptr;
     }
     it = cache.emplace(file, std::move(texture)).first;

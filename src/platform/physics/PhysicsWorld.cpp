@@ -322,8 +322,8 @@ struct PhysicsWorld::Impl {
       }
       case ColliderShapeKind::ConvexHull: {
         if (shape.points.size() < 4) {
-          Log::Error(Format("{0}: a convex hull needs at least 4 points, has {1}; it takes no part",
-                            Describe(collider), shape.points.size()));
+          Log::ErrorFormat("{0}: a convex hull needs at least 4 points, has {1}; it takes no part",
+                           Describe(collider), shape.points.size());
           return nullptr;
         }
         auto hull = std::make_unique<btConvexHullShape>();
@@ -335,14 +335,14 @@ struct PhysicsWorld::Impl {
         const auto& v = shape.points;
         const auto& idx = shape.indices;
         if (idx.empty() || idx.size() % 3 != 0) {
-          Log::Error(Format("{0}: a triangle mesh needs three indices per triangle, has {1}; it takes no part",
-                            Describe(collider), idx.size()));
+          Log::ErrorFormat("{0}: a triangle mesh needs three indices per triangle, has {1}; it takes no part",
+                           Describe(collider), idx.size());
           return nullptr;
         }
         for (int i : idx) {
           if (i < 0 || i >= static_cast<int>(v.size())) {
-            Log::Error(Format("{0}: triangle index {1} is outside the {2} vertices; it takes no part",
-                              Describe(collider), i, v.size()));
+            Log::ErrorFormat("{0}: triangle index {1} is outside the {2} vertices; it takes no part",
+                             Describe(collider), i, v.size());
             return nullptr;
           }
         }
@@ -603,7 +603,7 @@ struct PhysicsWorld::Impl {
       bool solidPart = !c.IsTrigger() && r->owner;
       if (solidPart && c.Shape().kind == ColliderShapeKind::TriangleMesh) {
         if (r->shapeDirty && !r->failed)
-          Log::Error(Format("{0}: a triangle mesh cannot move with a rigid body; it takes no part", Describe(c)));
+          Log::ErrorFormat("{0}: a triangle mesh cannot move with a rigid body; it takes no part", Describe(c));
         DestroyColliderEntry(*r);
         r->failed = true;
         r->shapeDirty = false;

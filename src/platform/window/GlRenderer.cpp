@@ -859,9 +859,9 @@ GLuint GlRenderer::Impl::PictureFor(const std::string& path) {
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   DecodedPicture picture = PictureDecoder().Decode(bytes);
   if (!in && bytes.empty()) {
-    Log::Error(Format("cannot read picture {0}", file));
+    Log::ErrorFormat("cannot read picture {0}", file);
   } else if (!picture.ok) {
-    Log::Error(Format("picture {0}: {1}", file, picture.error));
+    Log::ErrorFormat("picture {0}: {1}", file, picture.error);
   } else {
     id = UploadTexture(picture.width, picture.height, picture.rgba.data(), false);
   }
@@ -1079,7 +1079,7 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std
         UploadTexture(impl->font->Width(), impl->font->Height(), impl->font->Alpha().data(), true);
   } else {
     // The game stays playable without text; the reason is in the log.
-    Log::Error(Format("no text drawing: {0}", fontError));
+    Log::ErrorFormat("no text drawing: {0}", fontError);
   }
   return std::shared_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }

@@ -29,6 +29,7 @@ class Log {
   static void Info(std::string_view text);
   static void Error(std::string_view text);
 
+  // A line with values: the pattern's placeholders ("{0}") filled in as Format does.
   template <typename... Args>
   static void InfoFormat(std::string_view pattern, const Args&... args) {
     Info(Format(pattern, args...));
