@@ -31,7 +31,7 @@ bool Behaviour::IsActiveAndEnabled() const {
 
 TaskHandle Behaviour::StartTask(Task task) {
   if (destroyed_ || !object_->ActiveInHierarchy()) {
-    Log::Error(Format("Cannot start a task of {0} on \"{1}\": the object is inactive", TypeName(), object_->Name()));
+    Log::ErrorFormat("Cannot start a task of {0} on \"{1}\": the object is inactive", TypeName(), object_->Name());
     return {};
   }
   return GetEngine().Tasks().Start(*this, std::move(task));

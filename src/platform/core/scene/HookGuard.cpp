@@ -21,18 +21,18 @@ std::string Describe(const std::exception_ptr& error) {
 
 void LogEscapedException(const Behaviour* behaviour, const char* where, const std::exception_ptr& error) {
   if (behaviour && behaviour->IsAlive()) {
-    Log::Error(Format("Exception in {0} of {1} on \"{2}\": {3}", where, behaviour->TypeName(),
-                      behaviour->Object().Name(), Describe(error)));
+    Log::ErrorFormat("Exception in {0} of {1} on \"{2}\": {3}", where, behaviour->TypeName(),
+                     behaviour->Object().Name(), Describe(error));
   } else {
-    Log::Error(Format("Exception in {0}: {1}", where, Describe(error)));
+    Log::ErrorFormat("Exception in {0}: {1}", where, Describe(error));
   }
 }
 
 void LogEscapedException(const SceneObject* object, const char* where, const std::exception_ptr& error) {
   if (object && object->IsAlive()) {
-    Log::Error(Format("Exception in {0} on \"{1}\": {2}", where, object->Name(), Describe(error)));
+    Log::ErrorFormat("Exception in {0} on \"{1}\": {2}", where, object->Name(), Describe(error));
   } else {
-    Log::Error(Format("Exception in {0}: {1}", where, Describe(error)));
+    Log::ErrorFormat("Exception in {0}: {1}", where, Describe(error));
   }
 }
 

@@ -27,19 +27,7 @@ std::vector<SceneObject*> Scene::Roots() const {
   return roots;
 }
 
-SceneObject* Scene::Find(std::string_view path) const {
-  std::string_view head = path;
-  std::string_view rest;
-  if (auto slash = path.find('/'); slash != std::string_view::npos) {
-    head = path.substr(0, slash);
-    rest = path.substr(slash + 1);
-  }
-  for (const auto& root : roots_) {
-    if (root->IsDestroyed() || root->Name() != head) continue;
-    return rest.empty() ? root.get() : root->Find(rest);
-  }
-  return nullptr;
-}
+SceneObject* Scene::Find(std::string_view path) const { return SceneObject::FindIn(roots_, path); }
 
 void Scene::AdoptRoot(std::unique_ptr<SceneObject> object) { roots_.push_back(std::move(object)); }
 

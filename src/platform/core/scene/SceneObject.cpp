@@ -39,16 +39,18 @@ std::vector<SceneObject*> SceneObject::Children() const {
   return children;
 }
 
-SceneObject* SceneObject::Find(std::string_view path) const {
+SceneObject* SceneObject::Find(std::string_view path) const { return FindIn(children_, path); }
+
+SceneObject* SceneObject::FindIn(const std::vector<std::unique_ptr<SceneObject>>& objects, std::string_view path) {
   std::string_view head = path;
   std::string_view rest;
   if (auto slash = path.find('/'); slash != std::string_view::npos) {
     head = path.substr(0, slash);
     rest = path.substr(slash + 1);
   }
-  for (const auto& child : children_) {
-    if (child->destroyed_ || child->name_ != head) continue;
-    return rest.empty() ? child.get() : child->Find(rest);
+  for (const auto& object : objects) {
+    if (object->destroyed_ || object->name_ != head) continue;
+    return rest.empty() ? object.get() : FindIn(object->children_, rest);
   }
   return nullptr;
 }
@@ -101,7 +103,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   if (parent == parent_ || destroyed_) return;
   for (SceneObject* p = parent; p; p = p->parent_) {
     if (p == this) {
-      Log::Error(Format("Cannot make \"{0}\" a child of its own descendant \"{1}\"", name_, parent->name_));
+      Log::ErrorFormat("Cannot make \"{0}\" a child of its own descendant \"{1}\"", name_, parent->name_);
       return;
     }
   }

@@ -121,6 +121,8 @@ class SceneObject : public Lived {
   friend class Behaviour;
 
   Behaviour* Attach(std::unique_ptr<Behaviour> behaviour);
+  // The walk of Find, from a list of siblings (an object's children, a scene's roots).
+  static SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& objects, std::string_view path);
   static bool IsBehaviourDestroyed(const Behaviour& behaviour);
   template <typename T>
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {

@@ -15,7 +15,6 @@ Engine* g_current = nullptr;
 
 // More physics steps than this in one frame are dropped, so a long stall cannot snowball.
 constexpr int kMaxPhysicsStepsPerFrame = 16;
-constexpr double kTimeEpsilon = 1e-6;
 constexpr int kMaxFirstFramePasses = 64;
 
 }  // namespace
@@ -125,14 +124,22 @@ void Engine::BuildBatch(const std::function<void()>& build) {
   try {
     build();
   } catch (...) {
-    if (--batchDepth_ == 0) batchPending_.clear();
+    AbandonBatch();
     throw;
   }
+  EndBatch();
+}
+
+void Engine::EndBatch() {
   if (--batchDepth_ > 0) return;
   auto pending = std::move(batchPending_);
   batchPending_.clear();
   for (auto& ref : pending)
     if (Behaviour* b = ref.Get()) ActivateBehaviour(*b);
+}
+
+void Engine::AbandonBatch() {
+  if (--batchDepth_ == 0) batchPending_.clear();
 }
 
 // ---- scenes ----
@@ -144,8 +151,8 @@ bool Engine::ReplaceScene(const std::string& name, const SceneRegistry::Builder&
   try {
     builder(*scene);
   } catch (const std::exception& e) {
-    if (--batchDepth_ == 0) batchPending_.clear();
-    Log::Error(Format("Scene \"{0}\" could not be loaded: {1}", name, e.what()));
+    AbandonBatch();
+    Log::ErrorFormat("Scene \"{0}\" could not be loaded: {1}", name, e.what());
     scene.reset();
     PruneDeadBehaviours();
     return false;
@@ -158,12 +165,7 @@ bool Engine::ReplaceScene(const std::string& name, const SceneRegistry::Builder&
   delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
                                      [](const DelayedCall& c) { return !c.target; }),
                       delayedCalls_.end());
-  if (--batchDepth_ == 0) {
-    auto pending = std::move(batchPending_);
-    batchPending_.clear();
-    for (auto& ref : pending)
-      if (Behaviour* b = ref.Get()) ActivateBehaviour(*b);
-  }
+  EndBatch();
   return true;
 }
 
@@ -181,7 +183,7 @@ void Engine::PruneDeadBehaviours() {
 bool Engine::LoadSceneNow(const std::string& name) {
   auto builder = scenes_.Find(name);
   if (!builder) {
-    Log::Error(Format("Scene \"{0}\" is not known", name));
+    Log::ErrorFormat("Scene \"{0}\" is not known", name);
     return false;
   }
   return ReplaceScene(name, builder);
@@ -263,7 +265,7 @@ void Engine::RunFirstFrames() {
 void Engine::RunPhysics() {
   physicsAccumulator_ += time_.deltaTime_;
   int steps = 0;
-  while (physicsAccumulator_ + kTimeEpsilon >= FrameTime::kFixedDeltaTime) {
+  while (physicsAccumulator_ + FrameTime::kTimeEpsilon >= FrameTime::kFixedDeltaTime) {
     physicsAccumulator_ -= FrameTime::kFixedDeltaTime;
     if (++steps > kMaxPhysicsStepsPerFrame) {
       physicsAccumulator_ = 0;
@@ -298,11 +300,11 @@ void Engine::RunDelayedCalls() {
   for (std::size_t i = 0; i < count; ++i) {
     DelayedCall call = delayedCalls_[i];
     Behaviour* target = call.target.Get();
-    if (!target || time_.Time() + kTimeEpsilon < call.due) continue;
+    if (!target || time_.Time() + FrameTime::kTimeEpsilon < call.due) continue;
     delayedCalls_[i].target = nullptr;
     GuardHook(target, call.method.c_str(), [&] {
       if (!target->CallMethod(call.method))
-        Log::Error(Format("{0} has no method \"{1}\" to call", target->TypeName(), call.method));
+        Log::ErrorFormat("{0} has no method \"{1}\" to call", target->TypeName(), call.method);
     });
   }
   std::erase_if(delayedCalls_, [](const DelayedCall& c) { return !c.target; });

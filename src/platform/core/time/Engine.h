@@ -153,6 +153,10 @@ class Engine {
   void MarkForPurge() { purgePending_ = true; }
 
   bool ReplaceScene(const std::string& name, const SceneRegistry::Builder& builder);
+  // The end of a batch (BuildBatch, a scene build): the outermost one runs the held-back hooks;
+  // an abandoned one drops them.
+  void EndBatch();
+  void AbandonBatch();
   void CompletePendingLoad();
   void RunFirstFrames();
   void RunPhysics();

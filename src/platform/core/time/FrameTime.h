@@ -6,6 +6,9 @@ namespace ragdash::platform {
 class FrameTime {
  public:
   static constexpr float kFixedDeltaTime = 0.02f;
+  // Tolerance of time comparisons (waits, delayed calls, physics steps), so that n frames of
+  // 1/n s end a 1 s wait on the n-th frame despite rounding.
+  static constexpr double kTimeEpsilon = 1e-6;
 
   // Scaled duration of this frame; inside a physics step, the fixed step.
   float DeltaTime() const { return inPhysicsStep_ ? kFixedDeltaTime : deltaTime_; }

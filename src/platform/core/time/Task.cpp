@@ -4,12 +4,6 @@
 #include "platform/core/time/TaskRunner.h"
 
 namespace ragdash::platform {
-namespace {
-
-// Tolerance so that n frames of 1/n s end a 1 s wait on the n-th frame despite rounding.
-constexpr double kTimeEpsilon = 1e-6;
-
-}  // namespace
 
 Task& Task::operator=(Task&& other) noexcept {
   if (this != &other) {
@@ -46,13 +40,13 @@ void WaitAwaiter::await_suspend(Task::Handle handle) {
 WaitAwaiter WaitSeconds(float seconds) {
   const FrameTime* time = &Engine::Current().Time();
   double start = time->Time();
-  return {[time, start, seconds] { return time->Time() - start + kTimeEpsilon >= seconds; }};
+  return {[time, start, seconds] { return time->Time() - start + FrameTime::kTimeEpsilon >= seconds; }};
 }
 
 WaitAwaiter WaitRealSeconds(float seconds) {
   const FrameTime* time = &Engine::Current().Time();
   double start = time->RealTimeSinceStartup();
-  return {[time, start, seconds] { return time->RealTimeSinceStartup() - start + kTimeEpsilon >= seconds; }};
+  return {[time, start, seconds] { return time->RealTimeSinceStartup() - start + FrameTime::kTimeEpsilon >= seconds; }};
 }
 
 WaitAwaiter NextFrame() {
