@@ -58,7 +58,7 @@ void CrashReplay::Track() {
     found.emplace_back(object);
     signature = signature * 31 + std::hash<const void*>()(object);
   };
-  for (Vehicle* vehicle : GetEngine().FindBehaviours<Vehicle>()) {
+  for (Vehicle* vehicle : Vehicle::AllEnabled(GetEngine())) {
     SceneObject& car = vehicle->Object();
     add(&car);
     // The driver hangs under the car, so its parts come after the car's own pose.
