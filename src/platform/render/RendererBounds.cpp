@@ -21,7 +21,7 @@ void RendererBounds::OnRegistration(bool joined) {
 }
 
 const Vector3 (&RendererBounds::WorldCorners() const)[8] {
-  const Transform& t = GetTransform();
+  const Transform& t = Object().GetTransform();
   const std::uint64_t revision = t.PoseRevision();
   if (revision != cornersRevision_ || center_ != cornersCenter_ || size_ != cornersSize_) {
     const Vector3 half = size_ * 0.5f;
@@ -41,7 +41,7 @@ const Vector3 (&RendererBounds::WorldCorners() const)[8] {
 }
 
 const RendererBounds::Sphere& RendererBounds::WorldSphere() const {
-  const Transform& t = GetTransform();
+  const Transform& t = Object().GetTransform();
   const std::uint64_t revision = t.PoseRevision();
   if (revision != sphereRevision_ || center_ != sphereBoxCenter_ || size_ != sphereBoxSize_) {
     // Every corner lies |scale * half| from the turned middle; the rest covers the corners'

@@ -42,8 +42,9 @@ void ViewFrustum::Prepare() {
 
 ViewFrustum::Sphere ViewFrustum::Classify(Vector3 sphereCenter, float sphereRadius) const {
   const Vector3 d = sphereCenter - position;
-  // NaN anywhere fails every comparison and leaves the answer to the corners.
-  const float slack = 1e-4f * (d.Length() + sphereRadius) + 1e-4f;
+  // NaN anywhere fails every comparison and leaves the answer to the corners. The distance is
+  // over-estimated by its axes' sum, which needs no square root.
+  const float slack = 1e-4f * (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z) + sphereRadius) + 1e-4f;
   bool inside = true;
   for (const Plane& p : planes_) {
     const float outside = Vector3::Dot(p.gradient, d) + p.offset;

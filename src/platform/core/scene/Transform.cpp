@@ -38,8 +38,7 @@ void Transform::SetLocalPosition(Vector3 position) {
   Invalidate();
 }
 
-const Transform::Pose& Transform::World() const {
-  if (worldKept_) return world_;
+const Transform::Pose& Transform::Compose() const {
   const Transform* parent = ParentTransform();
   const RectTransform* rect = owner_.GetRectTransform();
   // Each value composed exactly as the parent's TransformPoint, Rotation and scale would.

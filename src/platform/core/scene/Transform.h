@@ -71,8 +71,9 @@ class Transform {
     std::uint64_t revision = 0;
   };
   const Transform* ParentTransform() const;
-  // The world pose, composed now unless kept from before.
-  const Pose& World() const;
+  // The world pose, composed now unless kept from before (inline: most calls find it kept).
+  const Pose& World() const { return worldKept_ ? world_ : Compose(); }
+  const Pose& Compose() const;
   // Drops the kept world pose of this transform and everything below it.
   void Invalidate();
   void InvalidateBelow();
