@@ -218,6 +218,15 @@ void main() {
 }
 )";
 
+// The drawn 3D view onto the screen: a picture as it is.
+const char* kCopyFragment = R"(in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTexture, vUv);
+}
+)";
+
 // One source for both kinds of context: desktop OpenGL 3.3 and OpenGL ES 3.0 (WebGL2) differ
 // only in the version line and ES's required precisions.
 const char* ShaderPrelude() {
@@ -318,28 +327,20 @@ GLuint UploadTexture(int width, int height, const std::uint8_t* pixels, bool alp
 }
 
 // Where the 3D view is drawn before it is scaled onto the screen: lower resolution scales and
-// multisampling both happen here.
+// multisampling both happen here. Without multisampling the view is drawn straight into the
+// texture that is scaled onto the screen.
 struct SceneTarget {
   GLuint fbo = 0, color = 0, depth = 0;      // drawn into, multisampled when samples > 0
   GLuint resolveFbo = 0, resolveColor = 0;   // single-sampled copy (a texture), drawn onto the screen
   int width = 0, height = 0, samples = -1;
 
+  bool Multisampled() const { return samples > 0; }
   void Ensure(int w, int h, int wantedSamples) {
     if (w == width && h == height && wantedSamples == samples) return;
     Free();
     width = w;
     height = h;
     samples = wantedSamples;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     glGenTextures(1, &resolveColor);
     glBindTexture(GL_TEXTURE_2D, resolveColor);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -347,17 +348,33 @@ struct SceneTarget {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (Multisampled()) {
+      glGenRenderbuffers(1, &color);
+      glBindRenderbuffer(GL_RENDERBUFFER, color);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+      glGenFramebuffers(1, &resolveFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    } else {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+      resolveFbo = fbo;
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   void Free() {
     if (!fbo) return;
+    if (resolveFbo != fbo) glDeleteFramebuffers(1, &resolveFbo);
     glDeleteFramebuffers(1, &fbo);
-    glDeleteFramebuffers(1, &resolveFbo);
-    GLuint buffers[] = {color, depth};
-    glDeleteRenderbuffers(2, buffers);
+    if (color) glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
     glDeleteTextures(1, &resolveColor);
     *this = {};
   }
@@ -483,7 +500,7 @@ void KeepFreedMemory() {
 
 struct GlRenderer::Impl {
   std::string assetsDir;
-  GLuint meshProgram = 0, uiProgram = 0, depthProgram = 0;
+  GLuint meshProgram = 0, uiProgram = 0, depthProgram = 0, copyProgram = 0;
   ShadowMap shadowMap;
   std::map<int, GpuMesh> meshes;  // by kind; capsules by kind and length
   SceneTarget target;
@@ -523,6 +540,7 @@ struct GlRenderer::Impl {
     if (uiVao) glDeleteVertexArrays(1, &uiVao);
     if (meshProgram) glDeleteProgram(meshProgram);
     if (uiProgram) glDeleteProgram(uiProgram);
+    if (copyProgram) glDeleteProgram(copyProgram);
     if (depthProgram) glDeleteProgram(depthProgram);
   }
 
@@ -815,16 +833,17 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   glDisable(GL_DEPTH_TEST);
 
   // Resolve the samples, then stretch the picture over the whole screen (a textured quad: a
-  // scaling blit is much slower on software renderers).
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolveFbo);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // scaling blit is much slower on software renderers) with a program that only copies.
+  if (target.Multisampled()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolveFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  glUseProgram(uiProgram);
-  glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(glGetUniformLocation(uiProgram, "uTexture"), 0);
-  glUniform1i(glGetUniformLocation(uiProgram, "uFont"), 1);
+  glUseProgram(copyProgram);
+  glUniform2f(glGetUniformLocation(copyProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(glGetUniformLocation(copyProgram, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
   const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
@@ -1049,6 +1068,7 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std
   try {
     impl->meshProgram = LinkProgram(kMeshVertex, kMeshFragment);
     impl->uiProgram = LinkProgram(kUiVertex, kUiFragment);
+    impl->copyProgram = LinkProgram(kUiVertex, kCopyFragment);
     impl->depthProgram = LinkProgram(kDepthVertex, kDepthFragment);
   } catch (const std::exception& e) {
     if (error) *error = e.what();
