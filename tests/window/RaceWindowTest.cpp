@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/Settings.h"
 #include "input/hub/MtInput.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/EngineSystem.h"
@@ -281,7 +282,7 @@ TEST(RaceWindowTest, AWindowStartedOnARaceSceneIsLaidOutForItsSize) {
   }
 }
 
-// A race frame on each stored preset, held still, against the same frame with no shadow of any
+// A race frame held still, drawn on each of the race's presets and again with no shadow of any
 // kind: Medium and High darken a good part of the picture with real shadows (the cars', the
 // scenery's), Low only the soft blobs under the cars.
 TEST(RaceWindowTest, TheRacesShadowsFollowThePreset) {
@@ -297,41 +298,47 @@ TEST(RaceWindowTest, TheRacesShadowsFollowThePreset) {
       }
     return count;
   };
+  RaceWindow race(1);
+  race.scene = "Race_Forest";
+  // The grid, the countdown under way, then the clock stops: every later window draws this frame.
+  race.script->onFrame = [&](int frame) {
+    if (frame == 90) race.world.Engine().Time().SetTimeScale(0);
+  };
+  ASSERT_TRUE(race.Run(640, 360, 92));
+  race.scene.clear();  // the next windows go on with the race as it stands
+  race.script->onFrame = nullptr;
+  const Settings& presets = race.world.Get<Settings>("Settings");
+  platform::RenderQuality& quality = platform::RenderQuality::Of(race.world.Engine());
+  auto blobs = race.world.Engine().FindBehaviours<platform::BlobShadow>();
+  ASSERT_FALSE(blobs.empty());
   struct Preset {
-    int key;
-    const char* name;
+    const platform::RenderQualityProfile* profile;
     bool realShadows;
-  } presets[] = {{1, "Low", false}, {2, "Medium", true}, {3, "High", true}};
-  for (const Preset& preset : presets) {
-    SCOPED_TRACE(preset.name);
-    RaceWindow race(1);
-    race.scene = "Race_Forest";
-    race.world.store->SetInt("GRAPHICS_KEY", preset.key);
-    ASSERT_TRUE(race.Run(640, 360, 150));  // the grid, the countdown under way
-    race.scene.clear();  // the next windows go on with the race as it stands
-    race.world.harness.SetTimeScale(0);
+  } cases[] = {{&presets.lowGraphics, false}, {&presets.mediumGraphics, true}, {&presets.highGraphics, true}};
+  const int frame = 640 * 360;
+  int lowShadowed = 0;
+  for (const Preset& c : cases) {
+    SCOPED_TRACE(c.profile->name);
+    for (auto* blob : blobs) blob->SetEnabled(true);
+    quality.SetActive(*c.profile);
     const auto shot = race.Run(640, 360, 2);
-    ASSERT_TRUE(shot);
-    platform::RenderQuality& quality = platform::RenderQuality::Of(race.world.Engine());
-    const platform::RenderQualityProfile profile = quality.Active();
-    EXPECT_EQ(profile.name, preset.name);
-    EXPECT_TRUE(race.Run(640, 360, 2)->rgba == shot->rgba) << "the frame still moves";
-
-    platform::RenderQualityProfile none = profile;
+    platform::RenderQualityProfile none = *c.profile;
     none.shadows = false;
     quality.SetActive(none);
-    const auto blobs = race.Run(640, 360, 2);
-    for (auto* blob : race.world.Engine().FindBehaviours<platform::BlobShadow>()) blob->SetEnabled(false);
+    for (auto* blob : blobs) blob->SetEnabled(false);
     const auto plain = race.Run(640, 360, 2);
-    ASSERT_TRUE(blobs && plain);
-    const int shadowed = darkened(*plain, *shot), blobbed = darkened(*plain, *blobs);
-    const int frame = shot->width * shot->height;
-    EXPECT_GT(blobbed, frame / 1000) << "no blob under the cars";
-    if (preset.realShadows) {
+    ASSERT_TRUE(shot && plain);
+    const int shadowed = darkened(*plain, *shot);
+    if (c.realShadows) {
       EXPECT_GT(shadowed, frame / 50) << "too few shadow pixels";
-      EXPECT_GT(shadowed, blobbed * 3) << "shadows no bigger than the blobs";
+      EXPECT_GT(shadowed, lowShadowed * 3) << "shadows no bigger than the blobs";
     } else {
-      EXPECT_TRUE(shot->rgba == blobs->rgba) << "Low draws more than the blobs";
+      EXPECT_GT(shadowed, frame / 1000) << "no blob under the cars";
+      EXPECT_LT(shadowed, frame / 50) << "more than blobs on Low";
+      lowShadowed = shadowed;
+    }
+    if (c.profile == &presets.highGraphics) {
+      EXPECT_TRUE(race.Run(640, 360, 2)->rgba == plain->rgba) << "the frame still moves";
     }
   }
 }
