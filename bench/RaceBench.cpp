@@ -77,6 +77,15 @@ BENCHMARK_CAPTURE(BM_Race, Forest, "Race_Forest")->Arg(1)->Arg(8)->Arg(20)->Arg(
 
 namespace {
 
+// The game set up as a headless run of the executable sets it up, over a data directory of its own.
+bool PrepareHeadlessGame(platform::Engine& engine, app::GameSetup& setup, const test::TempDirectory& data) {
+  app::AppOptions options;
+  options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
+  options.dataDir = data.Path().string();
+  options.headless = true;
+  return setup.Prepare(engine, app::GameOptionsFor(options));
+}
+
 // The executable's start up to its first menu frame: the saved game, the content, the menu scene.
 void BM_StartToFirstMenuFrame(benchmark::State& state) {
   for (auto _ : state) {
@@ -85,11 +94,7 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
     {
       platform::Engine engine;
       app::GameSetup setup;
-      app::AppOptions options;
-      options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
-      options.dataDir = data.Path().string();
-      options.headless = true;
-      if (!setup.Prepare(engine, app::GameOptionsFor(options)) || !engine.LoadSceneNow("Menu")) {
+      if (!PrepareHeadlessGame(engine, setup, data) || !engine.LoadSceneNow("Menu")) {
         state.SkipWithError("the menu did not load");
         return;
       }
@@ -105,11 +110,7 @@ void BM_RaceSceneLoad(benchmark::State& state, const char* scene) {
   test::TempDirectory data;
   platform::Engine engine;
   app::GameSetup setup;
-  app::AppOptions options;
-  options.assetsDir = RAGDASH_SOURCE_DIR "/assets";
-  options.dataDir = data.Path().string();
-  options.headless = true;
-  if (!setup.Prepare(engine, app::GameOptionsFor(options))) {
+  if (!PrepareHeadlessGame(engine, setup, data)) {
     state.SkipWithError("the game did not set up");
     return;
   }

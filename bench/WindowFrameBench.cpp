@@ -72,22 +72,27 @@ void BuildScene(Scene& scene) {
   }
 }
 
-void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing, float drawDistance,
-                    float shadowDistance) {
+// The 1280x720 window a window benchmark draws in; null, with the benchmark skipped, without one.
+std::unique_ptr<SdlWindow> OpenBenchWindow(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no DISPLAY");
-    return;
+    return nullptr;
   }
   WindowOptions options;
   options.width = 1280;
   options.height = 720;
   std::string error;
   auto window = SdlWindow::Open(options, &error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!window) state.SkipWithError(error.c_str());
+  return window;
+}
+
+void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing, float drawDistance,
+                    float shadowDistance) {
+  auto window = OpenBenchWindow(state);
+  if (!window) return;
+  std::string error;
   {  // the engine and its renderer go before the window and its context
     Engine engine;
     engine.SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
@@ -119,27 +124,16 @@ void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing
 
 // The menu's presets (as assets/templates/GraphicsSettings.json authors them).
 BENCHMARK_CAPTURE(BM_WindowFrame, Low, 0.6f, 0, 150.0f, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WindowFrame, Medium, 0.8f, 2, 300.0f, 30.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WindowFrame, High, 1.0f, 4, 600.0f, 60.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, Medium, 0.75f, 0, 300.0f, 30.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, High, 0.9f, 0, 600.0f, 60.0f)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The real race in the window: the Forest scene with 8 cars at the menu's preset, the autopilot
 // driving the player's car so that the camera follows it round the track. Frames after the start
 // are counted.
 void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, const char* name) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    state.SkipWithError("no DISPLAY");
-    return;
-  }
-  WindowOptions options;
-  options.width = 1280;
-  options.height = 720;
+  auto window = OpenBenchWindow(state);
+  if (!window) return;
   std::string error;
-  auto window = SdlWindow::Open(options, &error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   constexpr int kWarmUp = 240;  // the control choice, the countdown and the start
   constexpr int kMeasured = 600;
   for (auto _ : state) {
