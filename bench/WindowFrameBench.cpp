@@ -88,20 +88,27 @@ std::unique_ptr<SdlWindow> OpenBenchWindow(benchmark::State& state) {
   return window;
 }
 
+// The renderer drawing the engine's frames into the window; null, with the benchmark skipped, without one.
+std::shared_ptr<GlRenderer> AddBenchRenderer(benchmark::State& state, Engine& engine, SdlWindow& window) {
+  engine.SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+  std::string error;
+  auto renderer = GlRenderer::Create(RAGDASH_SOURCE_DIR "/assets", &error);
+  if (!renderer) {
+    state.SkipWithError(error.c_str());
+    return nullptr;
+  }
+  engine.AddSystem(renderer);
+  return renderer;
+}
+
 void BM_WindowFrame(benchmark::State& state, float renderScale, int antiAliasing, float drawDistance,
                     float shadowDistance) {
   auto window = OpenBenchWindow(state);
   if (!window) return;
-  std::string error;
   {  // the engine and its renderer go before the window and its context
     Engine engine;
-    engine.SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
-    auto renderer = GlRenderer::Create(RAGDASH_SOURCE_DIR "/assets", &error);
-    if (!renderer) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    engine.AddSystem(renderer);
+    auto renderer = AddBenchRenderer(state, engine, *window);
+    if (!renderer) return;
     engine.LoadSceneNow("Bench", BuildScene);
     RenderQualityProfile profile{"Bench"};
     profile.renderScale = renderScale;
@@ -133,18 +140,12 @@ BENCHMARK_CAPTURE(BM_WindowFrame, High, 0.9f, 0, 600.0f, 60.0f)->Unit(benchmark:
 void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, const char* name) {
   auto window = OpenBenchWindow(state);
   if (!window) return;
-  std::string error;
   constexpr int kWarmUp = 240;  // the control choice, the countdown and the start
   constexpr int kMeasured = 600;
   for (auto _ : state) {
     Engine engine;
-    engine.SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
-    auto renderer = GlRenderer::Create(RAGDASH_SOURCE_DIR "/assets", &error);
-    if (!renderer) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    engine.AddSystem(renderer);
+    auto renderer = AddBenchRenderer(state, engine, *window);
+    if (!renderer) return;
     std::unique_ptr<ragdash::bench::RaceGame> game;
     int frames = 0;
     std::chrono::steady_clock::time_point start;
