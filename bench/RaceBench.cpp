@@ -14,6 +14,8 @@
 #include "app/GameSetup.h"
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
+#include "race/CircuitRace.h"
+#include "race/RaceManager.h"
 #include "platform/core/time/Engine.h"
 #include "support/TempDirectory.h"
 #include "AllocationCount.h"
@@ -28,19 +30,44 @@ struct Run {
   double gameSeconds = 0;
   double frames = 0;
   double allocations = 0;  // operator new calls while the race ran
+  // The same over the race's settled frames: its clock past the first seconds (the ragdolls seated)
+  // and the race not over yet, so no scene building nor result screen.
+  double raceFrames = 0;
+  double raceAllocations = 0;
 };
+
+// Frames of the race proper: what a player drives through, after the start and before the finish.
+bool InTheRace() {
+  if (!RaceManager::instance || RaceManager::instance->RaceTime() < 2) return false;
+  const CircuitRace* race = RaceManager::instance->Object().GetBehaviour<CircuitRace>();
+  return race && !race->raceComplete;
+}
 
 Run PlayRace(const std::string& scene, int cars, int laps) {
   platform::Engine engine;
   bench::RaceGame game(engine, scene, cars, laps);
   app::Autopilot pilot(engine, 60 * 60 * 10);
   const std::uint64_t allocationsBefore = bench::AllocationCount();
+  Run run;
+  std::uint64_t lastCount = allocationsBefore;
+  bool inRace = false;
+  pilot.SetFrameObserver([&] {
+    const std::uint64_t count = bench::AllocationCount();
+    if (inRace) {
+      ++run.raceFrames;
+      run.raceAllocations += static_cast<double>(count - lastCount);
+    }
+    inRace = InTheRace();
+    bench::RecordAllocationSites(inRace);
+    lastCount = bench::AllocationCount();
+  });
   const auto start = std::chrono::steady_clock::now();
   const bool done = pilot.PlayLoadedRace();
-  Run run;
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
   run.frames = pilot.FramesRun();
+  bench::RecordAllocationSites(false);
+  bench::ReportAllocationSites((scene + " with " + std::to_string(cars) + " cars, race frames").c_str(), run.raceFrames);
   run.gameSeconds = pilot.FramesRun() * pilot.FrameDelta();
   if (!done) throw std::runtime_error("the race did not finish: " + pilot.Error());
   return run;
@@ -48,7 +75,7 @@ Run PlayRace(const std::string& scene, int cars, int laps) {
 
 void BM_Race(benchmark::State& state, const char* scene) {
   const int cars = static_cast<int>(state.range(0));
-  double wall = 0, game = 0, frames = 0, allocations = 0;
+  double wall = 0, game = 0, frames = 0, allocations = 0, raceFrames = 0, raceAllocations = 0;
   for (auto _ : state) {
     Run run;
     try {
@@ -62,12 +89,15 @@ void BM_Race(benchmark::State& state, const char* scene) {
     game += run.gameSeconds;
     frames += run.frames;
     allocations += run.allocations;
+    raceFrames += run.raceFrames;
+    raceAllocations += run.raceAllocations;
   }
   state.counters["ms_per_game_s"] = wall * 1000 / game;
   state.counters["x_real_time"] = game / wall;
   state.counters["cars"] = cars;
   // The engine's and the game's; Bullet's own allocator is not counted.
   state.counters["allocs_per_frame"] = frames > 0 ? allocations / frames : 0;
+  state.counters["race_allocs_per_frame"] = raceFrames > 0 ? raceAllocations / raceFrames : 0;
 }
 BENCHMARK_CAPTURE(BM_Race, Harbour, "Race_Harbour")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Race, Canyon, "Race_Canyon")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
