@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ class Worker : public Behaviour {
     co_await Child();
     log.push_back("parent done");
   }
+  Task Until(std::function<bool()> condition) {
+    co_await WaitUntil(std::move(condition));
+    log.push_back("until done");
+  }
   Task Failing() {
     co_await NextFrame();
     throw std::runtime_error("task broke");
@@ -79,6 +84,29 @@ TEST_F(TaskTest, WaitsEndOnTheFrameTheirTimeIsReached) {
     harness.Step();
     EXPECT_EQ(worker->log.size(), 2u) << c.seconds;
   }
+}
+
+TEST_F(TaskTest, WaitUntilChecksItsConditionFromTheNextFrameAndAnEmptyOneNeverEnds) {
+  int checks = 0;
+  bool open = false;
+  worker->StartTask(worker->Until([&] {
+    ++checks;
+    return open;
+  }));
+  EXPECT_EQ(checks, 0);
+  harness.Step(3);
+  EXPECT_EQ(checks, 3);
+  EXPECT_FALSE(Has("until done"));
+  open = true;
+  harness.Step();
+  EXPECT_TRUE(Has("until done"));
+  EXPECT_EQ(checks, 4);
+
+  worker->log.clear();
+  auto never = worker->StartTask(worker->Until(nullptr));
+  harness.Step(5);
+  EXPECT_TRUE(never.IsRunning());
+  EXPECT_FALSE(Has("until done"));
 }
 
 TEST_F(TaskTest, TimeScaleZeroHoldsScaledWaitsWhileRealWaitsAndUnscaledTweensGoOn) {

@@ -37,16 +37,35 @@ void WaitAwaiter::await_suspend(Task::Handle handle) {
   handle.promise().waitFrame = Engine::Current().Time().FrameCount();
 }
 
+WaitCondition WaitCondition::Seconds(const FrameTime& time, Clock clock, float seconds) {
+  WaitCondition wait;
+  wait.kind_ = clock == Clock::Game ? Kind::GameSeconds : Kind::RealSeconds;
+  wait.time_ = &time;
+  wait.start_ = clock == Clock::Game ? time.Time() : time.RealTimeSinceStartup();
+  wait.seconds_ = seconds;
+  return wait;
+}
+
+bool WaitCondition::operator()() const {
+  switch (kind_) {
+    case Kind::None:
+      break;
+    case Kind::GameSeconds:
+      return time_->Time() - start_ + FrameTime::kTimeEpsilon >= seconds_;
+    case Kind::RealSeconds:
+      return time_->RealTimeSinceStartup() - start_ + FrameTime::kTimeEpsilon >= seconds_;
+    case Kind::Condition:
+      return condition_();
+  }
+  throw std::bad_function_call();
+}
+
 WaitAwaiter WaitSeconds(float seconds) {
-  const FrameTime* time = &Engine::Current().Time();
-  double start = time->Time();
-  return {[time, start, seconds] { return time->Time() - start + FrameTime::kTimeEpsilon >= seconds; }};
+  return {WaitCondition::Seconds(Engine::Current().Time(), WaitCondition::Clock::Game, seconds)};
 }
 
 WaitAwaiter WaitRealSeconds(float seconds) {
-  const FrameTime* time = &Engine::Current().Time();
-  double start = time->RealTimeSinceStartup();
-  return {[time, start, seconds] { return time->RealTimeSinceStartup() - start + FrameTime::kTimeEpsilon >= seconds; }};
+  return {WaitCondition::Seconds(Engine::Current().Time(), WaitCondition::Clock::Real, seconds)};
 }
 
 WaitAwaiter NextFrame() {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/time/AsyncOperation.h"
@@ -11,8 +12,40 @@
 namespace ragdash::platform {
 
 class Behaviour;
+class FrameTime;
 class TaskRunner;
 struct TaskState;
+
+// What a waiting task waits for, checked once a frame: a span of one of the frame clocks, held
+// as plain numbers (a task waits like this many times a second, and a callable holding the clock,
+// the start and the span would not fit std::function's own storage), or any condition.
+class WaitCondition {
+ public:
+  enum class Clock { Game, Real };
+
+  WaitCondition() = default;
+  WaitCondition(std::nullptr_t) {}
+  template <typename F>
+    requires(std::is_invocable_r_v<bool, F&> && !std::is_same_v<std::decay_t<F>, WaitCondition> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+  WaitCondition(F&& condition) : condition_(std::forward<F>(condition)) {
+    if (condition_) kind_ = Kind::Condition;
+  }
+  // `seconds` of `clock` from its reading now.
+  static WaitCondition Seconds(const FrameTime& time, Clock clock, float seconds);
+
+  explicit operator bool() const { return kind_ != Kind::None; }
+  bool operator()() const;
+
+ private:
+  enum class Kind { None, GameSeconds, RealSeconds, Condition };
+
+  Kind kind_ = Kind::None;
+  std::function<bool()> condition_;
+  const FrameTime* time_ = nullptr;
+  double start_ = 0;
+  float seconds_ = 0;
+};
 
 // A resumable task: a C++20 coroutine returning Task that waits with co_await on the waits below
 // (or on another Task, which then runs as a child and is waited for). Start it with
@@ -26,7 +59,7 @@ class Task {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
-    std::function<bool()> ready;  // the current wait; empty when not waiting
+    WaitCondition ready;  // the current wait; empty when not waiting
     long waitFrame = -1;          // frame the wait began in: it never ends in that frame
     std::exception_ptr error;
     TaskState* state = nullptr;
@@ -62,7 +95,7 @@ class Task {
 
 // Awaitable that records a wait condition in the awaiting task.
 struct WaitAwaiter {
-  std::function<bool()> ready;
+  WaitCondition ready;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle handle);
   void await_resume() const noexcept {}
