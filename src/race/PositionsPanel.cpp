@@ -1,6 +1,7 @@
 #include "race/PositionsPanel.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/RectTransform.h"
@@ -38,15 +39,24 @@ void PositionsPanel::AddCarPanel(const std::string& /*name*/) {
   bars.emplace_back(bar);
 }
 
+namespace {
+
+// Most reports change no row, or one or two: a label is written only when its text changes.
+void ShowText(platform::TextLabel& label, const std::string& text) {
+  if (label.Text() != text) label.SetText(text);
+}
+
+}  // namespace
+
 void PositionsPanel::ShowResults(const ScoreTable& scores) {
-  const std::vector<Standing> ordered = OrderStandings(scores);
-  if (ordered.empty()) return;
-  if (ordered.size() > bars.size())
-    throw std::logic_error(Format("{0} cars to show but only {1} standings rows", ordered.size(), bars.size()));
-  for (std::size_t i = 0; i < ordered.size(); ++i) {
+  if (scores.empty()) return;
+  if (scores.size() > bars.size())
+    throw std::logic_error(Format("{0} cars to show but only {1} standings rows", scores.size(), bars.size()));
+  OrderStandings(scores, order_);
+  for (std::size_t i = 0; i < order_.size(); ++i) {
     PositionDisplayBar& bar = *bars[i];
-    bar.positionText->SetText(Format("{0}.", i + 1));
-    bar.nameText->SetText(ordered[i].first);
+    ShowText(*bar.positionText, std::to_string(i + 1) + ".");
+    ShowText(*bar.nameText, scores[order_[i]].first);
   }
 }
 

@@ -27,6 +27,9 @@ class PositionsPanel : public platform::Behaviour {
   static void Describe(platform::TypeBuilder<PositionsPanel>& t) {
     t.Field("positionDisplayBarTemplate", &PositionsPanel::positionDisplayBarTemplate);
   }
+
+ private:
+  std::vector<std::size_t> order_;  // kept between reports
 };
 
 }  // namespace ragdash
