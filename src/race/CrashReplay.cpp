@@ -49,7 +49,8 @@ std::size_t CrashReplay::BufferBytes() const {
 }
 
 void CrashReplay::Track() {
-  std::vector<platform::Ref<SceneObject>> found;
+  std::vector<platform::Ref<SceneObject>>& found = found_;
+  found.clear();
   std::size_t signature = 0;
   auto add = [&](SceneObject* object) {
     if (!object) return;
@@ -62,13 +63,20 @@ void CrashReplay::Track() {
     SceneObject& car = vehicle->Object();
     add(&car);
     // The driver hangs under the car, so its parts come after the car's own pose.
-    for (platform::RigidBody* body : car.GetBehavioursInChildren<platform::RigidBody>(true)) add(&body->Object());
+    bodies_.clear();
+    car.CollectBehavioursInChildren(bodies_, true);
+    for (platform::RigidBody* body : bodies_) add(&body->Object());
     if (const CarSounds* sounds = car.GetBehaviour<CarSounds>())
       for (const auto& wheel : sounds->wheels) add(wheel.Get());
   }
-  if (signature == signature_ && found.size() == tracked_.size()) return;
+  bodies_.clear();
+  if (signature == signature_ && found.size() == tracked_.size()) {
+    found.clear();
+    return;
+  }
   signature_ = signature;
-  tracked_ = std::move(found);
+  tracked_.swap(found);
+  found.clear();
   capacity_ = static_cast<std::size_t>(std::ceil(std::max(seconds, 0.5f) * kSampleRate)) + 1;
   poses_.assign(capacity_ * tracked_.size(), Pose{});
   times_.assign(capacity_, 0.0);

@@ -10,6 +10,10 @@
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
 
+namespace ragdash::platform {
+class RigidBody;
+}
+
 namespace ragdash {
 
 // Keeps the last `seconds` of every racing car's pose and its driver's body parts' and wheels'
@@ -80,6 +84,9 @@ class CrashReplay : public platform::Behaviour {
 
   std::vector<platform::Ref<platform::SceneObject>> tracked_;
   std::size_t signature_ = 0;
+  // Track's lists, kept so that its check twice a second allocates nothing.
+  std::vector<platform::Ref<platform::SceneObject>> found_;
+  std::vector<platform::RigidBody*> bodies_;
   double nextTrackCheck_ = 0;
   // The ring: `capacity_` samples of `tracked_.size()` poses each.
   std::vector<Pose> poses_;

@@ -92,6 +92,11 @@ class SceneObject : public Lived {
     CollectInChildren<T>(found, includeInactive);
     return found;
   }
+  // The same, appended to a list the caller keeps (for walks made again and again).
+  template <typename T>
+  void CollectBehavioursInChildren(std::vector<T*>& found, bool includeInactive = false) const {
+    CollectInChildren<T>(found, includeInactive);
+  }
   template <typename T>
   T* GetBehaviourInChildren(bool includeInactive = false) const {
     auto found = GetBehavioursInChildren<T>(includeInactive);
