@@ -350,6 +350,51 @@ TEST_F(PhysicsWorldTest, ARayMeetsATurnedBoxOnTheFaceItEntersBy) {
   }
 }
 
+TEST_F(PhysicsWorldTest, RaysMeetWhatStandsThereNowJustAfterLoadingAndLongAfter) {
+  Ground();
+  SceneObject* rack = harness.CreateObject("Rack");
+  rack->GetTransform().SetPosition({5, 0, 0});
+  SceneObject* shelf = harness.CreateObject("Shelf", rack);
+  shelf->GetTransform().SetLocalPosition({0, 1, 0});
+  shelf->AddBehaviour<BoxCollider>()->SetSize({2, 2, 2});
+  // Held in place (kinematic bodies never sleep), so the rays see them moving in both rounds.
+  SceneObject* crate = Crate({-5, 0.5f, 0});
+  SceneObject* driver = Crate({-5, 0.5f, 4}, 10);
+  crate->GetBehaviour<RigidBody>()->SetKinematic(true);
+  driver->GetBehaviour<RigidBody>()->SetKinematic(true);
+  auto hitName = [&](Vector3 from, std::uint32_t mask = 0xffffffffu, const RigidBody* ignore = nullptr) {
+    auto hit = world->Raycast(from, {0, -1, 0}, 10, mask, ignore);
+    return hit && hit->collider ? hit->collider->Object().Name() + " " + std::to_string(std::lround(hit->distance * 10))
+                                : std::string("nothing");
+  };
+  // Just after loading (the broadphase still counts the scenery as moving), then at rest.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "just loaded" : "at rest");
+    if (round == 0) harness.Step();
+    else harness.StepSeconds(3);
+    EXPECT_EQ(hitName({5, 5, 0}), "Shelf 30");
+    EXPECT_EQ(hitName({-5, 5, 0}), "Crate 40");
+    EXPECT_EQ(hitName({-5, 5, 0}, 0xffffffffu, crate->GetBehaviour<RigidBody>()), "Ground 50");
+    EXPECT_EQ(hitName({-5, 5, 4}), "Crate 40");
+    EXPECT_EQ(hitName({-5, 5, 4}, ~(1u << 10)), "Ground 50") << "a layer masked out is not met";
+  }
+  // Moved through its parent, the resting shelf is met where it stands now.
+  rack->GetTransform().SetPosition({12, 0, 0});
+  EXPECT_EQ(hitName({5, 5, 0}), "Ground 50");
+  EXPECT_EQ(hitName({12, 5, 0}), "Shelf 30");
+  harness.StepSeconds(1);
+  EXPECT_EQ(hitName({12, 5, 0}), "Shelf 30");
+  // Put on another layer, it leaves the rays of the layers it left.
+  shelf->SetLayer(4);
+  EXPECT_EQ(hitName({12, 5, 0}, ~(1u << 4)), "Ground 50");
+  EXPECT_EQ(hitName({12, 5, 0}, 1u << 4), "Shelf 30");
+  harness.Step();
+  EXPECT_EQ(hitName({12, 5, 0}, ~(1u << 4)), "Ground 50");
+  // A driver put on the cars' layer is met by their rays again.
+  driver->SetLayer(0);
+  EXPECT_EQ(hitName({-5, 5, 4}, 1u << 0), "Crate 40");
+}
+
 TEST_F(PhysicsWorldTest, TheSameRunGivesTheSameResult) {
   auto run = [] {
     test::EngineHarness h;

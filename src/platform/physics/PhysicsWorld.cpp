@@ -17,6 +17,7 @@
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderGrid.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 
@@ -24,6 +25,9 @@ namespace ragdash::platform {
 namespace {
 
 constexpr float kMinExtent = 0.001f;
+// How far a resting collider's bounds are widened before a ray is tested against them, so that
+// rounding never hides a hit the exact test would find.
+constexpr float kRayBoundsSlack = 0.01f;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
@@ -80,7 +84,8 @@ struct PhysicsEntry {
   std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btMotionState> motion;
   int layer = 0;
-  Pose seen;
+  Pose seen;                       // its object's world pose as last taken over
+  std::uint64_t seenRevision = 0;  // bodies: the object's pose revision then (0: unknown)
   bool inWorld = false;
   std::uint32_t rayStamp = 0;  // the last ray cast that met it
 
@@ -290,6 +295,38 @@ struct PhysicsWorld::Impl {
       world->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
     e.inWorld = true;
+    if (e.kind == PhysicsEntry::Kind::Static) staticsSettled = false;
+    if (e.kind == PhysicsEntry::Kind::Body) raySolidsValid = false;
+    else placedValid = false;
+  }
+
+  // The bodies in the world on a layer rays can meet, in the order of the list of bodies.
+  struct RaySolid {
+    int layer;
+    const RigidBody* body;
+    const btCollisionObject* object;
+  };
+  void CollectRaySolids() {
+    raySolids.clear();
+    for (auto& b : bodies) {
+      const PhysicsEntry& e = b->entry;
+      if (e.inWorld && e.layer >= 0 && e.layer < kLayerCount) raySolids.push_back({e.layer, e.body, e.object.get()});
+    }
+    raySolidsValid = true;
+  }
+
+  // True once every static collider has left the broadphase's set of moving proxies (Bullet
+  // moves a proxy there when it is added or moved, and back a couple of steps later).
+  bool StaticsSettled() {
+    if (staticsSettled) return true;
+    for (auto& r : colliders) {
+      const PhysicsEntry* e = r->entry.get();
+      if (!e || e->kind != PhysicsEntry::Kind::Static || !e->inWorld) continue;
+      if (static_cast<const btDbvtProxy*>(e->object->getBroadphaseHandle())->stage != btDbvtBroadphase::STAGECOUNT)
+        return false;
+    }
+    staticsSettled = true;
+    return true;
   }
 
   void RemoveFromWorld(PhysicsEntry& e) {
@@ -299,6 +336,8 @@ struct PhysicsWorld::Impl {
     else
       world->removeCollisionObject(e.object.get());
     e.inWorld = false;
+    if (e.kind == PhysicsEntry::Kind::Body) raySolidsValid = false;
+    else placedValid = false;
   }
 
   // A Bullet shape for a collider at its object's scale; null (with an error line) when the
@@ -377,51 +416,31 @@ struct PhysicsWorld::Impl {
     e->object->setActivationState(e->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     e->seen = WorldPose(c.Object());
     AddToWorld(*e);
+    placedValid = false;
+    if (e->kind == PhysicsEntry::Kind::Static) grid.Clear();
     r.entry = std::move(e);
-    grid.valid = false;
   }
 
   void DestroyColliderEntry(ColliderRecord& r) {
     if (!r.entry) return;
     RemoveFromWorld(*r.entry);
+    placedValid = false;
+    if (r.entry->kind == PhysicsEntry::Kind::Static) grid.Clear();
     r.entry.reset();
-    grid.valid = false;
   }
 
-  // Resting solid colliders by squares of the ground plane, for ray casts: a wheel's short ray
-  // looks in one or two squares instead of walking the broadphase's tree of every resting
-  // collider. Colliders wider than kMaxCells squares (the ground) are met by every ray.
-  struct StaticGrid {
-    static constexpr float kCell = 16;
-    static constexpr int kMaxCells = 64;
-    std::unordered_map<std::uint64_t, std::vector<PhysicsEntry*>> cells;
-    std::vector<PhysicsEntry*> large;
-    bool valid = false;
-
-    static int CellOf(btScalar v) { return static_cast<int>(std::floor(v / kCell)); }
-    static std::uint64_t Key(int x, int z) {
-      return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
-    }
-  };
-
+  // Resting solid colliders by squares of the ground plane, for ray casts; rebuilt when a static
+  // collider comes, goes or is moved.
   void BuildGrid() {
-    grid.cells.clear();
-    grid.large.clear();
+    grid.Clear();
     for (auto& r : colliders) {
       PhysicsEntry* e = r->entry.get();
       if (!e || e->kind != PhysicsEntry::Kind::Static) continue;
       btVector3 lo, hi;
       e->object->getCollisionShape()->getAabb(e->object->getWorldTransform(), lo, hi);
-      const int x0 = StaticGrid::CellOf(lo.x()), x1 = StaticGrid::CellOf(hi.x());
-      const int z0 = StaticGrid::CellOf(lo.z()), z1 = StaticGrid::CellOf(hi.z());
-      if (static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) > StaticGrid::kMaxCells) {
-        grid.large.push_back(e);
-        continue;
-      }
-      for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) grid.cells[StaticGrid::Key(x, z)].push_back(e);
+      grid.Add(e, FromBt(lo), FromBt(hi), kRayBoundsSlack);
     }
-    grid.valid = true;
+    grid.Build();
   }
 
   // Builds or reshapes a body from its solid colliders, keeping its motion.
@@ -497,7 +516,7 @@ struct PhysicsWorld::Impl {
     rb->setInterpolationWorldTransform(frame);
     rb->setLinearVelocity(body.IsKinematic() ? btVector3(0, 0, 0) : velocity);
     rb->setAngularVelocity(body.IsKinematic() ? btVector3(0, 0, 0) : angular);
-    e.seen = WorldPose(body.Object());
+    See(e, body.Object());
     r.built = true;
     r.dirty = false;
     AddToWorld(e);
@@ -637,37 +656,74 @@ struct PhysicsWorld::Impl {
     AddToWorld(e);
   }
 
+  static void See(PhysicsEntry& e, const SceneObject& object) {
+    e.seen = WorldPose(object);
+    e.seenRevision = object.GetTransform().PoseRevision();
+  }
+
+  // Whether the object's world pose differs from the one its entry saw last; it sees it now.
+  // A pose revision seen before names the same pose, so most calls compare one number.
+  static bool Moved(PhysicsEntry& e, std::uint64_t& seenRevision, const SceneObject& object) {
+    const std::uint64_t revision = object.GetTransform().PoseRevision();
+    if (revision == seenRevision) return false;
+    seenRevision = revision;
+    const Pose now = WorldPose(object);
+    if (now == e.seen) return false;
+    e.seen = now;
+    return true;
+  }
+
+  // The colliders with objects of their own (static ones and triggers), in the order of the
+  // list of colliders, with what PushPlacements needs of each at hand.
+  struct Placed {
+    const SceneObject* object;
+    PhysicsEntry* entry;
+    std::uint64_t revision;  // the object's pose revision when its entry last saw its pose (0: none)
+    int layer;               // the layer the entry is in the world with
+    bool riding;             // a trigger riding on a body: placed at every push
+  };
+  void CollectPlaced() {
+    placed.clear();
+    for (auto& r : colliders) {
+      PhysicsEntry* e = r->entry.get();
+      if (!e) continue;
+      const SceneObject& object = r->collider->Object();
+      placed.push_back({&object, e, 0, e->inWorld ? e->layer : object.Layer(), e->body != nullptr});
+    }
+    placedValid = true;
+  }
+
   void PushPlacements() {
     for (auto& b : bodies) {
       PhysicsEntry& e = b->entry;
       if (!b->built) continue;
       RefreshLayer(e);
       auto* rb = static_cast<btRigidBody*>(e.object.get());
-      Pose now = WorldPose(b->body->Object());
+      const bool moved = Moved(e, e.seenRevision, b->body->Object());
       if (b->body->IsKinematic()) {
         e.motion->setWorldTransform(BodyFrame(*b->body));
-      } else if (!(now == e.seen)) {
+      } else if (moved) {
         btTransform frame = BodyFrame(*b->body);
         rb->setWorldTransform(frame);
         rb->setInterpolationWorldTransform(frame);
         rb->activate(true);
       }
-      e.seen = now;
     }
-    for (auto& r : colliders) {
-      if (!r->entry) continue;
-      PhysicsEntry& e = *r->entry;
-      RefreshLayer(e);
-      Pose now = WorldPose(r->collider->Object());
-      if (e.body || !(now == e.seen)) {
-        e.object->setWorldTransform(ColliderFrame(*r->collider));
-        e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
-        if (!e.body) {
-          world->updateSingleAabb(e.object.get());
-          grid.valid = false;
-        }
+    if (!placedValid) CollectPlaced();
+    for (Placed& p : placed) {
+      PhysicsEntry& e = *p.entry;
+      if (p.object->Layer() != p.layer) {
+        RefreshLayer(e);
+        p.layer = e.inWorld ? e.layer : p.object->Layer();
       }
-      e.seen = now;
+      const bool moved = Moved(e, p.revision, *p.object);
+      if (!p.riding && !moved) continue;
+      e.object->setWorldTransform(ColliderFrame(*e.collider));
+      e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
+      if (!p.riding) {
+        world->updateSingleAabb(e.object.get());
+        if (e.kind == PhysicsEntry::Kind::Static) grid.Clear(), staticsSettled = false;
+      }
     }
   }
 
@@ -695,7 +751,7 @@ struct PhysicsWorld::Impl {
       Vector3 com = rotation * Vector3::Scale(t.LossyScale(), b->body->CenterOfMass());
       t.SetPosition(FromBt(frame.getOrigin()) - com);
     }
-    for (BodyRecord* b : order) b->entry.seen = WorldPose(b->body->Object());
+    for (BodyRecord* b : order) See(b->entry, b->body->Object());
   }
 
   void UpdateJoints() {
@@ -761,10 +817,15 @@ struct PhysicsWorld::Impl {
   std::vector<ContactListener> contactListeners;
   std::vector<SolidContact> stepContacts;
   std::vector<SolidContact> previousContacts;
-  StaticGrid grid;
+  ColliderGrid<PhysicsEntry> grid;
   // Bodies asleep after the last step: resting, they may have left the tree of moving proxies.
   std::vector<BodyRecord*> sleeping;
   std::uint32_t rayStamp = 0;
+  bool staticsSettled = false;  // see StaticsSettled
+  std::vector<RaySolid> raySolids;
+  bool raySolidsValid = false;
+  std::vector<Placed> placed;
+  bool placedValid = false;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
 
@@ -924,51 +985,54 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   RayCallback callback(from, to, layerMask, ignore);
   RayWalk walk(from, to, callback);
   Impl& im = *impl_;
-  // What moves (and what came to rest only lately) through the broadphase's tree of moving
-  // proxies; what rests through the grid.
-  struct Leaves : btDbvt::ICollide {
-    explicit Leaves(RayWalk& walk) : walk(walk) {}
-    void Process(const btDbvtNode* leaf) override { walk.process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
-    RayWalk& walk;
-  } leaves(walk);
-  const btDbvt& moving = im.broadphase.m_sets[0];
-  moving.rayTestInternal(moving.m_root, from, to, walk.m_rayDirectionInverse, walk.m_signs, walk.m_lambda_max,
-                         btVector3(0, 0, 0), btVector3(0, 0, 0), im.rayStack, leaves);
-  if (!im.grid.valid) im.BuildGrid();
+  // What moves (and what came to rest only lately) as the broadphase's tree of moving proxies
+  // holds it; what rests through the grid.
+  if (im.StaticsSettled()) {
+    // Only bodies (and triggers, which no ray meets) are in the tree: the bodies on the ray's
+    // layers are tested one by one, each by its volume in the tree, as the tree's own walk would.
+    if (!im.raySolidsValid) im.CollectRaySolids();
+    for (const Impl::RaySolid& solid : im.raySolids) {
+      if (!((layerMask >> solid.layer) & 1u) || solid.body == ignore) continue;
+      const auto* proxy = static_cast<const btDbvtProxy*>(solid.object->getBroadphaseHandle());
+      if (proxy->stage == btDbvtBroadphase::STAGECOUNT) continue;  // resting, met below if asleep
+      btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+      btScalar tmin = 1, lambdaMin = 0;
+      if (btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, lambdaMin, walk.m_lambda_max))
+        walk.process(proxy);
+    }
+  } else {
+    struct Leaves : btDbvt::ICollide {
+      explicit Leaves(RayWalk& walk) : walk(walk) {}
+      void Process(const btDbvtNode* leaf) override { walk.process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+      RayWalk& walk;
+    } leaves(walk);
+    const btDbvt& moving = im.broadphase.m_sets[0];
+    moving.rayTestInternal(moving.m_root, from, to, walk.m_rayDirectionInverse, walk.m_signs, walk.m_lambda_max,
+                           btVector3(0, 0, 0), btVector3(0, 0, 0), im.rayStack, leaves);
+  }
+  if (!im.grid.Built()) im.BuildGrid();
   const std::uint32_t stamp = ++im.rayStamp;
-  auto meet = [&](PhysicsEntry* e) {
+  auto meet = [&walk, stamp](PhysicsEntry* e) {
     if (e->rayStamp == stamp || !e->inWorld) return;
     e->rayStamp = stamp;
     walk.process(e->object->getBroadphaseHandle());
   };
-  for (PhysicsEntry* e : im.grid.large) meet(e);
-  using Grid = Impl::StaticGrid;
-  const int x0 = Grid::CellOf(std::min(from.x(), to.x())), x1 = Grid::CellOf(std::max(from.x(), to.x()));
-  const int z0 = Grid::CellOf(std::min(from.z(), to.z())), z1 = Grid::CellOf(std::max(from.z(), to.z()));
-  if (static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) > Grid::kMaxCells) {
+  if (im.grid.Visit(origin, FromBt(to), meet)) {
+    for (BodyRecord* b : im.sleeping) meet(&b->entry);
+  } else {
     // A long ray: the tree is quicker than so many squares.
     struct Resting : btDbvt::ICollide {
-      explicit Resting(const std::function<void(PhysicsEntry*)>& meet) : meet(meet) {}
+      explicit Resting(decltype(meet)& each) : each(each) {}
       void Process(const btDbvtNode* leaf) override {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         auto* e = static_cast<PhysicsEntry*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        if (e) meet(e);
+        if (e) each(e);
       }
-      const std::function<void(PhysicsEntry*)>& meet;
-    };
-    const std::function<void(PhysicsEntry*)> meetOne = meet;
-    Resting resting(meetOne);
+      decltype(meet)& each;
+    } resting(meet);
     const btDbvt& rest = im.broadphase.m_sets[1];
     rest.rayTestInternal(rest.m_root, from, to, walk.m_rayDirectionInverse, walk.m_signs, walk.m_lambda_max,
                          btVector3(0, 0, 0), btVector3(0, 0, 0), im.rayStack, resting);
-  } else {
-    for (int x = x0; x <= x1; ++x)
-      for (int z = z0; z <= z1; ++z) {
-        auto it = im.grid.cells.find(Grid::Key(x, z));
-        if (it == im.grid.cells.end()) continue;
-        for (PhysicsEntry* e : it->second) meet(e);
-      }
-    for (BodyRecord* b : im.sleeping) meet(&b->entry);
   }
   if (!callback.hasHit()) return std::nullopt;
   RaycastHit hit;
