@@ -456,5 +456,27 @@ TEST_F(PhysicsWorldTest, AContactIsReportedOnceWhenItBeginsWithTheImpulseOfTheBl
   EXPECT_EQ(heard.size(), settled) << "a removed listener hears nothing";
 }
 
+TEST_F(PhysicsWorldTest, ListenersChangedWhileAStepsContactsAreHeardKeepToThatStepsList) {
+  // Two crates land in one step, a third later. On the first report the first listener removes
+  // the second and adds a third: the second still hears that step's contacts, the third only
+  // those of later steps.
+  Ground();
+  Crate({-3, 1.5f, 0});
+  Crate({3, 1.5f, 0});
+  Crate({0, 6, 0});
+  int first = 0, second = 0, added = 0;
+  int firstOwner = 0, secondOwner = 0, addedOwner = 0;
+  world->AddContactListener(&firstOwner, [&](const ContactReport&) {
+    if (++first > 1) return;
+    world->RemoveContactListeners(&secondOwner);
+    world->AddContactListener(&addedOwner, [&](const ContactReport&) { ++added; });
+  });
+  world->AddContactListener(&secondOwner, [&](const ContactReport&) { ++second; });
+  harness.StepSeconds(3);
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(added, first - 2);
+  EXPECT_GE(added, 1);
+}
+
 }  // namespace
 }  // namespace ragdash::platform

@@ -128,6 +128,7 @@ struct StepAction {
 struct ContactListener {
   const void* owner;
   std::function<void(const ContactReport&)> listener;
+  bool removed = false;  // while contacts are delivered: still hears them, dropped after
 };
 
 // A pair of solid colliders touching during a step, with the impulse between them.
@@ -244,24 +245,35 @@ struct PhysicsWorld::Impl {
   }
 
   void DeliverSolidContacts() {
-    std::vector<SolidContact> begun;
+    begunContacts.clear();
     for (const auto& c : stepContacts) {
       bool before = std::any_of(previousContacts.begin(), previousContacts.end(),
                                 [&](const SolidContact& p) { return p.a == c.a && p.b == c.b; });
-      if (!before) begun.push_back(c);
+      if (!before) begunContacts.push_back(c);
     }
-    previousContacts = std::move(stepContacts);
+    // The lists trade places, so that both keep their room from step to step.
+    std::swap(previousContacts, stepContacts);
     stepContacts.clear();
-    if (begun.empty()) return;
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> live;
-    for (const auto& c : begun) live.emplace_back(c.a, c.b);
-    auto listeners = contactListeners;  // a listener may remove itself
-    for (std::size_t i = 0; i < begun.size(); ++i) {
-      for (auto& l : listeners) {
-        if (!live[i].first || !live[i].second) break;
-        l.listener(ContactReport{live[i].first.Get(), live[i].second.Get(), begun[i].impulse, begun[i].point});
+    if (begunContacts.empty()) return;
+    begunLive.clear();
+    for (const auto& c : begunContacts) begunLive.emplace_back(c.a, c.b);
+    // The listeners there now hear every contact of the step, even one removed meanwhile; one
+    // added waits for the next step. A listener may add or remove listeners, so each runs
+    // from a local.
+    const std::size_t listeners = contactListeners.size();
+    deliveringContacts = true;
+    for (std::size_t i = 0; i < begunContacts.size(); ++i) {
+      for (std::size_t l = 0; l < listeners; ++l) {
+        if (!begunLive[i].first || !begunLive[i].second) break;
+        std::function<void(const ContactReport&)> listener = std::move(contactListeners[l].listener);
+        listener(ContactReport{begunLive[i].first.Get(), begunLive[i].second.Get(), begunContacts[i].impulse,
+                               begunContacts[i].point});
+        contactListeners[l].listener = std::move(listener);
       }
     }
+    deliveringContacts = false;
+    std::erase_if(contactListeners, [](const ContactListener& l) { return l.removed; });
+    begunLive.clear();
   }
 
   ColliderRecord* Find(const Collider& c) {
@@ -444,7 +456,7 @@ struct PhysicsWorld::Impl {
   }
 
   // Builds or reshapes a body from its solid colliders, keeping its motion.
-  void BuildBody(BodyRecord& r, std::vector<Collider*> children) {
+  void BuildBody(BodyRecord& r, const std::vector<Collider*>& children) {
     RigidBody& body = *r.body;
     PhysicsEntry& e = r.entry;
     btVector3 velocity = ToBt(body.pendingVelocity_);
@@ -601,7 +613,8 @@ struct PhysicsWorld::Impl {
     }
     // Bodies: their solid parts.
     for (auto& b : bodies) {
-      std::vector<Collider*> children;
+      std::vector<Collider*>& children = solidParts;
+      children.clear();
       bool childDirty = false;
       for (auto& r : colliders) {
         Collider& c = *r->collider;
@@ -613,7 +626,7 @@ struct PhysicsWorld::Impl {
       if (!b->built || b->dirty || childDirty || children != b->entry.children) {
         for (auto& j : joints)
           if (j->a == b->entry.object.get() || j->b == b->entry.object.get()) j->dirty = true;
-        BuildBody(*b, std::move(children));
+        BuildBody(*b, children);
       }
     }
     // Colliders with objects of their own: static ones and triggers.
@@ -773,21 +786,23 @@ struct PhysicsWorld::Impl {
   }
 
   void DeliverTriggerContacts() {
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> begun;
+    begunPairs.clear();
     for (const auto& pair : stepPairs)
       if (std::find(previousPairs.begin(), previousPairs.end(), pair) == previousPairs.end())
-        begun.emplace_back(pair.first, pair.second);
-    previousPairs = std::move(stepPairs);
+        begunPairs.emplace_back(pair.first, pair.second);
+    std::swap(previousPairs, stepPairs);
     stepPairs.clear();
-    for (auto& [trigger, other] : begun) {
+    for (auto& [trigger, other] : begunPairs) {
       if (!trigger || !other) continue;
-      std::vector<Ref<Behaviour>> targets;
-      for (Behaviour* b : trigger->Object().Behaviours()) targets.emplace_back(b);
-      for (auto& target : targets) {
+      triggerTargets.clear();
+      trigger->Object().ForEachBehaviour([this](Behaviour& b) { triggerTargets.emplace_back(&b); });
+      for (auto& target : triggerTargets) {
         if (!target || !other) continue;
         BehaviourHooks::TriggerBegin(*target, *other);
       }
     }
+    triggerTargets.clear();
+    begunPairs.clear();
   }
 
   void ForgetPairs(const Collider* c) {
@@ -817,6 +832,13 @@ struct PhysicsWorld::Impl {
   std::vector<ContactListener> contactListeners;
   std::vector<SolidContact> stepContacts;
   std::vector<SolidContact> previousContacts;
+  // Kept from step to step for the deliveries, so that a step allocates nothing.
+  std::vector<SolidContact> begunContacts;
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> begunLive;
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> begunPairs;
+  std::vector<Ref<Behaviour>> triggerTargets;
+  std::vector<Collider*> solidParts;
+  bool deliveringContacts = false;
   ColliderGrid<PhysicsEntry> grid;
   // Bodies asleep after the last step: resting, they may have left the tree of moving proxies.
   std::vector<BodyRecord*> sleeping;
@@ -1099,6 +1121,11 @@ void PhysicsWorld::AddContactListener(const void* owner, std::function<void(cons
 }
 
 void PhysicsWorld::RemoveContactListeners(const void* owner) {
+  if (impl_->deliveringContacts) {
+    for (ContactListener& l : impl_->contactListeners)
+      if (l.owner == owner) l.removed = true;
+    return;
+  }
   std::erase_if(impl_->contactListeners, [owner](const ContactListener& l) { return l.owner == owner; });
 }
 
