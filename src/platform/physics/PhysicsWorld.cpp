@@ -759,9 +759,11 @@ struct PhysicsWorld::Impl {
     for (BodyRecord* b : order) {
       const btTransform& frame = b->entry.object->getWorldTransform();
       Transform& t = b->body->Object().GetTransform();
+      // The scale does not turn with the body: read while still kept, it composes nothing.
+      const Vector3 scale = t.LossyScale();
       Quaternion rotation = FromBt(frame.getRotation());
       t.SetRotation(rotation);
-      Vector3 com = rotation * Vector3::Scale(t.LossyScale(), b->body->CenterOfMass());
+      Vector3 com = rotation * Vector3::Scale(scale, b->body->CenterOfMass());
       t.SetPosition(FromBt(frame.getOrigin()) - com);
     }
     for (BodyRecord* b : order) See(b->entry, b->body->Object());
@@ -903,10 +905,6 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     if (r->entry && r->entry->inWorld) impl_->RemoveFromWorld(*r->entry), impl_->AddToWorld(*r->entry);
 }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const {
-  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
-  return (matrix_[a] >> b) & 1u;
-}
 
 namespace {
 

@@ -54,7 +54,10 @@ class PhysicsWorld : public EngineSystem {
   // The collision matrix of physics layers (0..31); every pair collides by default. Layers
   // outside the range collide with nothing.
   void SetLayersCollide(int layerA, int layerB, bool collide);
-  bool LayersCollide(int layerA, int layerB) const;
+  bool LayersCollide(int layerA, int layerB) const {
+    if (layerA < 0 || layerB < 0 || layerA >= kLayerCount || layerB >= kLayerCount) return false;
+    return (matrix_[layerA] >> layerB) & 1u;
+  }
 
   // The nearest solid collider along the ray, ignoring triggers, layers masked out of
   // `layerMask`, and the colliders of `ignore` (a body). Outside a step it first takes over
