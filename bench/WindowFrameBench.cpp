@@ -20,6 +20,7 @@
 #include "platform/window/GlRenderer.h"
 #include "platform/window/MeshRenderer.h"
 #include "platform/window/SdlWindow.h"
+#include "AllocationCount.h"
 
 namespace {
 
@@ -161,16 +162,26 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, 
     ragdash::app::Autopilot pilot(engine, kWarmUp + kMeasured);
     // RAGDASH_BENCH_SCREENSHOTS=DIR keeps each preset's last measured frame there, to look at.
     const char* shots = std::getenv("RAGDASH_BENCH_SCREENSHOTS");
+    std::uint64_t allocationsAtStart = 0;
     pilot.SetFrameObserver([&] {
       if (shots && *shots && frames + 1 == kWarmUp + kMeasured)
         renderer->ReadFrame().SavePng(std::string(shots) + "/race-" + name + ".png");
       window->Present();
-      if (++frames == kWarmUp) start = std::chrono::steady_clock::now();
+      if (++frames == kWarmUp) {
+        start = std::chrono::steady_clock::now();
+        allocationsAtStart = ragdash::bench::AllocationCount();
+        ragdash::bench::RecordAllocationSites(true);
+      }
     });
     pilot.PlayLoadedRace();  // ends when the frames run out
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double allocations = static_cast<double>(ragdash::bench::AllocationCount() - allocationsAtStart);
+    ragdash::bench::RecordAllocationSites(false);
+    ragdash::bench::ReportAllocationSites((std::string("the window race, ") + name).c_str(), frames - kWarmUp);
     state.SetIterationTime(seconds);
     state.counters["fps"] = (frames - kWarmUp) / seconds;
+    // Drawing included: the renderer's and the interface's as well as the game's.
+    state.counters["allocs_per_frame"] = frames > kWarmUp ? allocations / (frames - kWarmUp) : 0;
   }
 }
 BENCHMARK_CAPTURE(BM_WindowRace, Low, ragdash::SelectedGraphics::Low, "low")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
