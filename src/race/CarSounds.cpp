@@ -110,7 +110,7 @@ void CarSounds::Loop(platform::AudioOutput& output, bool& playing, float volume,
 int CarSounds::RoughWheels(int& counted) {
   counted = 0;
   if (!world_) return 0;
-  const auto* body = Object().GetBehaviour<platform::RigidBody>();
+  const platform::RigidBody* body = body_.Get();
   std::uint32_t mask = ~(1u << GroundCollision::kRagdollLayer);
   int rough = 0;
   for (const auto& ref : wheels) {
@@ -134,8 +134,10 @@ void CarSounds::OnFrame() {
   distance_ = camera ? Vector3::Distance(here, camera->Object().GetTransform().Position()) : 0.0f;
   gain_ = IsPlayer() ? 1.0f : CarSoundModel::DistanceGain(distance_, nearDistance, farDistance);
 
-  const auto* controller = Object().GetBehaviour<platform::VehicleController>();
-  const auto* body = Object().GetBehaviour<platform::RigidBody>();
+  if (!controller_) controller_ = Object().GetBehaviour<platform::VehicleController>();
+  if (!body_) body_ = Object().GetBehaviour<platform::RigidBody>();
+  const platform::VehicleController* controller = controller_.Get();
+  const platform::RigidBody* body = body_.Get();
   const float speed = controller ? controller->CurrentSpeed() : 0.0f;
   const float top = controller ? controller->MaxSpeed() : 180.0f;
   tone_ = CarSoundModel::Engine(speed, top, controller ? controller->Throttle() : 0.0f);

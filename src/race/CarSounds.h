@@ -11,6 +11,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "race/CarSoundModel.h"
 
+namespace ragdash::platform {
+class RigidBody;
+class VehicleController;
+}  // namespace ragdash::platform
+
 namespace ragdash {
 
 class Vehicle;
@@ -100,6 +105,9 @@ class CarSounds : public platform::Behaviour {
 
   platform::Ref<platform::AudioOutput> engine_, squeal_, rumble_, hits_, driver_;
   platform::Ref<Vehicle> vehicle_;
+  // The car's own, looked up again only while missing: a lookup every frame of every car added up.
+  platform::Ref<platform::VehicleController> controller_;
+  platform::Ref<platform::RigidBody> body_;
   platform::PhysicsWorld* world_ = nullptr;
   EngineTone tone_;
   float distance_ = 0;
