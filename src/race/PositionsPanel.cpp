@@ -1,7 +1,9 @@
 #include "race/PositionsPanel.h"
 
+#include <charconv>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/RectTransform.h"
@@ -42,8 +44,15 @@ void PositionsPanel::AddCarPanel(const std::string& /*name*/) {
 namespace {
 
 // Most reports change no row, or one or two: a label is written only when its text changes.
-void ShowText(platform::TextLabel& label, const std::string& text) {
-  if (label.Text() != text) label.SetText(text);
+void ShowText(platform::TextLabel& label, std::string_view text) {
+  if (label.Text() != text) label.SetText(std::string(text));
+}
+
+// "3." for the third row, in a buffer of the caller's.
+std::string_view PlaceText(std::size_t place, char (&buffer)[24]) {
+  char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, place).ptr;
+  *end++ = '.';
+  return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
 }  // namespace
@@ -55,7 +64,8 @@ void PositionsPanel::ShowResults(const ScoreTable& scores) {
   OrderStandings(scores, order_);
   for (std::size_t i = 0; i < order_.size(); ++i) {
     PositionDisplayBar& bar = *bars[i];
-    ShowText(*bar.positionText, std::to_string(i + 1) + ".");
+    char place[24];
+    ShowText(*bar.positionText, PlaceText(i + 1, place));
     ShowText(*bar.nameText, scores[order_[i]].first);
   }
 }
