@@ -51,11 +51,14 @@ std::size_t CrashReplay::BufferBytes() const {
 void CrashReplay::Track() {
   std::vector<platform::Ref<SceneObject>>& found = found_;
   found.clear();
+  seen_.clear();
   std::size_t signature = 0;
   auto add = [&](SceneObject* object) {
     if (!object) return;
-    for (const auto& known : found)
-      if (known.Get() == object) return;
+    // A sorted list to look in: fifty cars have some eight hundred parts.
+    const auto at = std::lower_bound(seen_.begin(), seen_.end(), object, std::less<>());
+    if (at != seen_.end() && *at == object) return;
+    seen_.insert(at, object);
     found.emplace_back(object);
     signature = signature * 31 + std::hash<const void*>()(object);
   };
@@ -70,6 +73,7 @@ void CrashReplay::Track() {
       for (const auto& wheel : sounds->wheels) add(wheel.Get());
   }
   bodies_.clear();
+  seen_.clear();
   if (signature == signature_ && found.size() == tracked_.size()) {
     found.clear();
     return;

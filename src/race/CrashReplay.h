@@ -86,6 +86,7 @@ class CrashReplay : public platform::Behaviour {
   std::size_t signature_ = 0;
   // Track's lists, kept so that its check twice a second allocates nothing.
   std::vector<platform::Ref<platform::SceneObject>> found_;
+  std::vector<const platform::SceneObject*> seen_;  // found_'s objects, sorted
   std::vector<platform::RigidBody*> bodies_;
   double nextTrackCheck_ = 0;
   // The ring: `capacity_` samples of `tracked_.size()` poses each.
