@@ -101,5 +101,17 @@ TEST_F(MeshVisibilityTest, AnObjectWithSeveralBoxesIsVisibleWhileAnyIsAndHearsIt
   EXPECT_EQ(recorder->events, (Events{"visible", "invisible", "visible"}));
 }
 
+// The object's last word is kept by every box that took part, so the first box leaving does
+// not make it repeat itself.
+TEST_F(MeshVisibilityTest, ABoxThatJoinedLaterKeepsWhatTheObjectWasToldWhenTheFirstLeaves) {
+  car->GetTransform().SetPosition({0, 0, 10});
+  harness.Step();
+  car->AddBehaviour<RendererBounds>();
+  harness.Step();
+  body->SetEnabled(false);
+  harness.Step(2);
+  EXPECT_EQ(recorder->events, (Events{"visible"}));
+}
+
 }  // namespace
 }  // namespace ragdash::platform

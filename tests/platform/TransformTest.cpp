@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/math/Quaternion.h"
 #include "platform/core/scene/SceneObject.h"
@@ -153,12 +154,34 @@ TEST_F(TransformTest, AKeptWorldPoseFollowsEveryChangeAboveOrAtIt) {
     chain.other->GetTransform().SetPosition({-5, 0, 4});
     chain.other->GetTransform().SetEulerAngles({10, 0, 45});
     for (SceneObject* o : {chain.root, chain.mid, chain.leaf, chain.other}) (void)o->GetTransform().Position();
+    // What a pass that keeps poses per top object would look at.
+    struct Before {
+      SceneObject* object;
+      Fresh pose;
+      const Transform* top;
+      std::uint64_t changesBelow;
+    };
+    std::vector<Before> before;
+    for (SceneObject* o : {chain.root, chain.mid, chain.leaf, chain.other}) {
+      const Transform* top = &o->Root()->GetTransform();
+      before.push_back({o, Compose(*o), top, top->ChangesBelow()});
+    }
+    const std::uint64_t parentChanges = Transform::ParentChanges();
     c.change(chain);
+    for (const Before& b : before) {
+      SCOPED_TRACE(b.object->Name());
+      const Fresh now = Compose(*b.object);
+      const bool moved = now.position != b.pose.position || now.rotation != b.pose.rotation || now.scale != b.pose.scale;
+      if (moved && Transform::ParentChanges() == parentChanges) {
+        EXPECT_NE(b.top->ChangesBelow(), b.changesBelow) << "a pose below the top changed without the top hearing";
+      }
+    }
     for (SceneObject* o : {chain.leaf, chain.mid, chain.root, chain.other}) {
       SCOPED_TRACE(o->Name());
       const Transform& t = o->GetTransform();
       const Fresh expected = Compose(*o);
       EXPECT_EQ(t.Position(), expected.position);
+      EXPECT_TRUE(t.PoseKept());
       EXPECT_EQ(t.Rotation(), expected.rotation);
       EXPECT_EQ(t.LossyScale(), expected.scale);
       EXPECT_EQ(t.TransformPoint({1, 1, 1}), expected.position + expected.rotation * Vector3::Scale(expected.scale, {1, 1, 1}));
@@ -182,6 +205,9 @@ TEST_F(TransformTest, WhatHangsBelowARectangleFollowsTheScreenSize) {
   ExpectNear(marker->GetTransform().Position(), {800, 600, 0});
   rect.SetAnchoredPosition({-50, 0});
   ExpectNear(marker->GetTransform().Position(), {750, 600, 0});
+  // Which no count hears either, so such a pose is never taken as kept.
+  EXPECT_FALSE(marker->GetTransform().PoseKept());
+  EXPECT_FALSE(panel->GetTransform().PoseKept());
 }
 
 }  // namespace

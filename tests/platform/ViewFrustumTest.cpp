@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -153,6 +154,159 @@ TEST(ViewFrustumTest, ThePassSeesEveryBoxAsItsCornersSay) {
   }
   EXPECT_GT(seen, 1000);
   EXPECT_LT(seen, 40 * 600 - 1000);
+}
+
+// What the objects of a moving scene hear, to be held against the boxes' answers.
+struct SightLog : Behaviour {
+  std::vector<bool> heard;
+  void OnVisible() override { heard.push_back(true); }
+  void OnInvisible() override { heard.push_back(false); }
+};
+
+// The pass keeps spheres per top object and decides whole patches at once; however the scene
+// changes between frames (tops that move with boxes two levels down, one still box moved, a
+// box resized, boxes that change parent, that leave and come back, a pose that is not a
+// number), every box is seen exactly as its corners say and each object hears each change
+// of its answer once.
+TEST(ViewFrustumTest, KeptClustersSeeEveryBoxAsItsCornersSayWhileTheSceneChanges) {
+  test::EngineHarness harness;
+  VisibilitySystem::Install(harness.Engine());
+  SceneObject* eye = harness.CreateObject("Eye");
+  eye->AddBehaviour<Camera>()->SetFieldOfView(70);
+  std::mt19937 random(20261224);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(std::uniform_int_distribution<int>(0, int(n) - 1)(random)); };
+  auto turn = [&] { return Quaternion::Euler({uniform(0, 360), uniform(0, 360), uniform(0, 360)}); };
+  const Vector3 site{800, 420, 0};  // near where the panel below sits, in screen pixels
+
+  struct Piece {
+    SceneObject* object;
+    RendererBounds* bounds;
+    SightLog* log;
+    std::size_t freshFrom = 0;  // once none of its boxes took part, the next word may repeat
+  };
+  std::vector<Piece> pieces;
+  auto addPiece = [&](SceneObject* parent, float spread) {
+    SceneObject* o = harness.CreateObject("Piece", parent);
+    o->GetTransform().SetLocalPosition({uniform(-spread, spread), uniform(-3, 3), uniform(-spread, spread)});
+    o->GetTransform().SetLocalRotation(turn());
+    o->GetTransform().SetLocalScale({uniform(0.3f, 2), uniform(0.3f, 2), uniform(0.3f, 2)});
+    const float size = pick(6) == 0 ? 30 : 3;
+    auto* bounds = o->AddBehaviour<RendererBounds>();
+    bounds->SetBox({uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)}, {uniform(0, size), uniform(0, size), uniform(0, size)});
+    if (pick(4) == 0) o->AddBehaviour<RendererBounds>()->SetBox({uniform(-5, 5), 0, uniform(-5, 5)}, {1, 1, 1});
+    pieces.push_back({o, bounds, o->AddBehaviour<SightLog>()});
+  };
+  // A still yard, partly in groups of its own, and carts that carry boxes on their axles.
+  SceneObject* yard = harness.CreateObject("Yard");
+  yard->GetTransform().SetPosition(site);
+  yard->GetTransform().SetRotation(Quaternion::Euler({0, 33, 0}));
+  std::vector<SceneObject*> groups{yard};
+  for (int g = 0; g < 4; ++g) {
+    SceneObject* group = harness.CreateObject("Group", yard);
+    group->GetTransform().SetLocalPosition({uniform(-100, 100), 0, uniform(-100, 100)});
+    group->GetTransform().SetLocalRotation(turn());
+    groups.push_back(group);
+  }
+  for (int i = 0; i < 300; ++i) addPiece(groups[pick(groups.size())], 150);
+  std::vector<SceneObject*> carts, axles;
+  for (int c = 0; c < 3; ++c) {
+    SceneObject* cart = harness.CreateObject("Cart");
+    cart->GetTransform().SetPosition(site + Vector3{uniform(-60, 60), 0, uniform(-60, 60)});
+    carts.push_back(cart);
+    for (int a = 0; a < 2; ++a) {
+      SceneObject* axle = harness.CreateObject("Axle", cart);
+      axle->GetTransform().SetLocalPosition({0, 0, a ? 2.0f : -2.0f});
+      axles.push_back(axle);
+      for (int i = 0; i < 8; ++i) addPiece(axle, 3);
+    }
+  }
+
+  // Boxes under a rectangle follow the screen's size, which tells no transform.
+  SceneObject* panel = harness.CreateObject("Panel");
+  panel->AddRectTransform().SetAnchoredPosition({0, 0});
+  panel->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+  for (int i = 0; i < 10; ++i) addPiece(panel, 200);
+
+  int seen = 0, unseen = 0;
+  for (int frame = 0; frame < 80; ++frame) {
+    eye->GetTransform().SetPosition(site + Vector3{uniform(-80, 80), uniform(-2, 6), uniform(-80, 80)});
+    eye->GetTransform().SetRotation(Quaternion::Euler({uniform(-15, 15), uniform(0, 360), 0}));
+    for (SceneObject* cart : carts) {
+      cart->GetTransform().SetPosition(cart->GetTransform().Position() + Vector3{uniform(-4, 4), 0, uniform(-4, 4)});
+      cart->GetTransform().SetRotation(Quaternion::Euler({0, uniform(0, 360), 0}));
+    }
+    axles[pick(axles.size())]->GetTransform().SetLocalRotation(turn());
+    // Several of one kind at once, so that a kind the pass missed would show.
+    auto some = [&](int n, auto change) {
+      for (int i = 0; i < n; ++i) change(pieces[pick(pieces.size())]);
+    };
+    switch (frame % 7) {
+      case 0:
+        some(5, [&](Piece& p) { p.object->GetTransform().SetLocalPosition({uniform(-150, 150), 0, uniform(-150, 150)}); });
+        some(3, [&](Piece& p) { p.object->SetParent(groups[pick(groups.size())], pick(2) == 0); });
+        break;
+      case 1: some(8, [&](Piece& p) { p.bounds->SetBox({0, 0, 0}, pick(2) ? Vector3{400, 400, 400} : Vector3{0.01f, 0.01f, 0.01f}); }); break;
+      case 2:
+        // Away from the still yard, which hears nothing of it.
+        some(8, [&](Piece& p) { p.object->SetParent(carts[pick(carts.size())], pick(2) == 0); });
+        break;
+      // Off and on again within a frame is told afresh, as after any time away.
+      case 3:
+        some(3, [&](Piece& p) {
+          p.bounds->SetEnabled(!p.bounds->Enabled());
+          p.freshFrom = p.log->heard.size();
+        });
+        break;
+      case 4:
+        some(3, [&](Piece& p) {
+          p.object->SetActive(!p.object->ActiveSelf());
+          p.freshFrom = p.log->heard.size();
+        });
+        break;
+      case 5:
+        some(3, [&](Piece& p) {
+          p.object->GetTransform().SetLocalPosition(frame == 33 ? Vector3{std::numeric_limits<float>::quiet_NaN(), 0, 0}
+                                                                : Vector3{uniform(-9, 9), 0, uniform(-9, 9)});
+        });
+        break;
+      case 6: harness.Engine().SetScreenSize(frame % 2 ? 1920 : 1280, frame % 2 ? 1200 : 720); break;
+    }
+    harness.Step();
+
+    const ViewFrustum view = ViewFrustum::Of(*eye->GetBehaviour<Camera>(), harness.Engine());
+    for (Piece& piece : pieces) {
+      if (!piece.object->ActiveInHierarchy()) {
+        piece.freshFrom = piece.log->heard.size();
+        continue;
+      }
+      bool anyVisible = false, anyBox = false;
+      for (RendererBounds* bounds : piece.object->GetBehaviours<RendererBounds>()) {
+        if (!bounds->Enabled()) continue;
+        const Transform& t = bounds->GetTransform();
+        const Vector3 half = bounds->Size() * 0.5f;
+        Vector3 corners[8];
+        for (int i = 0; i < 8; ++i)
+          corners[i] = t.TransformPoint(bounds->Center() +
+                                        Vector3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z});
+        ASSERT_EQ(bounds->IsVisible(), view.MayContain(corners)) << "frame " << frame;
+        anyVisible = anyVisible || bounds->IsVisible();
+        anyBox = true;
+        (bounds->IsVisible() ? seen : unseen)++;
+      }
+      if (!anyBox) {
+        piece.freshFrom = piece.log->heard.size();
+        continue;
+      }
+      // Told once on each change: the last word heard is the object's answer now.
+      ASSERT_FALSE(piece.log->heard.empty()) << "frame " << frame;
+      ASSERT_EQ(piece.log->heard.back(), anyVisible) << "frame " << frame;
+      for (std::size_t i = piece.freshFrom + 1; i < piece.log->heard.size(); ++i)
+        ASSERT_NE(piece.log->heard[i], piece.log->heard[i - 1]) << "frame " << frame;
+    }
+  }
+  EXPECT_GT(seen, 3000);
+  EXPECT_GT(unseen, 3000);
 }
 
 }  // namespace

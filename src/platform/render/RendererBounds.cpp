@@ -1,5 +1,6 @@
 #include "platform/render/RendererBounds.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,19 @@
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
+namespace {
+
+std::atomic<std::uint64_t> g_boxEdits{0};
+
+}  // namespace
+
+void RendererBounds::SetBox(Vector3 center, Vector3 size) {
+  center_ = center;
+  size_ = size;
+  g_boxEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t RendererBounds::BoxEdits() { return g_boxEdits.load(std::memory_order_relaxed); }
 
 const std::vector<RendererBounds*>& RendererBounds::AllEnabled(Engine& engine) {
   return engine.Registry<RendererBounds>().Members();

@@ -18,16 +18,16 @@ class RendererBounds : public Behaviour {
  public:
   Vector3 Center() const { return center_; }
   Vector3 Size() const { return size_; }
-  void SetBox(Vector3 center, Vector3 size) {
-    center_ = center;
-    size_ = size;
-  }
+  void SetBox(Vector3 center, Vector3 size);
   // As of the last visibility pass; false before the first.
   bool IsVisible() const { return visible_; }
   // The enabled bounds on active objects, in the order they were enabled.
   static const std::vector<RendererBounds*>& AllEnabled(Engine& engine);
   // Changes whenever that list does.
   static std::uint64_t AllEnabledRevision(Engine& engine);
+  // Counts every SetBox of any bounds, so that the visibility pass can keep the spheres of boxes
+  // that neither moved nor changed.
+  static std::uint64_t BoxEdits();
 
   static void Describe(TypeBuilder<RendererBounds>& t) {
     t.Field("center", &RendererBounds::center_).Field("size", &RendererBounds::size_);
@@ -36,11 +36,15 @@ class RendererBounds : public Behaviour {
  protected:
   void OnDisabled() override { known_ = false; }
   void OnRegistration(bool joined) override;
+  // The box's fields for a subclass's Describe; once the object is in a scene the box changes
+  // through SetBox only.
+  static Vector3 RendererBounds::*CenterField() { return &RendererBounds::center_; }
+  static Vector3 RendererBounds::*SizeField() { return &RendererBounds::size_; }
 
+ private:
   Vector3 center_;
   Vector3 size_ = Vector3::One();
 
- private:
   friend class VisibilitySystem;
   // The box's eight corners in the world, kept while the pose and the box stay as they were.
   const Vector3 (&WorldCorners() const)[8];

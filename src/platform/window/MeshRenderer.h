@@ -30,15 +30,15 @@ class MeshRenderer : public RendererBounds {
   platform::Color Color() const { return color_; }
   void SetColor(platform::Color color) { color_ = color; }
   // Size() is the bounds' size: the shape's extent.
-  void SetSize(Vector3 size) { size_ = size; }
-  Vector3 Offset() const { return center_; }
-  void SetOffset(Vector3 offset) { center_ = offset; }
+  void SetSize(Vector3 size) { SetBox(Center(), size); }
+  Vector3 Offset() const { return Center(); }
+  void SetOffset(Vector3 offset) { SetBox(offset, Size()); }
 
   static void Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh_)
         .Field("color", &MeshRenderer::color_)
-        .Field<Vector3>("size", &MeshRenderer::size_)
-        .Field<Vector3>("offset", &MeshRenderer::center_);
+        .Field<Vector3>("size", SizeField())
+        .Field<Vector3>("offset", CenterField());
   }
 
  private:

@@ -122,6 +122,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     self = scene_->ReleaseRoot(this);
   }
   parent_ = parent;
+  Transform::CountParentChange();
   transform_.Invalidate();
   Scene* newScene = parent ? parent->scene_ : scene_;
   if (parent) {

@@ -11,6 +11,19 @@ namespace {
 // Revisions are never reused, so a kept revision names one pose of one transform.
 std::atomic<std::uint64_t> g_poseRevisions{0};
 std::atomic<std::uint64_t> g_sceneChanges{0};
+std::atomic<std::uint64_t> g_parentChanges{0};
+
+// Taken from the shared count in blocks, so that composing a pose costs no shared atomic step
+// while no revision is ever handed out twice (nor 0, which means "never").
+std::uint64_t NextPoseRevision() {
+  constexpr std::uint64_t kBlock = 1024;
+  thread_local std::uint64_t next = 0, end = 0;
+  if (next == end) {
+    next = g_poseRevisions.fetch_add(kBlock, std::memory_order_relaxed) + 1;
+    end = next + kBlock;
+  }
+  return next++;
+}
 
 Vector3 DivideSafe(Vector3 v, Vector3 s) {
   auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
@@ -54,7 +67,7 @@ const Transform::Pose& Transform::Compose() const {
     world_.rotation = up.rotation * localRotation_;
     world_.scale = Vector3::Scale(up.scale, localScale_);
   }
-  world_.revision = g_poseRevisions.fetch_add(1, std::memory_order_relaxed) + 1;
+  world_.revision = NextPoseRevision();
   // A rectangle moves with its parent's size and the screen's, which do not tell it.
   worldKept_ = !rect && (!parent || parent->worldKept_);
   return world_;
@@ -64,8 +77,15 @@ std::uint64_t Transform::SceneChanges() { return g_sceneChanges.load(std::memory
 
 void Transform::CountSceneChange() { g_sceneChanges.fetch_add(1, std::memory_order_relaxed); }
 
+std::uint64_t Transform::ParentChanges() { return g_parentChanges.load(std::memory_order_relaxed); }
+
+void Transform::CountParentChange() { g_parentChanges.fetch_add(1, std::memory_order_relaxed); }
+
 void Transform::Invalidate() {
   CountSceneChange();
+  Transform* top = this;
+  for (SceneObject* parent = owner_.Parent(); parent; parent = parent->Parent()) top = &parent->GetTransform();
+  ++top->changesBelow_;
   if (!worldKept_) return;  // nothing below is kept either
   worldKept_ = false;
   for (std::size_t i = 0, n = owner_.ChildCount(); i < n; ++i) owner_.Child(i)->GetTransform().InvalidateBelow();

@@ -57,6 +57,16 @@ class Transform {
   // mirrors placements elsewhere can tell that nothing moved since it last looked.
   static std::uint64_t SceneChanges();
   static void CountSceneChange();
+  // Counts the placement changes at or below this object while it is the top of its hierarchy
+  // (a child's count says nothing), so that a pass over many objects under one top can tell
+  // at a glance that none of them moved. Moving an object under another parent is counted by
+  // ParentChanges instead: after it, which top an object hangs under must be looked up again.
+  std::uint64_t ChangesBelow() const { return changesBelow_; }
+  static std::uint64_t ParentChanges();
+  static void CountParentChange();
+  // Whether the pose read last stays kept until a change above or at it (never under a
+  // rectangle, whose place follows the screen), so that ChangesBelow tells when it moves.
+  bool PoseKept() const { return worldKept_; }
 
   // Between this object's space and the world.
   Vector3 TransformPoint(Vector3 local) const;
@@ -85,6 +95,7 @@ class Transform {
   mutable Pose world_;
   // Set while world_ is up to date; a kept pose below implies one kept above.
   mutable bool worldKept_ = false;
+  std::uint64_t changesBelow_ = 0;
 };
 
 }  // namespace ragdash::platform
