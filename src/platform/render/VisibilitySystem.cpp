@@ -74,6 +74,7 @@ void VisibilitySystem::Rebuild(Engine& engine) {
     return a.object != b.object ? std::less<>()(a.object, b.object) : a.order < b.order;
   });
   groups_.clear();
+  groupOf_.assign(boxes_.size(), 0);
   for (std::uint32_t begin = 0; begin < sightings_.size();) {
     std::uint32_t end = begin;
     // What the object was last told, kept by any of its boxes that took part then; a box that
@@ -83,7 +84,8 @@ void VisibilitySystem::Rebuild(Engine& engine) {
       const RendererBounds* bounds = boxes_[sightings_[end].box].bounds;
       if (bounds->known_) known = bounds;
     }
-    groups_.push_back({begin, end, known != nullptr, known && known->objectVisible_});
+    for (std::uint32_t i = begin; i < end; ++i) groupOf_[sightings_[i].box] = static_cast<std::uint32_t>(groups_.size());
+    groups_.push_back({begin, end, known != nullptr, known && known->objectVisible_, false});
     begin = end;
   }
   writeAll_ = true;
@@ -169,13 +171,21 @@ void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
 }
 
 void VisibilitySystem::Tell() {
-  for (std::size_t k = 0; k < boxes_.size(); ++k) {
+  // Only an object with a box whose answer changed can have news (all of them after a rebuild).
+  touched_.clear();
+  for (std::uint32_t k = 0; k < boxes_.size(); ++k) {
     if (!writeAll_ && visible_[k] == told_[k]) continue;
     boxes_[k].bounds->visible_ = visible_[k];
     told_[k] = visible_[k];
+    Group& group = groups_[groupOf_[k]];
+    if (!writeAll_ && !group.touched) {
+      group.touched = true;
+      touched_.push_back(groupOf_[k]);
+    }
   }
   changes_.clear();
-  for (Group& group : groups_) {
+  auto review = [this](Group& group) {
+    group.touched = false;
     bool visible = false;
     for (std::uint32_t i = group.begin; i < group.end && !visible; ++i) visible = visible_[sightings_[i].box];
     const bool tell = !group.known || group.told != visible;
@@ -189,6 +199,11 @@ void VisibilitySystem::Tell() {
     group.known = true;
     group.told = visible;
     if (tell) changes_.push_back({sightings_[group.begin].order, sightings_[group.begin].object, visible});
+  };
+  if (writeAll_) {
+    for (Group& group : groups_) review(group);
+  } else {
+    for (std::uint32_t g : touched_) review(groups_[g]);
   }
   writeAll_ = false;
   std::sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) { return a.order < b.order; });

@@ -59,6 +59,7 @@ class VisibilitySystem : public EngineSystem {
     std::uint32_t begin, end;  // into sightings_
     bool known;
     bool told;
+    bool touched;  // a box of it changed its answer in this pass
   };
   struct Change {
     std::uint32_t order;  // of the object's first box
@@ -85,6 +86,8 @@ class VisibilitySystem : public EngineSystem {
   std::vector<Top> tops_;
   std::vector<Sighting> sightings_;
   std::vector<Group> groups_;
+  std::vector<std::uint32_t> groupOf_;  // each box's, parallel to boxes_
+  std::vector<std::uint32_t> touched_;
   bool kept_ = false;
   bool writeAll_ = false;
   std::uint64_t registryRevision_ = 0;
