@@ -131,6 +131,16 @@ TEST_F(TransformTest, AKeptWorldPoseFollowsEveryChangeAboveOrAtIt) {
       {"the middle moves", [](Chain& c) { c.mid->GetTransform().SetLocalPosition({4, 0, 0}); }},
       {"the middle turns in the world", [](Chain& c) { c.mid->GetTransform().SetRotation(Quaternion::Euler({0, 0, 90})); }},
       {"the leaf itself moves", [](Chain& c) { c.leaf->GetTransform().SetLocalPosition({0, 0, 5}); }},
+      {"the middle turns and moves back to back, read in between as the physics does", [](Chain& c) {
+         c.mid->GetTransform().SetRotation(Quaternion::Euler({0, 60, 0}));
+         (void)c.mid->GetTransform().LossyScale();
+         c.mid->GetTransform().SetPosition({2, 2, 2});
+       }},
+      {"the middle turns and is read alone, then the root moves", [](Chain& c) {
+         c.mid->GetTransform().SetLocalEulerAngles({0, 45, 0});
+         (void)c.mid->GetTransform().Position();
+         c.root->GetTransform().SetPosition({3, 3, 3});
+       }},
       {"the middle changes parent, kept in place", [](Chain& c) { c.mid->SetParent(c.other); }},
       {"the middle changes parent, keeping its local placement", [](Chain& c) { c.mid->SetParent(c.other, false); }},
       {"the middle goes to the top level", [](Chain& c) { c.mid->SetParent(nullptr, false); }},

@@ -70,6 +70,7 @@ const Transform::Pose& Transform::Compose() const {
   world_.revision = NextPoseRevision();
   // A rectangle moves with its parent's size and the screen's, which do not tell it.
   worldKept_ = !rect && (!parent || parent->worldKept_);
+  if (worldKept_ && parent) parent->keptBelow_ = true;
   return world_;
 }
 
@@ -86,14 +87,15 @@ void Transform::Invalidate() {
   Transform* top = this;
   for (SceneObject* parent = owner_.Parent(); parent; parent = parent->Parent()) top = &parent->GetTransform();
   ++top->changesBelow_;
-  if (!worldKept_) return;  // nothing below is kept either
-  worldKept_ = false;
-  for (std::size_t i = 0, n = owner_.ChildCount(); i < n; ++i) owner_.Child(i)->GetTransform().InvalidateBelow();
+  InvalidateBelow();
 }
 
 void Transform::InvalidateBelow() {
-  if (!worldKept_) return;
+  if (!worldKept_) return;  // nothing below is kept either
   worldKept_ = false;
+  // A position set right after a rotation finds the children dropped already.
+  if (!keptBelow_) return;
+  keptBelow_ = false;
   for (std::size_t i = 0, n = owner_.ChildCount(); i < n; ++i) owner_.Child(i)->GetTransform().InvalidateBelow();
 }
 

@@ -95,6 +95,9 @@ class Transform {
   mutable Pose world_;
   // Set while world_ is up to date; a kept pose below implies one kept above.
   mutable bool worldKept_ = false;
+  // Set when a child keeps a pose composed on this one's, so that dropping this pose walks the
+  // children only when one of them has something to drop.
+  mutable bool keptBelow_ = false;
   std::uint64_t changesBelow_ = 0;
 };
 
