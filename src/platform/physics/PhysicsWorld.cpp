@@ -312,7 +312,10 @@ struct PhysicsWorld::Impl {
     else placedValid = false;
   }
 
-  // The bodies in the world on a layer rays can meet, in the order of the list of bodies.
+  // The bodies in the world on a layer rays can meet, in the order of the list of bodies. Up to
+  // this many a ray tests them one by one (a race of 8 cars has about 25); beyond, the tree's
+  // walk is quicker.
+  static constexpr std::size_t kListedSolids = 40;
   struct RaySolid {
     int layer;
     const RigidBody* body;
@@ -1007,10 +1010,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   Impl& im = *impl_;
   // What moves (and what came to rest only lately) as the broadphase's tree of moving proxies
   // holds it; what rests through the grid.
-  if (im.StaticsSettled()) {
-    // Only bodies (and triggers, which no ray meets) are in the tree: the bodies on the ray's
-    // layers are tested one by one, each by its volume in the tree, as the tree's own walk would.
-    if (!im.raySolidsValid) im.CollectRaySolids();
+  if (!im.raySolidsValid) im.CollectRaySolids();
+  if (im.raySolids.size() <= Impl::kListedSolids && im.StaticsSettled()) {
+    // Only bodies (and triggers, which no ray meets) are in the tree, and few: the bodies on the
+    // ray's layers are tested one by one, each by its volume in the tree, as the tree's own walk
+    // would.
     for (const Impl::RaySolid& solid : im.raySolids) {
       if (!((layerMask >> solid.layer) & 1u) || solid.body == ignore) continue;
       const auto* proxy = static_cast<const btDbvtProxy*>(solid.object->getBroadphaseHandle());
