@@ -943,10 +943,6 @@ struct RayWalk : btBroadphaseRayCallback {
       m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
     m_lambda_max = unit.dot(along);
-    fromFrame.setIdentity();
-    fromFrame.setOrigin(from);
-    toFrame.setIdentity();
-    toFrame.setOrigin(to);
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
@@ -957,7 +953,9 @@ struct RayWalk : btBroadphaseRayCallback {
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
       HitBox(*object, static_cast<const btBoxShape&>(*shape));
     else
-      btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, shape, object->getWorldTransform(), result);
+      btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
+                                      btTransform(btMatrix3x3::getIdentity(), to), object, shape,
+                                      object->getWorldTransform(), result);
     return true;
   }
 
@@ -993,7 +991,6 @@ struct RayWalk : btBroadphaseRayCallback {
   }
 
   btVector3 from, to;
-  btTransform fromFrame, toFrame;
   RayCallback& result;
 };
 
@@ -1012,6 +1009,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   // holds it; what rests through the grid.
   if (!im.raySolidsValid) im.CollectRaySolids();
   if (im.raySolids.size() <= Impl::kListedSolids && im.StaticsSettled()) {
+    const btVector3 slack(kRayBoundsSlack, kRayBoundsSlack, kRayBoundsSlack);
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    const btDbvtVolume rayBox = btDbvtVolume::FromMM(low - slack, high + slack);
     // Only bodies (and triggers, which no ray meets) are in the tree, and few: the bodies on the
     // ray's layers are tested one by one, each by its volume in the tree, as the tree's own walk
     // would.
@@ -1019,7 +1021,10 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
       if (!((layerMask >> solid.layer) & 1u) || solid.body == ignore) continue;
       const auto* proxy = static_cast<const btDbvtProxy*>(solid.object->getBroadphaseHandle());
       if (proxy->stage == btDbvtBroadphase::STAGECOUNT) continue;  // resting, met below if asleep
-      btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+      const btDbvtVolume& volume = proxy->leaf->volume;
+      // Far from the ray's box (the other cars, mostly) it cannot pass the exact test below.
+      if (!Intersect(volume, rayBox)) continue;
+      btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
       btScalar tmin = 1, lambdaMin = 0;
       if (btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, lambdaMin, walk.m_lambda_max))
         walk.process(proxy);
