@@ -79,18 +79,21 @@ void HubDriver::OnPhysicsStep() {
 
   if (cornering > 0) {
     // Like the opponents: the bends and the braking for them as this car's tyres and brakes allow.
-    const auto* body = controller->Object().GetBehaviour<platform::RigidBody>();
+    const auto* body = controller->Body();
     driving.cornerGrip = cornering * controller->TyreGrip();
     driving.braking = 0.7f * controller->BrakeForce() / (body ? std::max(body->Mass(), 1.0f) : 1000.0f);
   }
   const std::vector<platform::Vector3>& points = waypoints->Points();
-  platform::PathCommand command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), driving, target_);
+  platform::PathCommand command;
   if (roadHalfWidth > 0 && !crash) {
-    const auto* body = controller->Object().GetBehaviour<platform::RigidBody>();
+    const auto* body = controller->Body();
     platform::PathDriving around = driving;
-    traffic_.Plan(transform, body ? body->Velocity() : platform::Vector3{},
-                  view_.Around(controller->Object()), command.offsetFromPath, roadHalfWidth, around);
+    const float offset = platform::OffsetFromPath(points, transform, target_);
+    traffic_.Plan(transform, body ? body->Velocity() : platform::Vector3{}, view_.Around(controller->Object()), offset,
+                  roadHalfWidth, around);
     command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), around, target_);
+  } else {
+    command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), driving, target_);
   }
   if (crash && speed >= crashSpeed && command.bend < 10) {
     turning_ = true;

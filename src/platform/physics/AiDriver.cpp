@@ -11,7 +11,7 @@ void AiDriver::SetWaypoints(WaypointContainer* container) {
   target_ = -1;
 }
 
-VehicleController* AiDriver::Controller() const { return Object().GetBehaviour<VehicleController>(); }
+VehicleController* AiDriver::Controller() const { return controller_.Get(Object()); }
 
 void AiDriver::OnPhysicsStep() {
   VehicleController* car = Controller();
@@ -31,7 +31,7 @@ void AiDriver::OnPhysicsStep() {
   driving.limitSpeed = limitSpeed_;
   driving.lookAhead = lookAhead_;
   driving.cornerSlowdown = cornerSlowdown_;
-  const RigidBody* body = Object().GetBehaviour<RigidBody>();
+  const RigidBody* body = car->Body();
   if (cornering_ > 0) {
     driving.cornerGrip = cornering_ * car->TyreGrip() * skill_;
     float mass = body ? std::max(body->Mass(), 1.0f) : 1000.0f;
@@ -39,9 +39,8 @@ void AiDriver::OnPhysicsStep() {
   }
   float speed = car->CurrentSpeed();
   // Where the car stands against the path first, then the cars in its way.
-  PathCommand placed = SteerAlongPath(points, GetTransform(), speed, car->MaxSteerAngle(), driving, target_);
-  traffic_.Plan(GetTransform(), body ? body->Velocity() : Vector3{}, view_.Around(Object()),
-                placed.offsetFromPath, roadHalfWidth_,
+  const float offset = OffsetFromPath(points, GetTransform(), target_);
+  traffic_.Plan(GetTransform(), body ? body->Velocity() : Vector3{}, view_.Around(Object()), offset, roadHalfWidth_,
                 driving);
   PathCommand command = SteerAlongPath(points, GetTransform(), speed, car->MaxSteerAngle(), driving, target_);
   steerPoint_ = command.steerPoint;

@@ -4,6 +4,7 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SiblingBehaviour.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
 #include "platform/physics/PathSteering.h"
@@ -68,6 +69,7 @@ class AiDriver : public Behaviour {
   StuckRecovery stuck_;
   TrafficAvoidance traffic_;
   TrafficView view_;
+  SiblingBehaviour<VehicleController> controller_;
 };
 
 }  // namespace ragdash::platform

@@ -89,7 +89,37 @@ float BendSpeed(const std::vector<Vector3>& points, Vector3 from, int target, fl
   return best;
 }
 
+// The stretch of path a car at `position` is on, from a to b (target is b's index, moved on past
+// the waypoints passed), the nearest point of it and the path's right there.
+struct Placement {
+  Vector3 a, b, onPath, right;
+  float offset = 0;  // metres right (+) or left (-) of the path line
+};
+
+Placement PlaceOnPath(const std::vector<Vector3>& points, const Transform& car, Vector3 position, int& target) {
+  int n = static_cast<int>(points.size());
+  if (target < 0 || target >= n) target = FindStart(points, position, car.Forward());
+  for (int guard = 0; guard < n; ++guard) {
+    Vector3 a = points[(target - 1 + n) % n], b = points[target];
+    if (SegmentParameter(position, a, b) < 1 && Vector3::Distance(Flat(position), Flat(b)) > kReach) break;
+    target = (target + 1) % n;
+  }
+  Placement placed;
+  placed.a = points[(target - 1 + n) % n];
+  placed.b = points[target];
+  placed.onPath = placed.a + (placed.b - placed.a) * std::clamp(SegmentParameter(position, placed.a, placed.b), 0.0f, 1.0f);
+  Vector3 pathDirection = Flat(placed.b - placed.a).Normalized();
+  placed.right = {pathDirection.z, 0, -pathDirection.x};
+  placed.offset = Vector3::Dot(Flat(position - placed.onPath), placed.right);
+  return placed;
+}
+
 }  // namespace
+
+float OffsetFromPath(const std::vector<Vector3>& points, const Transform& car, int& target) {
+  if (points.size() < 2) return 0;
+  return PlaceOnPath(points, car, car.Position(), target).offset;
+}
 
 PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& car, float speedKmh,
                            float maxSteerAngle, const PathDriving& driving, int& target) {
@@ -101,15 +131,8 @@ PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& 
     return command;
   }
   Vector3 position = car.Position();
-  if (target < 0 || target >= n) target = FindStart(points, position, car.Forward());
-
-  for (int guard = 0; guard < n; ++guard) {
-    Vector3 a = points[(target - 1 + n) % n], b = points[target];
-    if (SegmentParameter(position, a, b) < 1 && Vector3::Distance(Flat(position), Flat(b)) > kReach) break;
-    target = (target + 1) % n;
-  }
-  Vector3 a = points[(target - 1 + n) % n], b = points[target];
-  Vector3 onPath = a + (b - a) * std::clamp(SegmentParameter(position, a, b), 0.0f, 1.0f);
+  const Placement placed = PlaceOnPath(points, car, position, target);
+  const Vector3 onPath = placed.onPath;
 
   float speed = speedKmh;
   float metresPerSecond = std::max(speed, 0.0f) / 3.6f;
@@ -117,9 +140,8 @@ PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& 
   command.steerPoint = AlongPath(points, onPath, target, look);
   Vector3 farPoint = AlongPath(points, onPath, target, look + 10 + metresPerSecond);
 
-  Vector3 pathDirection = Flat(b - a).Normalized();
-  Vector3 right{pathDirection.z, 0, -pathDirection.x};
-  command.offsetFromPath = Vector3::Dot(Flat(position - onPath), right);
+  const Vector3 right = placed.right;
+  command.offsetFromPath = placed.offset;
   // Aimed beyond the lane wanted, so that the car gets across in a few lengths, not a straight's.
   if (driving.sideOffset != 0)
     command.steerPoint = command.steerPoint + right * (driving.sideOffset + 0.8f * (driving.sideOffset - command.offsetFromPath));

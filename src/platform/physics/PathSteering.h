@@ -39,6 +39,9 @@ struct PathCommand {
 // as waypoints are passed.
 PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& car, float speedKmh,
                            float maxSteerAngle, const PathDriving& driving, int& target);
+// Only where the car stands against the path: `target` moved on as SteerAlongPath moves it, and
+// the `offsetFromPath` it would give (0 for a path of fewer than two points).
+float OffsetFromPath(const std::vector<Vector3>& points, const Transform& car, int& target);
 
 // Another car on the road, as the traffic look-ahead sees it.
 struct TrafficCar {

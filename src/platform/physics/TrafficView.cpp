@@ -10,7 +10,7 @@ const std::vector<TrafficCar>& TrafficView::Around(const SceneObject& self) {
   around_.clear();
   for (const VehicleController* other : VehicleController::AllEnabled(self.GetEngine())) {
     if (&other->Object() == &self) continue;
-    const RigidBody* body = other->Object().GetBehaviour<RigidBody>();
+    const RigidBody* body = other->Body();
     around_.push_back({other->GetTransform().Position(), body ? body->Velocity() : Vector3{}});
   }
   return around_;

@@ -64,14 +64,16 @@ void VehicleController::SetSteering(float steering) {
   steering_ = std::isfinite(steering) ? std::clamp(steering, -1.0f, 1.0f) : 0;
 }
 
+RigidBody* VehicleController::Body() const { return body_.Get(Object()); }
+
 float VehicleController::CurrentSpeed() const {
-  const RigidBody* body = Object().GetBehaviour<RigidBody>();
+  const RigidBody* body = Body();
   if (!body) return 0;
   return Vector3::Dot(body->Velocity(), GetTransform().Forward()) * kKmh;
 }
 
 bool VehicleController::DrivenByAi() const {
-  const AiDriver* ai = Object().GetBehaviour<AiDriver>();
+  const AiDriver* ai = ai_.Get(Object());
   return ai && ai->IsActiveAndEnabled();
 }
 
@@ -104,7 +106,7 @@ void VehicleController::Release() {
 
 void VehicleController::BeforeStep(float step) {
   Backend& b = *backend_;
-  RigidBody* body = Object().GetBehaviour<RigidBody>();
+  RigidBody* body = Body();
   btRigidBody* chassis = body ? b.world->BulletBody(*body) : nullptr;
   if (chassis != b.chassis) {
     // The body was rebuilt or left the world: the vehicle forms again on whatever is there now.

@@ -6,11 +6,13 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/scene/SiblingBehaviour.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/VehicleInputSource.h"
 
 namespace ragdash::platform {
 
+class AiDriver;
 class RigidBody;
 
 // A four-wheeled car on Bullet's raycast vehicle, on the rigid body of its object. The rear
@@ -30,6 +32,8 @@ class VehicleController : public Behaviour {
   void SetEngineTorque(float torque) { engineTorque_ = torque; }
   // Signed speed along the car's forward axis, km/h.
   float CurrentSpeed() const;
+  // The rigid body of its object that it rides on, if any.
+  RigidBody* Body() const;
   float MaxSpeed() const { return maxSpeed_; }
   void SetMaxSpeed(float kmh) { maxSpeed_ = kmh; }
   float MaxSteerAngle() const { return maxSteerAngle_; }
@@ -134,6 +138,8 @@ class VehicleController : public Behaviour {
   float brake_ = 0;
   float steering_ = 0;
   int wheelsOnGround_ = 0;
+  SiblingBehaviour<RigidBody> body_;
+  SiblingBehaviour<AiDriver> ai_;
   std::unique_ptr<Backend> backend_;
 };
 

@@ -35,6 +35,8 @@ class Behaviour : public Lived {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
+  // From the start of its destruction on (its OnDestroyed hook runs after), as GetBehaviour sees it.
+  bool IsDestroyed() const { return destroyed_; }
 
   // Resumable tasks owned by this behaviour. Starting one runs it up to its first wait. Tasks stop
   // when the behaviour is destroyed or its object deactivated, not when it is disabled.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
+
+namespace ragdash::platform {
+
+// A behaviour of an object, found as GetBehaviour finds it (the first live one of its kind) and
+// kept for the calls after, so that a hook run every step does not search the object each time.
+// Behaviours join an object at the end of its list, so the one kept stays the first until it is
+// destroyed; then, and while there is none, each call looks again.
+template <typename T>
+class SiblingBehaviour {
+ public:
+  T* Get(const SceneObject& object) const {
+    if (T* kept = kept_.Get(); kept && !kept->IsDestroyed()) return kept;
+    T* found = object.GetBehaviour<T>();
+    kept_.Reset(found);
+    return found;
+  }
+
+ private:
+  mutable Ref<T> kept_;
+};
+
+}  // namespace ragdash::platform
