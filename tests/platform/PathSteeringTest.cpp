@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "platform/core/math/RandomSource.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/scene/Transform.h"
 #include "platform/physics/PathSteering.h"
@@ -167,6 +169,32 @@ TEST(PathSteeringTest, TrafficAheadIsPassedOnTheSideWithRoomOrFollowedWhenBoxedI
     EXPECT_LE(std::fabs(driving.sideOffset), 5.5f) << "on the road";
     EXPECT_EQ(driving.speedCap < 20 * 3.6f, c.lifts) << driving.speedCap;
   }
+}
+
+// The look at where the car stands, taken before the traffic is planned, must move the target on
+// and give the offset exactly as the whole steering step does, wherever the car is on any path.
+TEST(PathSteeringTest, WhereTheCarStandsIsWhatTheWholeStepWouldFind) {
+  RandomSource random(11);
+  test::EngineHarness harness;
+  SceneObject* car = harness.Scene().CreateObject("Car");
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Vector3> path;
+    const int n = random.Range(2, 12);
+    for (int i = 0; i < n; ++i) path.push_back({random.Range(-80.0f, 80.0f), random.Range(-3.0f, 3.0f), random.Range(-80.0f, 80.0f)});
+    if (trial % 10 == 0) path[1] = path[0];  // a stretch of no length
+    car->GetTransform().SetPosition({random.Range(-90.0f, 90.0f), random.Range(-2.0f, 2.0f), random.Range(-90.0f, 90.0f)});
+    car->GetTransform().SetEulerAngles({random.Range(-10.0f, 10.0f), random.Range(-180.0f, 180.0f), 0});
+    const int start = random.Range(-1, n + 1);  // -1 and n: find the stretch first
+    int whole = start, placed = start;
+    const PathCommand command = SteerAlongPath(path, car->GetTransform(), random.Range(-20.0f, 150.0f), 32, PathDriving{}, whole);
+    const float offset = OffsetFromPath(path, car->GetTransform(), placed);
+    EXPECT_EQ(placed, whole);
+    EXPECT_EQ(std::memcmp(&offset, &command.offsetFromPath, sizeof offset), 0) << offset << " vs " << command.offsetFromPath;
+  }
+  int target = 3;
+  EXPECT_EQ(OffsetFromPath({{1, 0, 1}}, car->GetTransform(), target), 0.0f);
+  EXPECT_EQ(target, 3) << "a path of one point moves nothing on";
 }
 
 }  // namespace
