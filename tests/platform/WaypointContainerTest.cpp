@@ -10,7 +10,8 @@
 namespace ragdash::platform {
 namespace {
 
-// The kept positions, read before every change, must be those of the waypoints as they now are.
+// The kept positions, read before every change, must be those of the waypoints as they now are,
+// whether the change moved anything or only made or destroyed a waypoint.
 TEST(WaypointContainerTest, KeptPositionsFollowWaypointsThatMoveJoinOrLeave) {
   test::EngineHarness harness;
   SceneObject* track = harness.CreateObject("Track");
@@ -37,9 +38,12 @@ TEST(WaypointContainerTest, KeptPositionsFollowWaypointsThatMoveJoinOrLeave) {
       {"the whole track moves", [&] { track->GetTransform().SetPosition({100, 0, -50}); }, 3},
       {"the path turns", [&] { path->GetTransform().SetLocalEulerAngles({0, 90, 0}); }, 3},
       {"a waypoint joins", [&] { harness.CreateObject("P", path)->GetTransform().SetLocalPosition({0, 0, 40}); }, 4},
-      {"a waypoint is destroyed", [&] { points[0]->Destroy(); }, 3},
-      {"the destroyed one is freed", [&] { harness.Step(); }, 3},
-      {"a waypoint is taken elsewhere", [&] { points[2]->SetParent(track); }, 2},
+      {"a waypoint joins where it is made", [&] { harness.CreateObject("P", path); }, 5},
+      {"a waypoint is destroyed", [&] { points[0]->Destroy(); }, 4},
+      {"the destroyed one is freed", [&] { harness.Step(); }, 4},
+      {"a waypoint is taken elsewhere", [&] { points[2]->SetParent(track); }, 3},
+      {"a waypoint becomes an interface rectangle", [&] { points[1]->AddRectTransform(); }, 3},
+      {"the rectangle moves", [&] { points[1]->GetRectTransform()->SetAnchoredPosition({30, 20}); }, 3},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -47,6 +51,7 @@ TEST(WaypointContainerTest, KeptPositionsFollowWaypointsThatMoveJoinOrLeave) {
     const std::vector<Vector3>& kept = container->Points();
     EXPECT_EQ(kept.size(), step.count);
     EXPECT_EQ(kept, expected());
+    EXPECT_EQ(container->Points(), expected()) << "read again with nothing changed";
   }
 }
 

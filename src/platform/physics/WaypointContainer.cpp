@@ -1,10 +1,15 @@
 #include "platform/physics/WaypointContainer.h"
 
+#include <algorithm>
+
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
 
 const std::vector<Vector3>& WaypointContainer::Points() const {
+  const std::uint64_t placements = Transform::SceneChanges();
+  const std::uint64_t objects = SceneObject::ObjectsMadeOrDestroyed();
+  if (looked_ && placements == placementsAtLook_ && objects == objectsAtLook_) return points_;
   const SceneObject& path = Object();
   std::size_t live = 0;
   bool same = true;
@@ -15,15 +20,21 @@ const std::vector<Vector3>& WaypointContainer::Points() const {
            seen_[live].revision == child->GetTransform().PoseRevision();
     ++live;
   }
-  if (same && live == seen_.size()) return points_;
-  points_.clear();
-  seen_.clear();
-  for (std::size_t i = 0; i < path.ChildCount(); ++i) {
-    const SceneObject* child = path.Child(i);
-    if (child->IsDestroyed()) continue;
-    points_.push_back(child->GetTransform().Position());
-    seen_.push_back({child, child->GetTransform().PoseRevision()});
+  if (!same || live != seen_.size()) {
+    points_.clear();
+    seen_.clear();
+    for (std::size_t i = 0; i < path.ChildCount(); ++i) {
+      const SceneObject* child = path.Child(i);
+      if (child->IsDestroyed()) continue;
+      points_.push_back(child->GetTransform().Position());
+      seen_.push_back({child, child->GetTransform().PoseRevision()});
+    }
   }
+  // A pose composed afresh at each reading gets a new revision each time.
+  looked_ = std::all_of(seen_.begin(), seen_.end(),
+                        [](const Seen& s) { return s.child->GetTransform().PoseRevision() == s.revision; });
+  placementsAtLook_ = placements;
+  objectsAtLook_ = objects;
   return points_;
 }
 

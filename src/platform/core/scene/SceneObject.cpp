@@ -1,6 +1,7 @@
 #include "platform/core/scene/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/core/scene/Behaviour.h"
@@ -10,8 +11,19 @@
 #include "platform/core/scene/Scene.h"
 
 namespace ragdash::platform {
+namespace {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+std::atomic<std::uint64_t> g_objectsMadeOrDestroyed{0};
+std::atomic<std::uint64_t> g_behavioursAdded{0};
+
+}  // namespace
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {
+  g_objectsMadeOrDestroyed.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t SceneObject::ObjectsMadeOrDestroyed() { return g_objectsMadeOrDestroyed.load(std::memory_order_relaxed); }
+std::uint64_t SceneObject::BehavioursAdded() { return g_behavioursAdded.load(std::memory_order_relaxed); }
 
 SceneObject::~SceneObject() {
   // Children and behaviours go with the object; make sure nothing can reach them meanwhile.
@@ -156,6 +168,7 @@ Behaviour* SceneObject::Attach(std::unique_ptr<Behaviour> behaviour) {
   Behaviour* raw = behaviour.get();
   raw->object_ = this;
   behaviours_.push_back(std::move(behaviour));
+  g_behavioursAdded.fetch_add(1, std::memory_order_relaxed);
   GetEngine().RegisterBehaviour(*raw);
   return raw;
 }
@@ -207,6 +220,7 @@ void SceneObject::DestroyNow() {
   for (auto& child : children_)
     if (!child->destroyed_) child->DestroyNow();
   destroyed_ = true;
+  g_objectsMadeOrDestroyed.fetch_add(1, std::memory_order_relaxed);
   EndLife();
 }
 

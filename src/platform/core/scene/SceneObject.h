@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,12 @@ class SceneObject : public Lived {
   // when `scene` differs). Keeps the world placement unless told otherwise.
   void SetParent(SceneObject* parent, bool keepWorldPlacement = true);
   bool IsDestroyed() const { return destroyed_; }
+  // Counts every object made or destroyed in any scene, so that a list derived from the objects
+  // below one (with Transform::SceneChanges for their placements) can tell that none came or went.
+  static std::uint64_t ObjectsMadeOrDestroyed();
+  // Counts every behaviour added to any object: an object that had no behaviour of a kind still
+  // has none while this stays the same.
+  static std::uint64_t BehavioursAdded();
 
   Transform& GetTransform() { return transform_; }
   const Transform& GetTransform() const { return transform_; }
