@@ -72,11 +72,11 @@ class ColliderGrid {
         for (int z = it.z0; z <= it.z1; ++z) ++starts_[Square(x, z) + 1];
     for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
     slots_.resize(starts_.back());
-    std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+    next_.assign(starts_.begin(), starts_.end() - 1);
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
       const Item& it = items_[i];
       for (int x = it.x0; x <= it.x1; ++x)
-        for (int z = it.z0; z <= it.z1; ++z) slots_[next[Square(x, z)]++] = i;
+        for (int z = it.z0; z <= it.z1; ++z) slots_[next_[Square(x, z)]++] = i;
     }
   }
 
@@ -136,6 +136,7 @@ class ColliderGrid {
   std::vector<Item> large_;
   std::vector<std::uint32_t> starts_;  // per square, where its slots begin (one past the last too)
   std::vector<std::uint32_t> slots_;   // indices into items_, square by square
+  std::vector<std::uint32_t> next_;    // while building: each square's next free slot
   int originX_ = 0, originZ_ = 0, width_ = 0, depth_ = 0;
   bool built_ = false;
   bool usable_ = true;
