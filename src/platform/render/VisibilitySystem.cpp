@@ -16,6 +16,7 @@ namespace {
 // The side of a patch of the ground that makes one cluster, in metres: a few scenery pieces
 // each, so that most patches lie wholly inside or outside a view.
 constexpr float kPatch = 32;
+constexpr std::uint32_t kAhead = 4;
 
 std::int64_t PatchOf(Vector3 center) {
   if (!std::isfinite(center.x) || !std::isfinite(center.z)) return std::numeric_limits<std::int64_t>::max();
@@ -94,12 +95,20 @@ void VisibilitySystem::Rebuild(Engine& engine) {
 void VisibilitySystem::TakeSpheres(Top& top) {
   top.changes = top.transform->ChangesBelow();
   bool settled = true;
+  const std::uint32_t last = clusters_[top.clusterEnd - 1].end;
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
   for (std::uint32_t c = top.clusterBegin; c < top.clusterEnd; ++c) {
     Cluster& cluster = clusters_[c];
     Vector3 lo{kInfinity, kInfinity, kInfinity}, hi{-kInfinity, -kInfinity, -kInfinity};
     bool finite = true;
     for (std::uint32_t k = cluster.begin; k < cluster.end; ++k) {
+      // The poses of a moving top are spread over the heap: ask for the next ones early.
+      if (k + kAhead < last) {
+        const Box& next = boxes_[k + kAhead];
+        __builtin_prefetch(next.transform);
+        __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + 64);
+        __builtin_prefetch(&next.bounds->sphereRevision_);
+      }
       const RendererBounds::Sphere& s = boxes_[k].bounds->WorldSphere();
       spheres_[k] = {s.center, s.radius};
       settled = settled && boxes_[k].transform->PoseKept();
