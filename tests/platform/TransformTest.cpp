@@ -218,6 +218,13 @@ TEST_F(TransformTest, WhatHangsBelowARectangleFollowsTheScreenSize) {
   // Which no count hears either, so such a pose is never taken as kept.
   EXPECT_FALSE(marker->GetTransform().PoseKept());
   EXPECT_FALSE(panel->GetTransform().PoseKept());
+
+  // An object read as a plain one and given a rectangle afterwards lives in screen pixels.
+  SceneObject* late = harness.CreateObject("late");
+  late->GetTransform().SetLocalPosition({5, 6, 0});
+  ExpectNear(late->GetTransform().Position(), {5, 6, 0});
+  late->AddRectTransform();
+  EXPECT_GT(late->GetTransform().Position().x, 100);  // placed from the screen's middle
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ RectTransform& SceneObject::AddRectTransform() {
   if (!rect_) {
     Vector3 local = transform_.localPosition_;
     rect_ = std::make_unique<RectTransform>(*this);
+    transform_.Relinked();
     rect_->SetAnchoredPosition({local.x, local.y});
     transform_.Invalidate();
   }
@@ -135,6 +136,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   }
   parent_ = parent;
   Transform::CountParentChange();
+  transform_.Relinked();
   transform_.Invalidate();
   Scene* newScene = parent ? parent->scene_ : scene_;
   if (parent) {

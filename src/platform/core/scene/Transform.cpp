@@ -51,19 +51,25 @@ void Transform::SetLocalPosition(Vector3 position) {
   Invalidate();
 }
 
+void Transform::LookUpLinks() const {
+  up_ = ParentTransform();
+  rect_ = owner_.GetRectTransform();
+  linksKnown_ = true;
+}
+
 const Transform::Pose& Transform::Compose() const {
-  const Transform* parent = ParentTransform();
-  const RectTransform* rect = owner_.GetRectTransform();
+  const Transform* parent = Above();
+  const RectTransform* rect = rect_;
   // Each value composed exactly as the parent's TransformPoint, Rotation and scale would.
   if (!parent) {
-    world_.position = LocalPosition();
+    world_.position = rect ? rect->LocalPivotPosition() : localPosition_;
     world_.rotation = localRotation_;
     world_.scale = localScale_;
   } else {
     const Pose& up = parent->World();
     world_.position = rect && !rect->HasRectParent()
                           ? rect->LocalPivotPosition()  // a top-level rectangle lives in screen pixels
-                          : up.position + up.rotation * Vector3::Scale(up.scale, LocalPosition());
+                          : up.position + up.rotation * Vector3::Scale(up.scale, rect ? rect->LocalPivotPosition() : localPosition_);
     world_.rotation = up.rotation * localRotation_;
     world_.scale = Vector3::Scale(up.scale, localScale_);
   }
@@ -84,9 +90,9 @@ void Transform::CountParentChange() { g_parentChanges.fetch_add(1, std::memory_o
 
 void Transform::Invalidate() {
   CountSceneChange();
-  Transform* top = this;
-  for (SceneObject* parent = owner_.Parent(); parent; parent = parent->Parent()) top = &parent->GetTransform();
-  ++top->changesBelow_;
+  const Transform* top = this;
+  while (const Transform* above = top->Above()) top = above;
+  ++const_cast<Transform*>(top)->changesBelow_;
   InvalidateBelow();
 }
 

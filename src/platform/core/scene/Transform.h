@@ -7,6 +7,7 @@
 
 namespace ragdash::platform {
 
+class RectTransform;
 class SceneObject;
 
 // Placement of a scene object relative to its parent: position, rotation and scale. World values
@@ -81,6 +82,15 @@ class Transform {
     std::uint64_t revision = 0;
   };
   const Transform* ParentTransform() const;
+  // The parent's transform and this object's rectangle, looked up once until either changes
+  // (SceneObject tells: a new parent, a rectangle added), so that composing reads no more than
+  // the transforms themselves.
+  const Transform* Above() const {
+    if (!linksKnown_) LookUpLinks();
+    return up_;
+  }
+  void LookUpLinks() const;
+  void Relinked() { linksKnown_ = false; }
   // The world pose, composed now unless kept from before (inline: most calls find it kept).
   const Pose& World() const { return worldKept_ ? world_ : Compose(); }
   const Pose& Compose() const;
@@ -89,6 +99,9 @@ class Transform {
   void InvalidateBelow();
 
   SceneObject& owner_;
+  mutable const Transform* up_ = nullptr;
+  mutable const RectTransform* rect_ = nullptr;
+  mutable bool linksKnown_ = false;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
