@@ -13,7 +13,7 @@ struct Item {
   int id;
   Vector3 lo, hi;
 };
-using Grid = ColliderGrid<const Item>;
+using Grid = ColliderGrid<const Item*>;
 
 bool Overlaps(const Item& it, Vector3 lo, Vector3 hi, float slack) {
   return lo.x <= it.hi.x + slack && hi.x >= it.lo.x - slack && lo.y <= it.hi.y + slack && hi.y >= it.lo.y - slack &&
@@ -23,7 +23,8 @@ bool Overlaps(const Item& it, Vector3 lo, Vector3 hi, float slack) {
 // The order a ray cast relies on, worked out from every item: the wide ones in the order added,
 // then the squares the segment's box covers (x, then z), in each the items over it in the order
 // added, each item once. Empty optional-like flag when the segment covers too many squares.
-std::vector<int> Plain(const std::vector<Item>& items, Vector3 a, Vector3 b, float slack, bool& squares) {
+std::vector<int> Plain(const std::vector<Item>& items, Vector3 a, Vector3 b, float slack, bool& squares,
+                       std::size_t& wideMet) {
   const Vector3 lo(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
   const Vector3 hi(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
   auto wide = [](const Item& it) {
@@ -34,6 +35,7 @@ std::vector<int> Plain(const std::vector<Item>& items, Vector3 a, Vector3 b, flo
   std::vector<int> met;
   for (const Item& it : items)
     if (wide(it) && Overlaps(it, lo, hi, slack)) met.push_back(it.id);
+  wideMet = met.size();
   const int x0 = Grid::CellOf(lo.x), x1 = Grid::CellOf(hi.x), z0 = Grid::CellOf(lo.z), z1 = Grid::CellOf(hi.z);
   squares = static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) <= Grid::kMaxCells;
   if (!squares) return met;
@@ -75,11 +77,16 @@ TEST(ColliderGridTest, MeetsWhatTheSegmentsBoxTouchesInTheOrderOfAPlainSearch) {
                                      : Vector3(uniform(-1, 1), -uniform(0.2f, 1.5f), uniform(-1, 1));
       Vector3 b = a + along;
       std::vector<int> met;
-      const bool squares = grid.Visit(a, b, [&](const Item* it) { met.push_back(it->id); });
+      std::size_t wideMet = 0;
+      const bool squares = grid.Visit(
+          a, b, [&](const Item* it) { met.push_back(it->id), ++wideMet; },
+          [&](const Item* it) { met.push_back(it->id); });
       bool plainSquares = false;
-      const std::vector<int> plain = Plain(items, a, b, kSlack, plainSquares);
+      std::size_t plainWide = 0;
+      const std::vector<int> plain = Plain(items, a, b, kSlack, plainSquares, plainWide);
       ASSERT_EQ(squares, plainSquares) << "scene " << scene << " ray " << ray;
       ASSERT_EQ(met, plain) << "scene " << scene << " ray " << ray;
+      ASSERT_EQ(wideMet, plainWide) << "scene " << scene << " ray " << ray;
       if (!squares) continue;
       // Nothing the segment passes through is left out.
       for (const Item& it : items) {

@@ -12,7 +12,8 @@ namespace ragdash::platform {
 // Resting colliders by squares of the ground plane (x, z), for ray casts: a wheel's short ray
 // looks at the few colliders of the one or two squares it crosses, each first tested by its
 // bounds, instead of walking a tree of every resting collider. A collider over more than
-// kMaxCells squares (the ground) is met by every ray that touches its bounds.
+// kMaxCells squares (the ground) is met by every ray that touches its bounds. Each item is a `T`
+// kept by value: what a ray needs to test the collider without looking it up.
 template <typename T>
 class ColliderGrid {
  public:
@@ -31,7 +32,7 @@ class ColliderGrid {
 
   // `lo` and `hi` are the collider's bounds; `slack` widens them for the bounds test only, so a
   // ray that grazes a face still reaches the exact test. Adding ends a build.
-  void Add(T* item, Vector3 lo, Vector3 hi, float slack) {
+  void Add(const T& item, Vector3 lo, Vector3 hi, float slack) {
     Item it;
     it.item = item;
     it.lo = lo - Vector3(slack, slack, slack);
@@ -89,10 +90,16 @@ class ColliderGrid {
   // or the grid is unusable: the caller then looks through its tree instead.
   template <typename F>
   bool Visit(Vector3 a, Vector3 b, F&& meet) const {
+    return Visit(a, b, meet, meet);
+  }
+  // The same, the wide ones met by `meetWide` (so that a caller that goes on to its tree can
+  // tell them apart).
+  template <typename W, typename F>
+  bool Visit(Vector3 a, Vector3 b, W&& meetWide, F&& meet) const {
     const Vector3 lo(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
     const Vector3 hi(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
     for (const Item& it : large_)
-      if (Touches(it, lo, hi)) meet(it.item);
+      if (Touches(it, lo, hi)) meetWide(it.item);
     const int qx0 = CellOf(lo.x), qx1 = CellOf(hi.x), qz0 = CellOf(lo.z), qz1 = CellOf(hi.z);
     if (!usable_ || static_cast<long long>(qx1 - qx0 + 1) * (qz1 - qz0 + 1) > kMaxCells) return false;
     const int x0 = std::max(qx0, originX_), x1 = std::min(qx1, originX_ + width_ - 1);
@@ -119,7 +126,7 @@ class ColliderGrid {
 
  private:
   struct Item {
-    T* item = nullptr;
+    T item{};
     Vector3 lo, hi;
     int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
   };

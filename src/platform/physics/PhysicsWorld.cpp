@@ -94,6 +94,18 @@ struct PhysicsEntry {
   const RigidBody* Mover() const { return body; }
 };
 
+// A static collider as the grid keeps it for ray casts: its layer, and a box's frame and
+// measures, so that a ray tests it without reaching into Bullet's object. Kept until a static
+// collider comes, goes, moves or changes layer (the grid is then made again).
+struct RestingCollider {
+  PhysicsEntry* entry = nullptr;
+  btCollisionObject* object = nullptr;
+  int layer = 0;
+  bool box = false;
+  btTransform frame;
+  btVector3 half;
+};
+
 struct ColliderRecord {
   Collider* collider = nullptr;
   RigidBody* owner = nullptr;  // as of the last structure update
@@ -307,7 +319,7 @@ struct PhysicsWorld::Impl {
       world->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
     e.inWorld = true;
-    if (e.kind == PhysicsEntry::Kind::Static) staticsSettled = false;
+    if (e.kind == PhysicsEntry::Kind::Static) staticsSettled = false, grid.Clear();
     if (e.kind == PhysicsEntry::Kind::Body) raySolidsValid = false;
     else placedValid = false;
   }
@@ -351,6 +363,7 @@ struct PhysicsWorld::Impl {
     else
       world->removeCollisionObject(e.object.get());
     e.inWorld = false;
+    if (e.kind == PhysicsEntry::Kind::Static) grid.Clear();
     if (e.kind == PhysicsEntry::Kind::Body) raySolidsValid = false;
     else placedValid = false;
   }
@@ -450,10 +463,18 @@ struct PhysicsWorld::Impl {
     grid.Clear();
     for (auto& r : colliders) {
       PhysicsEntry* e = r->entry.get();
-      if (!e || e->kind != PhysicsEntry::Kind::Static) continue;
+      if (!e || e->kind != PhysicsEntry::Kind::Static || !e->inWorld) continue;
+      const btCollisionShape* shape = e->object->getCollisionShape();
       btVector3 lo, hi;
-      e->object->getCollisionShape()->getAabb(e->object->getWorldTransform(), lo, hi);
-      grid.Add(e, FromBt(lo), FromBt(hi), kRayBoundsSlack);
+      shape->getAabb(e->object->getWorldTransform(), lo, hi);
+      RestingCollider resting;
+      resting.entry = e;
+      resting.object = e->object.get();
+      resting.layer = e->layer;
+      resting.box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+      resting.frame = e->object->getWorldTransform();
+      resting.half = resting.box ? static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() : btVector3(0, 0, 0);
+      grid.Add(resting, FromBt(lo), FromBt(hi), kRayBoundsSlack);
     }
     grid.Build();
   }
@@ -844,7 +865,7 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Behaviour>> triggerTargets;
   std::vector<Collider*> solidParts;
   bool deliveringContacts = false;
-  ColliderGrid<PhysicsEntry> grid;
+  ColliderGrid<RestingCollider> grid;
   // Bodies asleep after the last step: resting, they may have left the tree of moving proxies.
   std::vector<BodyRecord*> sleeping;
   std::uint32_t rayStamp = 0;
@@ -951,7 +972,7 @@ struct RayWalk : btBroadphaseRayCallback {
     if (!result.needsCollision(object->getBroadphaseHandle())) return true;
     const btCollisionShape* shape = object->getCollisionShape();
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-      HitBox(*object, static_cast<const btBoxShape&>(*shape));
+      HitBox(*object, object->getWorldTransform(), static_cast<const btBoxShape&>(*shape).getHalfExtentsWithMargin());
     else
       btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
                                       btTransform(btMatrix3x3::getIdentity(), to), object, shape,
@@ -959,13 +980,25 @@ struct RayWalk : btBroadphaseRayCallback {
     return true;
   }
 
+  // A static collider from the grid, as process would meet it: only its layer can keep it from
+  // the ray (it is no trigger and rides on no body).
+  void ProcessResting(const RestingCollider& resting) {
+    if (result.m_closestHitFraction == 0) return;
+    if (resting.layer < 0 || resting.layer >= 32 || !((result.mask >> resting.layer) & 1u)) return;
+    if (resting.box)
+      HitBox(*resting.object, resting.frame, resting.half);
+    else
+      btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
+                                      btTransform(btMatrix3x3::getIdentity(), to), resting.object,
+                                      resting.object->getCollisionShape(), resting.object->getWorldTransform(), result);
+  }
+
   // Enters the box's slabs along the ray; a ray that starts inside meets nothing, as with
-  // Bullet's own casts.
-  void HitBox(const btCollisionObject& object, const btBoxShape& box) {
-    const btTransform& frame = object.getWorldTransform();
+  // Bullet's own casts. `frame` is the object's placement, `half` the box's half extents with
+  // its margin.
+  void HitBox(const btCollisionObject& object, const btTransform& frame, const btVector3& half) {
     btVector3 start = frame.invXform(from);
     btVector3 along = frame.getBasis().transpose() * (to - from);
-    btVector3 half = box.getHalfExtentsWithMargin();
     btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
     int face = -1;
     btScalar faceSign = 0;
@@ -1041,24 +1074,29 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   }
   if (!im.grid.Built()) im.BuildGrid();
   const std::uint32_t stamp = ++im.rayStamp;
-  auto meet = [&walk, stamp](PhysicsEntry* e) {
-    if (e->rayStamp == stamp || !e->inWorld) return;
-    e->rayStamp = stamp;
-    walk.process(e->object->getBroadphaseHandle());
+  // The wide ones are marked, so that a long ray's walk of the resting tree meets them once.
+  auto meetWide = [&walk, stamp](const RestingCollider& r) {
+    r.entry->rayStamp = stamp;
+    walk.ProcessResting(r);
   };
-  if (im.grid.Visit(origin, FromBt(to), meet)) {
-    for (BodyRecord* b : im.sleeping) meet(&b->entry);
+  auto meetSquare = [&walk](const RestingCollider& r) { walk.ProcessResting(r); };
+  if (im.grid.Visit(origin, FromBt(to), meetWide, meetSquare)) {
+    for (BodyRecord* b : im.sleeping)
+      if (b->entry.inWorld) walk.process(b->entry.object->getBroadphaseHandle());
   } else {
     // A long ray: the tree is quicker than so many squares.
     struct Resting : btDbvt::ICollide {
-      explicit Resting(decltype(meet)& each) : each(each) {}
+      Resting(RayWalk& walk, std::uint32_t stamp) : walk(walk), stamp(stamp) {}
       void Process(const btDbvtNode* leaf) override {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         auto* e = static_cast<PhysicsEntry*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        if (e) each(e);
+        if (!e || e->rayStamp == stamp || !e->inWorld) return;
+        e->rayStamp = stamp;
+        walk.process(proxy);
       }
-      decltype(meet)& each;
-    } resting(meet);
+      RayWalk& walk;
+      std::uint32_t stamp;
+    } resting(walk, stamp);
     const btDbvt& rest = im.broadphase.m_sets[1];
     rest.rayTestInternal(rest.m_root, from, to, walk.m_rayDirectionInverse, walk.m_signs, walk.m_lambda_max,
                          btVector3(0, 0, 0), btVector3(0, 0, 0), im.rayStack, resting);
