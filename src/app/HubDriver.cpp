@@ -91,9 +91,9 @@ void HubDriver::OnPhysicsStep() {
     const float offset = platform::OffsetFromPath(points, transform, target_);
     traffic_.Plan(transform, body ? body->Velocity() : platform::Vector3{}, view_.Around(controller->Object()), offset,
                   roadHalfWidth, around);
-    command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), around, target_);
+    command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), around, target_, &waypoints->Bends());
   } else {
-    command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), driving, target_);
+    command = SteerAlongPath(points, transform, speed, controller->MaxSteerAngle(), driving, target_, &waypoints->Bends());
   }
   if (crash && speed >= crashSpeed && command.bend < 10) {
     turning_ = true;

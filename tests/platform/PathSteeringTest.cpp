@@ -197,5 +197,49 @@ TEST(PathSteeringTest, WhereTheCarStandsIsWhatTheWholeStepWouldFind) {
   EXPECT_EQ(target, 3) << "a path of one point moves nothing on";
 }
 
+// A step with the path's bends measured beforehand must be the step that measures them itself,
+// to the bit, for any path, car, speed and grip; bends of other points are not used.
+TEST(PathSteeringTest, BendsMeasuredBeforehandSteerExactlyAsBendsMeasuredEachStep) {
+  RandomSource random(23);
+  test::EngineHarness harness;
+  SceneObject* car = harness.Scene().CreateObject("Car");
+  auto same = [](const PathCommand& a, const PathCommand& b) {
+    return std::memcmp(&a.throttle, &b.throttle, sizeof(float)) == 0 && std::memcmp(&a.brake, &b.brake, sizeof(float)) == 0 &&
+           std::memcmp(&a.steering, &b.steering, sizeof(float)) == 0 && a.steerPoint == b.steerPoint;
+  };
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    // A rough circuit: points round a circle, pushed about, so that several bends are in reach.
+    std::vector<Vector3> path;
+    const int n = random.Range(2, 60);
+    const float radius = random.Range(15.0f, 150.0f);
+    for (int i = 0; i < n; ++i) {
+      const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+      path.push_back({radius * std::cos(angle) + random.Range(-6.0f, 6.0f), random.Range(-3.0f, 3.0f),
+                      radius * std::sin(angle) + random.Range(-6.0f, 6.0f)});
+    }
+    if (trial % 10 == 0) path[1] = path[0];  // a stretch of no length
+    if (trial % 10 == 1) path[1] = (path[0] + path[2 % n]) * 0.5f;  // no turn at all
+    car->GetTransform().SetPosition(path[random.Range(0, n)] + Vector3{random.Range(-8.0f, 8.0f), 0, random.Range(-8.0f, 8.0f)});
+    car->GetTransform().SetEulerAngles({0, random.Range(-180.0f, 180.0f), 0});
+    PathDriving driving;
+    driving.cornerGrip = random.Range(0.5f, 30.0f);
+    driving.braking = random.Range(0.0f, 12.0f);
+    const float speed = random.Range(-20.0f, 200.0f);
+    const PathBends bends = MeasureBends(path);
+    int measuredEachStep = random.Range(-1, n), measuredBefore = measuredEachStep;
+    const PathCommand plain = SteerAlongPath(path, car->GetTransform(), speed, 32, driving, measuredEachStep);
+    const PathCommand kept = SteerAlongPath(path, car->GetTransform(), speed, 32, driving, measuredBefore, &bends);
+    EXPECT_TRUE(same(plain, kept)) << plain.throttle << " " << plain.brake << " vs " << kept.throttle << " " << kept.brake;
+    EXPECT_EQ(measuredBefore, measuredEachStep);
+    std::vector<Vector3> longer = path;
+    longer.push_back(path[0] + Vector3{1, 0, 1});
+    int mismatched = -1, fresh = -1;
+    EXPECT_TRUE(same(SteerAlongPath(longer, car->GetTransform(), speed, 32, driving, mismatched, &bends),
+                     SteerAlongPath(longer, car->GetTransform(), speed, 32, driving, fresh)))
+        << "bends of other points are left alone";
+  }
+}
+
 }  // namespace
 }  // namespace ragdash::platform

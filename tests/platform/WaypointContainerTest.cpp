@@ -52,6 +52,9 @@ TEST(WaypointContainerTest, KeptPositionsFollowWaypointsThatMoveJoinOrLeave) {
     EXPECT_EQ(kept.size(), step.count);
     EXPECT_EQ(kept, expected());
     EXPECT_EQ(container->Points(), expected()) << "read again with nothing changed";
+    const PathBends bends = MeasureBends(expected());
+    EXPECT_EQ(container->Bends().radius, bends.radius);
+    EXPECT_EQ(container->Bends().stretch, bends.stretch);
   }
 }
 

@@ -42,7 +42,8 @@ void AiDriver::OnPhysicsStep() {
   const float offset = OffsetFromPath(points, GetTransform(), target_);
   traffic_.Plan(GetTransform(), body ? body->Velocity() : Vector3{}, view_.Around(Object()), offset, roadHalfWidth_,
                 driving);
-  PathCommand command = SteerAlongPath(points, GetTransform(), speed, car->MaxSteerAngle(), driving, target_);
+  PathCommand command =
+      SteerAlongPath(points, GetTransform(), speed, car->MaxSteerAngle(), driving, target_, &container->Bends());
   steerPoint_ = command.steerPoint;
   if (stuck_.Reversing(command.throttle, speed, Time().FixedDeltaTime())) {
     car->SetThrottle(0);

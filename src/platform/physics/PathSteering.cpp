@@ -74,17 +74,21 @@ float RadiusAt(const std::vector<Vector3>& points, int i) {
 
 // The fastest speed (m/s) the car may go now so that, braking at `braking`, it takes each bend
 // within `horizon` metres ahead at the speed its radius allows under `grip`.
-float BendSpeed(const std::vector<Vector3>& points, Vector3 from, int target, float grip, float braking, float horizon) {
+float StretchAt(const std::vector<Vector3>& points, int i) {
+  return Vector3::Distance(Flat(points[i]), Flat(points[(i + 1) % static_cast<int>(points.size())]));
+}
+
+float BendSpeed(const std::vector<Vector3>& points, const PathBends* bends, Vector3 from, int target, float grip,
+                float braking, float horizon) {
   int n = static_cast<int>(points.size());
   float best = 1e9f;
   float travelled = Vector3::Distance(Flat(from), Flat(points[target]));
   int index = target;
   for (int guard = 0; guard < n && travelled < horizon; ++guard) {
-    float corner = std::sqrt(grip * RadiusAt(points, index));
+    float corner = std::sqrt(grip * (bends ? bends->radius[index] : RadiusAt(points, index)));
     best = std::min(best, std::sqrt(corner * corner + 2 * braking * travelled));
-    int next = (index + 1) % n;
-    travelled += Vector3::Distance(Flat(points[index]), Flat(points[next]));
-    index = next;
+    travelled += bends ? bends->stretch[index] : StretchAt(points, index);
+    index = (index + 1) % n;
   }
   return best;
 }
@@ -116,13 +120,26 @@ Placement PlaceOnPath(const std::vector<Vector3>& points, const Transform& car, 
 
 }  // namespace
 
+PathBends MeasureBends(const std::vector<Vector3>& points) {
+  PathBends bends;
+  const int n = static_cast<int>(points.size());
+  if (n < 2) return bends;
+  bends.radius.reserve(n);
+  bends.stretch.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    bends.radius.push_back(RadiusAt(points, i));
+    bends.stretch.push_back(StretchAt(points, i));
+  }
+  return bends;
+}
+
 float OffsetFromPath(const std::vector<Vector3>& points, const Transform& car, int& target) {
   if (points.size() < 2) return 0;
   return PlaceOnPath(points, car, car.Position(), target).offset;
 }
 
 PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& car, float speedKmh,
-                           float maxSteerAngle, const PathDriving& driving, int& target) {
+                           float maxSteerAngle, const PathDriving& driving, int& target, const PathBends* bends) {
   PathCommand command;
   int n = static_cast<int>(points.size());
   if (n < 2) {  // nowhere to go: stand still
@@ -156,7 +173,9 @@ PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& 
   if (driving.cornerGrip > 0) {
     float braking = std::max(driving.braking, 0.5f);
     float horizon = metresPerSecond * metresPerSecond / (2 * braking) + 30;
-    cornerSpeed = std::max(BendSpeed(points, position, target, driving.cornerGrip, braking, horizon) * 3.6f, kMinCornerSpeed);
+    if (bends && bends->radius.size() != points.size()) bends = nullptr;  // not of these points
+    cornerSpeed = std::max(BendSpeed(points, bends, position, target, driving.cornerGrip, braking, horizon) * 3.6f,
+                           kMinCornerSpeed);
   } else {
     cornerSpeed =
         std::max(driving.maxSpeed * (1 - driving.cornerSlowdown * std::clamp(bend / 90, 0.0f, 1.0f)), kMinCornerSpeed);

@@ -33,12 +33,23 @@ struct PathCommand {
   float offsetFromPath = 0;  // metres the car is right (+) or left (-) of the path line
 };
 
+// For each point of a closed path, what the speeds for the bends ahead come from: the radius of
+// the path there (from the turn between the stretches either side; 1e6 where it runs straight)
+// and the flat length of the stretch on to the next point. A path that does not change keeps
+// them, so that a driver does not work them out again at every step.
+struct PathBends {
+  std::vector<float> radius;
+  std::vector<float> stretch;
+};
+PathBends MeasureBends(const std::vector<Vector3>& points);
+
 // One step along `points` (a closed path of at least two points) for a car placed at `car`,
 // going `speedKmh`, whose wheels turn at most `maxSteerAngle` degrees. `target` is the index of
 // the waypoint headed for (-1: the nearest stretch that runs the way the car faces); it moves on
-// as waypoints are passed.
+// as waypoints are passed. `bends`, when given, are MeasureBends of these points.
 PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& car, float speedKmh,
-                           float maxSteerAngle, const PathDriving& driving, int& target);
+                           float maxSteerAngle, const PathDriving& driving, int& target,
+                           const PathBends* bends = nullptr);
 // Only where the car stands against the path: `target` moved on as SteerAlongPath moves it, and
 // the `offsetFromPath` it would give (0 for a path of fewer than two points).
 float OffsetFromPath(const std::vector<Vector3>& points, const Transform& car, int& target);

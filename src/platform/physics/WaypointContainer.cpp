@@ -23,6 +23,7 @@ const std::vector<Vector3>& WaypointContainer::Points() const {
   if (!same || live != seen_.size()) {
     points_.clear();
     seen_.clear();
+    bendsMeasured_ = false;
     for (std::size_t i = 0; i < path.ChildCount(); ++i) {
       const SceneObject* child = path.Child(i);
       if (child->IsDestroyed()) continue;
@@ -36,6 +37,15 @@ const std::vector<Vector3>& WaypointContainer::Points() const {
   placementsAtLook_ = placements;
   objectsAtLook_ = objects;
   return points_;
+}
+
+const PathBends& WaypointContainer::Bends() const {
+  Points();
+  if (!bendsMeasured_) {
+    bends_ = MeasureBends(points_);
+    bendsMeasured_ = true;
+  }
+  return bends_;
 }
 
 }  // namespace ragdash::platform

@@ -6,6 +6,7 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
+#include "platform/physics/PathSteering.h"
 
 namespace ragdash::platform {
 
@@ -16,6 +17,8 @@ namespace ragdash::platform {
 class WaypointContainer : public Behaviour {
  public:
   const std::vector<Vector3>& Points() const;
+  // MeasureBends of the points as Points() gives them now, kept with them.
+  const PathBends& Bends() const;
 
   static void Describe(TypeBuilder<WaypointContainer>&) {}
 
@@ -26,6 +29,8 @@ class WaypointContainer : public Behaviour {
   };
   mutable std::vector<Vector3> points_;
   mutable std::vector<Seen> seen_;
+  mutable PathBends bends_;
+  mutable bool bendsMeasured_ = false;  // of the points as they are
   // The scene's change counts at the last look; only kept while every waypoint's pose is kept
   // (one under an interface rectangle moves with the screen, which counts nothing).
   mutable bool looked_ = false;
