@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -202,6 +203,92 @@ TEST_F(PhysicsVehicleTest, TheSpeedLimitSwitchBrakesDownToTheMaximumSpeed) {
     ai->SetMaxSpeed(40);
     h.StepSeconds(2);
     EXPECT_EQ(controller->CurrentSpeed() < 44, c.slowedDown) << controller->CurrentSpeed();
+  }
+}
+
+class StepCounter : public Behaviour {
+ public:
+  int steps = 0;
+
+ protected:
+  void OnPhysicsStep() override { ++steps; }
+};
+
+// Between physics steps the wheels stay where the last step put them: a wheel moved or turned by
+// hand, or carried off with the car's object, goes back there at the end of the frame, where
+// placing it from the chassis puts it (to the bit but for the round trip through the car's moved
+// object); the next step moves them all on.
+TEST_F(PhysicsVehicleTest, WheelsArePlacedFromTheChassisEvenBetweenSteps) {
+  for (const bool underCar : {true, false}) {
+    SCOPED_TRACE(underCar ? "wheels under the car's object" : "wheels on their own");
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    h.Engine().SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([] {
+      return VehicleInput{1, 0, 0.5f};  // rolling and turning: the wheels spin and steer
+    }));
+    track.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), {0, 0, 0});
+    std::vector<Ref<SceneObject>> wheels;
+    for (const char* name : {"FL", "FR", "RL", "RR"}) wheels.emplace_back(h.CreateObject(name, underCar ? car : nullptr));
+    car->GetBehaviour<VehicleController>()->SetWheelObjects(wheels);
+    auto* counter = h.CreateObject("Counter")->AddBehaviour<StepCounter>();
+    h.StepSeconds(1.5);
+    auto poses = [&] {
+      std::vector<float> all;
+      for (const auto& wheel : wheels) {
+        const Vector3 p = wheel->GetTransform().Position();
+        const Quaternion q = wheel->GetTransform().Rotation();
+        all.insert(all.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+      }
+      return all;
+    };
+    struct Case {
+      const char* what;
+      std::function<void()> change;
+      float slack;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"a wheel moved by hand", [&] { wheels[0]->GetTransform().SetPosition({50, 50, 50}); }, 0},
+        {"a wheel turned by hand", [&] { wheels[3]->GetTransform().SetEulerAngles({0, 0, 90}); }, 0},
+        {"the car's object moved by hand, ahead of its body",
+         [&] { car->GetTransform().SetPosition(car->GetTransform().Position() + Vector3{0, 0, 10}); }, 1e-4f},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      // Short frames up to one that takes a step, so that the next short one takes none.
+      for (int steps = counter->steps; counter->steps == steps;) h.StepWithDelta(0.001);
+      const std::vector<float> placed = poses();
+      const int steps = counter->steps;
+      c.change();
+      h.StepWithDelta(0.001);
+      ASSERT_EQ(counter->steps, steps) << "a frame without a physics step";
+      const std::vector<float> now = poses();
+      if (c.slack == 0) {
+        EXPECT_EQ(now, placed);
+      }
+      for (std::size_t i = 0; i < now.size(); ++i) EXPECT_NEAR(now[i], placed[i], c.slack) << i;
+      h.StepWithDelta(0.02);
+      EXPECT_NE(poses(), placed) << "a step moves them on";
+    }
+  }
+}
+
+// A car dropped from high up, whose wheels neither turn, spin nor hang differently as it falls,
+// still carries them down with it, step by step.
+TEST_F(PhysicsVehicleTest, WheelsFallWithTheCarThatDoesNotTurnThem) {
+  input = {};
+  SceneObject* car = test::BuildTestCar(harness.Scene(), {0, 30, 0});
+  std::vector<Ref<SceneObject>> wheels;
+  for (const char* name : {"FL", "FR", "RL", "RR"}) wheels.emplace_back(harness.CreateObject(name));
+  car->GetBehaviour<VehicleController>()->SetWheelObjects(wheels);
+  harness.StepSeconds(0.1);
+  for (int frame = 0; frame < 20; ++frame) {
+    const float carWas = car->GetTransform().Position().y, wheelWas = wheels[0]->GetTransform().Position().y;
+    harness.StepWithDelta(0.02);
+    const float carFell = carWas - car->GetTransform().Position().y;
+    ASSERT_GT(carFell, 0.0f) << frame;
+    EXPECT_NEAR(wheelWas - wheels[0]->GetTransform().Position().y, carFell, 1e-3f) << frame;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/time/Engine.h"
 #include "platform/physics/AiDriver.h"
@@ -22,6 +23,14 @@ constexpr float kCoastForce = 250;       // newtons of rolling resistance with n
 constexpr float kReverseShare = 0.5f;    // reverse drives with half the torque
 constexpr float kMaxReverseKmh = 30;
 constexpr float kDegrees = 3.14159265f / 180.0f;
+
+// The same value to the bit (so that a wheel placed from it would land exactly where it did).
+bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const btVector3& a, const btVector3& b) { return Same(a.x(), b.x()) && Same(a.y(), b.y()) && Same(a.z(), b.z()); }
+bool Same(const btTransform& a, const btTransform& b) {
+  return Same(a.getOrigin(), b.getOrigin()) && Same(a.getBasis()[0], b.getBasis()[0]) &&
+         Same(a.getBasis()[1], b.getBasis()[1]) && Same(a.getBasis()[2], b.getBasis()[2]);
+}
 
 // Wheel rays see what the chassis collides with, never the chassis itself or triggers.
 class WheelRaycaster : public btVehicleRaycaster {
@@ -53,6 +62,16 @@ struct VehicleController::Backend {
   btRigidBody* chassis = nullptr;
   std::unique_ptr<WheelRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
+  // What each wheel's visual was last placed from, and the pose that gave it; a wheel whose
+  // chassis, steering, spin, suspension and own pose are all as they were stays where it is.
+  struct Placed {
+    const SceneObject* wheel = nullptr;
+    std::uint64_t revision = 0;
+    float steering = 0, rotation = 0, suspension = 0;
+  };
+  Placed placed[4];
+  btTransform placedChassis;
+  bool chassisPlaced = false;
 };
 
 VehicleController::VehicleController() = default;
@@ -114,6 +133,7 @@ void VehicleController::BeforeStep(float step) {
     b.vehicle.reset();
     b.raycaster.reset();
     b.chassis = chassis;
+    b.chassisPlaced = false;
     if (chassis) {
       b.raycaster = std::make_unique<WheelRaycaster>(*b.world, *body);
       btRaycastVehicle::btVehicleTuning tuning;
@@ -204,16 +224,37 @@ void VehicleController::BeforeStep(float step) {
 
 void VehicleController::OnLateFrame() {
   if (!backend_ || !backend_->vehicle) return;
-  int count = std::min<int>(static_cast<int>(wheelObjects_.size()), backend_->vehicle->getNumWheels());
+  Backend& b = *backend_;
+  btRaycastVehicle& vehicle = *b.vehicle;
+  int count = std::min<int>(static_cast<int>(wheelObjects_.size()), vehicle.getNumWheels());
+  // Between physics steps (one frame in six at 60 a second) nothing a wheel hangs on has moved.
+  // A chassis with a motion state is placed from that, which is not compared: always placed then.
+  const btTransform& chassis = b.chassis->getCenterOfMassTransform();
+  const bool chassisStill = b.chassisPlaced && !b.chassis->getMotionState() && Same(chassis, b.placedChassis);
   for (int i = 0; i < count; ++i) {
     SceneObject* wheel = wheelObjects_[i].Get();
     if (!wheel) continue;
-    backend_->vehicle->updateWheelTransform(i, true);
-    const btTransform& t = backend_->vehicle->getWheelTransformWS(i);
+    btWheelInfo& info = vehicle.getWheelInfo(i);
+    Backend::Placed* placed = i < 4 ? &b.placed[i] : nullptr;
+    if (placed && chassisStill && placed->wheel == wheel && Same(placed->steering, info.m_steering) &&
+        Same(placed->rotation, info.m_rotation) && Same(placed->suspension, info.m_raycastInfo.m_suspensionLength) &&
+        placed->revision == wheel->GetTransform().PoseRevision()) {
+      // Placing it again would put it where it is; what placing does to the wheel's ray besides
+      // (it reads as out of contact until the next step casts it) still holds.
+      info.m_raycastInfo.m_isInContact = false;
+      continue;
+    }
+    vehicle.updateWheelTransform(i, true);
+    const btTransform& t = vehicle.getWheelTransformWS(i);
     btQuaternion q = t.getRotation();
     wheel->GetTransform().SetPosition(FromBt(t.getOrigin()));
     wheel->GetTransform().SetRotation(Quaternion(q.x(), q.y(), q.z(), q.w()));
+    if (placed)
+      *placed = {wheel, wheel->GetTransform().PoseRevision(), info.m_steering, info.m_rotation,
+                 info.m_raycastInfo.m_suspensionLength};
   }
+  b.placedChassis = chassis;
+  b.chassisPlaced = true;
 }
 
 }  // namespace ragdash::platform

@@ -69,6 +69,10 @@ class VehicleController : public Behaviour {
   const std::vector<int>& GroundLayers() const { return groundLayers_; }
   void SetGroundLayers(std::vector<int> layers) { groundLayers_ = std::move(layers); }
 
+  // Wheel bodies placed each frame where the wheels are: front left, front right, rear left, rear
+  // right (scene files: "wheelObjects").
+  void SetWheelObjects(std::vector<Ref<SceneObject>> wheels) { wheelObjects_ = std::move(wheels); }
+
   // Wheels touching the ground as of the last step.
   int WheelsOnGround() const { return wheelsOnGround_; }
   float WheelRadius() const { return wheelRadius_; }
