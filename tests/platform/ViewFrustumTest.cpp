@@ -209,6 +209,10 @@ TEST(ViewFrustumTest, KeptClustersSeeEveryBoxAsItsCornersSayWhileTheSceneChanges
     groups.push_back(group);
   }
   for (int i = 0; i < 300; ++i) addPiece(groups[pick(groups.size())], 150);
+  // A corner of the yard about as far off as the far plane.
+  SceneObject* far = harness.CreateObject("Far", yard);
+  far->GetTransform().SetLocalPosition({1000, 0, 0});
+  for (int i = 0; i < 40; ++i) addPiece(far, 40);
   std::vector<SceneObject*> carts, axles;
   for (int c = 0; c < 3; ++c) {
     SceneObject* cart = harness.CreateObject("Cart");
@@ -236,6 +240,8 @@ TEST(ViewFrustumTest, KeptClustersSeeEveryBoxAsItsCornersSayWhileTheSceneChanges
       cart->GetTransform().SetPosition(cart->GetTransform().Position() + Vector3{uniform(-4, 4), 0, uniform(-4, 4)});
       cart->GetTransform().SetRotation(Quaternion::Euler({0, uniform(0, 360), 0}));
     }
+    // One cart rides on the eye, its boxes across the near plane.
+    carts[0]->GetTransform().SetPosition(eye->GetTransform().Position() + Vector3{uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)});
     axles[pick(axles.size())]->GetTransform().SetLocalRotation(turn());
     // Several of one kind at once, so that a kind the pass missed would show.
     auto some = [&](int n, auto change) {

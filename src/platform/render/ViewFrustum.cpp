@@ -40,19 +40,23 @@ void ViewFrustum::Prepare() {
   planes_[5] = plane(-rowY - rowZ * tanY, 0);
 }
 
-ViewFrustum::Sphere ViewFrustum::Classify(Vector3 sphereCenter, float sphereRadius) const {
+ViewFrustum::Sphere ViewFrustum::Classify(Vector3 sphereCenter, float sphereRadius, unsigned planes,
+                                          unsigned* near) const {
   const Vector3 d = sphereCenter - position;
   // NaN anywhere fails every comparison and leaves the answer to the corners. The distance is
   // over-estimated by its axes' sum, which needs no square root.
   const float slack = 1e-4f * (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z) + sphereRadius) + 1e-4f;
-  bool inside = true;
-  for (const Plane& p : planes_) {
+  unsigned across = 0;
+  for (unsigned i = 0; i < 6; ++i) {
+    if (!(planes & (1u << i))) continue;
+    const Plane& p = planes_[i];
     const float outside = Vector3::Dot(p.gradient, d) + p.offset;
     const float reach = p.length * (sphereRadius + slack);
     if (outside - reach > 0) return Sphere::Outside;
-    if (!(outside + reach < 0)) inside = false;
+    if (!(outside + reach < 0)) across |= 1u << i;
   }
-  return inside ? Sphere::Inside : Sphere::NearAPlane;
+  if (near) *near = across;
+  return across == 0 ? Sphere::Inside : Sphere::NearAPlane;
 }
 
 bool ViewFrustum::MayContain(const Vector3 (&corners)[8], Vector3 sphereCenter, float sphereRadius) const {

@@ -33,7 +33,12 @@ struct ViewFrustum {
   // inside, out of it when the sphere is wholly outside one plane, and only a box near a plane
   // needs its corners tested. The slack is far beyond rounding, so the answer is the corners'.
   enum class Sphere { Inside, Outside, NearAPlane };
-  Sphere Classify(Vector3 sphereCenter, float sphereRadius) const;
+  Sphere Classify(Vector3 sphereCenter, float sphereRadius) const { return Classify(sphereCenter, sphereRadius, kAllPlanes); }
+  // The same over some of the planes (bit i for plane i), with the planes the sphere is near
+  // in `near`: a sphere inside a larger one that lies wholly inside the other planes needs
+  // testing only against these, and still comes to the corners' answer.
+  static constexpr unsigned kAllPlanes = 0x3f;
+  Sphere Classify(Vector3 sphereCenter, float sphereRadius, unsigned planes, unsigned* near = nullptr) const;
   // The corners' answer, found from the sphere where it can be.
   bool MayContain(const Vector3 (&corners)[8], Vector3 sphereCenter, float sphereRadius) const;
 

@@ -135,17 +135,19 @@ void VisibilitySystem::TakeSpheres(Top& top) {
 
 void VisibilitySystem::Test(const ViewFrustum& view) {
   for (const Cluster& cluster : clusters_) {
-    switch (view.Classify(cluster.sphere.center, cluster.sphere.radius)) {
+    unsigned near = 0;
+    switch (view.Classify(cluster.sphere.center, cluster.sphere.radius, ViewFrustum::kAllPlanes, &near)) {
       case ViewFrustum::Sphere::Inside:
         std::fill(visible_.begin() + cluster.begin, visible_.begin() + cluster.end, 1);
         continue;
       case ViewFrustum::Sphere::Outside: continue;
       case ViewFrustum::Sphere::NearAPlane: break;
     }
-    // A box's corners are turned only when its sphere alone cannot tell.
+    // A box's corners are turned only when its sphere alone cannot tell; it lies wholly inside
+    // the planes its cluster does.
     for (std::uint32_t k = cluster.begin; k < cluster.end; ++k) {
       if (visible_[k]) continue;
-      switch (view.Classify(spheres_[k].center, spheres_[k].radius)) {
+      switch (view.Classify(spheres_[k].center, spheres_[k].radius, near)) {
         case ViewFrustum::Sphere::Inside: visible_[k] = 1; break;
         case ViewFrustum::Sphere::Outside: break;
         case ViewFrustum::Sphere::NearAPlane: visible_[k] = view.MayContain(boxes_[k].bounds->WorldCorners()); break;
