@@ -76,11 +76,14 @@ void Ragdoll::MatchCarMotion() {
   const platform::Vector3 spin = car->AngularVelocity();
   // Parts that kept the motion they had when switched off, or lay still on the grass, would
   // pull on the seat joint with the whole difference at once and break it.
-  for (platform::RigidBody* part : Object().GetBehavioursInChildren<platform::RigidBody>(true)) {
+  parts_.clear();
+  Object().CollectBehavioursInChildren(parts_, true);
+  for (platform::RigidBody* part : parts_) {
     const platform::Vector3 at = part->GetTransform().Position() - centre;
     part->SetVelocity(velocity + platform::Vector3::Cross(spin, at));
     part->SetAngularVelocity(spin);
   }
+  parts_.clear();
 }
 
 }  // namespace ragdash

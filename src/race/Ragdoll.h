@@ -56,6 +56,7 @@ class Ragdoll : public platform::Behaviour {
   std::vector<Placement> seated_;  // the root, then each body part, parents before children
   platform::Ref<platform::RigidBody> hipsBody_;
   std::vector<platform::Ref<platform::RigidBody>> limbs_;  // every part's body but the hips'
+  std::vector<platform::RigidBody*> parts_;  // MatchCarMotion's walk, kept between calls
   float hipsMass_ = 0;
   bool folded_ = false;
 };
