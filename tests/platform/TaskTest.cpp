@@ -8,6 +8,7 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/tween/Tweens.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineHarness.h"
 
 namespace ragdash::platform {
@@ -46,6 +47,15 @@ class Worker : public Behaviour {
     co_await WaitUntil(std::move(condition));
     log.push_back("until done");
   }
+  Task Pulse() {
+    for (;;) {
+      co_await WaitSeconds(0.05f);
+      co_await WaitRealSeconds(0.05f);
+      co_await NextFrame();
+      ++pulses;
+    }
+  }
+  int pulses = 0;
   Task Failing() {
     co_await NextFrame();
     throw std::runtime_error("task broke");
@@ -107,6 +117,15 @@ TEST_F(TaskTest, WaitUntilChecksItsConditionFromTheNextFrameAndAnEmptyOneNeverEn
   harness.Step(5);
   EXPECT_TRUE(never.IsRunning());
   EXPECT_FALSE(Has("until done"));
+}
+
+TEST_F(TaskTest, ATaskWaitingOnTheClocksFrameAfterFrameAllocatesNothing) {
+  if (!test::AllocationsCounted()) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+  worker->StartTask(worker->Pulse());
+  harness.Step(10);
+  const auto allocations = test::AllocationsDuring([&] { harness.Step(120); });
+  EXPECT_GT(worker->pulses, 10);
+  EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(TaskTest, TimeScaleZeroHoldsScaledWaitsWhileRealWaitsAndUnscaledTweensGoOn) {

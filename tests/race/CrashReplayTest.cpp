@@ -11,6 +11,7 @@
 #include "race/Globals.h"
 #include "race/RaceOverPanel.h"
 #include "race/Vehicle.h"
+#include "support/AllocationCounter.h"
 #include "support/GameWorld.h"
 #include "support/ScreenLayout.h"
 
@@ -81,6 +82,24 @@ TEST_F(CrashReplayTest, ThePosesPlayedBackAreThePosesRecorded) {
   replay->StopPlayback();
   ExpectSame(PosesNow(), live, "after the playback, the race as it was");
   EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
+}
+
+TEST_F(CrashReplayTest, RecordingARunningRaceAllocatesNothingOnceTheRingIsUp) {
+  if (!test::AllocationsCounted()) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+  world.harness.Step(120);
+  // Recorded here rather than by its own hook, so that only the recording is counted; two
+  // seconds of frames take in its checks of the cars' parts too.
+  replay->SetEnabled(false);
+  replay->RecordSample();
+  const std::size_t tracked = replay->Tracked().size();
+  std::uint64_t allocations = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    world.harness.Step();
+    allocations += test::AllocationsDuring([&] { replay->RecordSample(); });
+  }
+  EXPECT_GT(tracked, 8u);
+  EXPECT_EQ(replay->Tracked().size(), tracked);
+  EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCirclingTheDriverThenComesBack) {

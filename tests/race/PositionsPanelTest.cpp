@@ -14,6 +14,7 @@
 #include "race/PositionSystem.h"
 #include "race/PositionsPanel.h"
 #include "race/RegisterRaceTypes.h"
+#include "support/AllocationCounter.h"
 #include "support/CodeTemplate.h"
 #include "support/EngineHarness.h"
 
@@ -139,6 +140,26 @@ TEST_F(PositionsPanelTest, EveryReportRedrawsTheLiveList) {
   system->RegisterDriverPosition("A", 0, 30.0f, 5);
   system->RegisterDriverPosition("B", 0, 12.0f, 5);
   EXPECT_EQ(RowTexts(), (std::vector<std::string>{"1. B", "2. A", "3. C"}));
+}
+
+TEST_F(PositionsPanelTest, ReportsOfARunningRaceAllocateNothingOnceTheListIsUp) {
+  if (!test::AllocationsCounted()) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+  const char* names[] = {"Ann", "Bea", "Cid", "Dot", "Eve", "Fay", "Gus", "Hal"};
+  for (const char* name : names) system->RegisterCar(name);
+  // Reports as a race makes them: every car in turn, overtakes now and then.
+  auto reports = [&](int rounds) {
+    for (int round = 0; round < rounds; ++round)
+      for (int k = 0; k < 8; ++k)
+        system->RegisterDriverPosition(names[k], 0, static_cast<float>((k * 7 + round * 3) % 11), round / 2 + k % 3);
+  };
+  reports(1);
+  EXPECT_EQ(test::AllocationsDuring([&] { reports(20); }), 0u);
+  // Still the list a plain sort of the table gives.
+  std::vector<std::string> expected;
+  int place = 1;
+  for (const Standing& standing : OrderStandings(system->Scores()))
+    expected.push_back(std::to_string(place++) + ". " + standing.first);
+  EXPECT_EQ(RowTexts(), expected);
 }
 
 TEST_F(PositionsPanelTest, OnlyARowShowingExactlyThePlayerNameIsGreen) {
