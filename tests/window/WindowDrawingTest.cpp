@@ -150,6 +150,65 @@ TEST_F(WindowDrawingTest, ABoxAndALabelShowOverTheSky) {
   EXPECT_FALSE(Near(At(shot, 20, kHeight - 20), kSky, 20));
 }
 
+// Changes a label on its second frame, as the race screen's texts change while it is drawn.
+class LabelChange : public Behaviour {
+ public:
+  std::function<void(TextLabel&, RectTransform&)> change;
+  TextLabel* label = nullptr;
+
+ protected:
+  void OnFrame() override {
+    if (++frames_ == 2) change(*label, *label->Object().GetRectTransform());
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+// A label's text laid out once is drawn again from that layout while it stays the same: a new
+// text, size or width must show as a label that had it from the start shows it.
+TEST_F(WindowDrawingTest, ALabelThatChangesWhileShownLooksAsOneThatHadItsNewTextFromTheStart) {
+  struct Case {
+    const char* name;
+    const char* text;
+    float size;
+    Vector2 box;
+  };
+  const Case start{"start", "HELLO THERE", 56, {400, 160}};
+  const Case cases[] = {
+      {"new text", "WORLD", 56, {400, 160}},
+      {"new size", "HELLO THERE", 40, {400, 160}},
+      {"narrower: the words break", "HELLO THERE", 56, {250, 160}},
+  };
+  auto scene = [&](const Case& shown, const Case* later) {
+    harness.LoadScene([&, shown, later](Scene& built) {
+      AddCamera(built);
+      SceneObject* title = AddElement(built, "Title", {0.5f, 1}, {0.5f, 1}, {0, -20}, shown.box);
+      auto* label = title->AddBehaviour<TextLabel>();
+      label->SetText(shown.text);
+      label->SetFontSize(shown.size);
+      if (!later) return;
+      auto* change = title->AddBehaviour<LabelChange>();
+      change->label = label;
+      change->change = [to = *later](TextLabel& l, RectTransform& rect) {
+        l.SetText(to.text);
+        l.SetFontSize(to.size);
+        rect.SetSizeDelta(to.box);
+      };
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene(c, nullptr);
+    const Screenshot fresh = Capture(4);
+    scene(start, &c);
+    const Screenshot changed = Capture(4);
+    ASSERT_EQ(changed.rgba.size(), fresh.rgba.size());
+    EXPECT_TRUE(changed.rgba == fresh.rgba);
+    EXPECT_TRUE(HasWhiteIn(changed, kWidth / 2 - 200, 20, kWidth / 2 + 200, 180));
+  }
+}
+
 // The browser's context is OpenGL ES 3.0: the same shader sources compile there and draw the
 // same picture (the box, its toon tones, the ground, the interface's text).
 TEST_F(WindowDrawingTest, AnOpenGlEsContextDrawsTheSamePicture) {

@@ -20,7 +20,9 @@
 #include <map>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/time/Engine.h"
@@ -514,6 +516,17 @@ struct GlRenderer::Impl {
   std::vector<SceneObject*> interfaceObjects;
   GLuint uiVao = 0, uiVbo = 0;
   std::unique_ptr<FontAtlas> font;
+  // Each label's text as last laid out: most keep theirs frame after frame, and a layout is some
+  // lists of its own. A label's address may come back on another one: the text, size and width
+  // decide, so a stale entry is never taken for a wrong text.
+  struct LabelLayout {
+    std::string text;
+    float pixelSize = 0, maxWidth = 0;
+    FontAtlas::TextLayout layout;
+    std::uint64_t drawnInPass = 0;
+  };
+  std::unordered_map<const TextLabel*, LabelLayout> labelLayouts;
+  std::uint64_t interfacePasses = 0;
   GLuint fontTexture = 0;
   struct CachedTexture {
     GLuint id = 0;
@@ -973,7 +986,16 @@ void GlRenderer::Impl::DrawLabel(SceneObject& object, const TextLabel& label) {
   if (!font || label.Text().empty() || label.FontSize() <= 0) return;
   const RectTransform& rect = *object.GetRectTransform();
   Vector2 size = rect.Size();
-  FontAtlas::TextLayout layout = font->Layout(label.Text(), label.FontSize(), size.x);
+  LabelLayout& cached = labelLayouts[&label];
+  if (cached.drawnInPass == 0 || cached.text != label.Text() || cached.pixelSize != label.FontSize() ||
+      cached.maxWidth != size.x) {
+    cached.text = label.Text();
+    cached.pixelSize = label.FontSize();
+    cached.maxWidth = size.x;
+    cached.layout = font->Layout(cached.text, cached.pixelSize, cached.maxWidth);
+  }
+  cached.drawnInPass = interfacePasses;
+  const FontAtlas::TextLayout& layout = cached.layout;
   // The block is centred in the rectangle.
   Vector2 centre = Vector2::Scale(size, Vector2{0.5f, 0.5f} - rect.Pivot());
   float left = centre.x - layout.size.x / 2, top = centre.y + layout.size.y / 2;
@@ -986,8 +1008,9 @@ void GlRenderer::Impl::DrawLabel(SceneObject& object, const TextLabel& label) {
 void GlRenderer::Impl::DrawInterface(Engine& engine) {
   std::vector<SceneObject*>& objects = interfaceObjects;
   objects.clear();
-  for (SceneObject* root : engine.ActiveScene().Roots()) CollectDepthFirst(*root, objects);
-  for (SceneObject* root : engine.PersistentScene().Roots()) CollectDepthFirst(*root, objects);
+  ++interfacePasses;
+  engine.ActiveScene().ForEachRoot([&](SceneObject& root) { CollectDepthFirst(root, objects); });
+  engine.PersistentScene().ForEachRoot([&](SceneObject& root) { CollectDepthFirst(root, objects); });
 
   BeginInterface();
   for (SceneObject* object : objects) {
@@ -1002,6 +1025,10 @@ void GlRenderer::Impl::DrawInterface(Engine& engine) {
     });
   }
   EndInterface();
+
+  // Layouts of labels not drawn for a while (gone, or hidden) are let go.
+  if (interfacePasses % 120 == 0)
+    std::erase_if(labelLayouts, [this](const auto& entry) { return entry.second.drawnInPass + 120 < interfacePasses; });
 
   // Textures whose pictures are gone are freed.
   for (auto it = textures.begin(); it != textures.end();) {

@@ -25,6 +25,12 @@ class Scene {
   // A new object at the top level, or under `parent`.
   SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
   std::vector<SceneObject*> Roots() const;
+  // Calls `visit` with each root Roots() would list, without making the list (for every frame).
+  template <typename F>
+  void ForEachRoot(F&& visit) const {
+    for (const auto& root : roots_)
+      if (!root->IsDestroyed()) visit(*root);
+  }
   // A root by name, or a path of names separated by '/'.
   SceneObject* Find(std::string_view path) const;
 
