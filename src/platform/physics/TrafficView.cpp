@@ -8,7 +8,11 @@ namespace ragdash::platform {
 
 const std::vector<TrafficCar>& TrafficView::Around(const SceneObject& self) {
   around_.clear();
-  for (const VehicleController* other : VehicleController::AllEnabled(self.GetEngine())) {
+  if (engine_ != &self.GetEngine()) {
+    engine_ = &self.GetEngine();
+    cars_ = &VehicleController::AllEnabled(self.GetEngine());
+  }
+  for (const VehicleController* other : *cars_) {
     if (&other->Object() == &self) continue;
     const RigidBody* body = other->Body();
     around_.push_back({other->GetTransform().Position(), body ? body->Velocity() : Vector3{}});

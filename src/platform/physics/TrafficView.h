@@ -6,6 +6,7 @@
 
 namespace ragdash::platform {
 
+class Engine;
 class SceneObject;
 class VehicleController;
 
@@ -17,6 +18,9 @@ class TrafficView {
 
  private:
   std::vector<TrafficCar> around_;
+  // The engine's list of enabled cars, found once: it lives as long as the engine.
+  const Engine* engine_ = nullptr;
+  const std::vector<VehicleController*>* cars_ = nullptr;
 };
 
 }  // namespace ragdash::platform
