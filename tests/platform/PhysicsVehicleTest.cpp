@@ -292,6 +292,28 @@ TEST_F(PhysicsVehicleTest, WheelsFallWithTheCarThatDoesNotTurnThem) {
   }
 }
 
+// Placing the wheels' pictures at the end of a frame leaves what their rays found to the next
+// step: a car with wheel objects (as every race car has) stands on its four wheels, so its
+// steering assist and its tyre sounds act, at the game's frame rate and at one step a frame.
+TEST_F(PhysicsVehicleTest, TheWheelsPicturesLeaveTheCarOnTheGround) {
+  for (const float frame : {1.0f / 60, 0.02f}) {
+    SCOPED_TRACE(frame);
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    h.Engine().SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([] {
+      return VehicleInput{1, 0, 0.3f};
+    }));
+    track.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), {0, 0, 0});
+    std::vector<Ref<SceneObject>> wheels;
+    for (const char* name : {"FL", "FR", "RL", "RR"}) wheels.emplace_back(h.CreateObject(name, car));
+    auto* controller = car->GetBehaviour<VehicleController>();
+    controller->SetWheelObjects(wheels);
+    for (int i = 0; i < 90; ++i) h.StepWithDelta(frame);
+    EXPECT_EQ(controller->WheelsOnGround(), 4);
+  }
+}
+
 TEST_F(PhysicsVehicleTest, AnAiRunRepeatsExactly) {
   auto run = [this] {
     test::EngineHarness h;

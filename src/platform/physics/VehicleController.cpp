@@ -238,13 +238,13 @@ void VehicleController::OnLateFrame() {
     Backend::Placed* placed = i < 4 ? &b.placed[i] : nullptr;
     if (placed && chassisStill && placed->wheel == wheel && Same(placed->steering, info.m_steering) &&
         Same(placed->rotation, info.m_rotation) && Same(placed->suspension, info.m_raycastInfo.m_suspensionLength) &&
-        placed->revision == wheel->GetTransform().PoseRevision()) {
-      // Placing it again would put it where it is; what placing does to the wheel's ray besides
-      // (it reads as out of contact until the next step casts it) still holds.
-      info.m_raycastInfo.m_isInContact = false;
-      continue;
-    }
+        placed->revision == wheel->GetTransform().PoseRevision())
+      continue;  // placing it again would put it where it is
+    // Placing the wheel's picture resets what its ray found, which the next step reads (how many
+    // wheels touch the ground), so that is kept.
+    const btWheelInfo::RaycastInfo found = info.m_raycastInfo;
     vehicle.updateWheelTransform(i, true);
+    info.m_raycastInfo = found;
     const btTransform& t = vehicle.getWheelTransformWS(i);
     btQuaternion q = t.getRotation();
     wheel->GetTransform().SetPosition(FromBt(t.getOrigin()));
