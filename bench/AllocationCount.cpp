@@ -1,5 +1,7 @@
 #include "AllocationCount.h"
 
+#include "support/AllocationCounter.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 #include <execinfo.h>
@@ -17,11 +19,9 @@
 
 namespace {
 
-std::atomic<std::uint64_t> g_allocations{0};
-
 // The call stacks of recorded allocations, in a fixed table so that recording allocates nothing.
 constexpr int kDepth = 40;
-constexpr int kSkip = 2;  // the hook's own frames
+constexpr int kSkip = 2;  // the hook's own frame and operator new's
 constexpr std::size_t kSites = 4096;
 
 struct Site {
@@ -31,7 +31,6 @@ struct Site {
 };
 
 Site g_sites[kSites];
-std::atomic<bool> g_recording{false};
 std::mutex g_sitesLock;
 std::uint64_t g_lostSites = 0;
 thread_local bool t_inHook = false;
@@ -60,20 +59,6 @@ void RecordSite() {
     ++g_lostSites;
   }
   t_inHook = false;
-}
-
-void* Allocate(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (g_recording.load(std::memory_order_relaxed)) RecordSite();
-  return std::malloc(size ? size : 1);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (g_recording.load(std::memory_order_relaxed)) RecordSite();
-  const auto align = static_cast<std::size_t>(alignment);
-  // aligned_alloc wants a size that is a multiple of the alignment.
-  return std::aligned_alloc(align, (size + align - 1) / align * align);
 }
 
 int SitesWanted() {
@@ -137,17 +122,17 @@ std::map<void*, std::string> Symbolize(const std::vector<void*>& addresses) {
 
 namespace ragdash::bench {
 
-std::uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+std::uint64_t AllocationCount() { return test::AllocationCount(); }
 
 void RecordAllocationSites(bool on) {
   static const bool wanted = SitesWanted() > 0;
-  if (wanted) g_recording = on;
+  if (wanted) test::SetAllocationObserver(on ? RecordSite : nullptr);
 }
 
 void ReportAllocationSites(const char* title, double frames) {
   const int wanted = SitesWanted();
   if (wanted <= 0) return;
-  g_recording = false;
+  test::SetAllocationObserver(nullptr);
   std::lock_guard lock(g_sitesLock);
   std::vector<const Site*> sites;
   std::uint64_t total = 0;
@@ -176,20 +161,3 @@ void ReportAllocationSites(const char* title, double frames) {
 }
 
 }  // namespace ragdash::bench
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  if (void* p = AllocateAligned(size, alignment)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return AllocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }

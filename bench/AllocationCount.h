@@ -4,7 +4,7 @@
 
 namespace ragdash::bench {
 
-// Calls to operator new in this process so far (the benchmarks replace it with a counting one), so
+// Calls to operator new in this process so far (the test support library replaces it with a counting one), so
 // that a benchmark can tell how many allocations a stretch of frames made.
 std::uint64_t AllocationCount();
 

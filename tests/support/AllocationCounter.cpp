@@ -17,25 +17,32 @@
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
+std::atomic<void (*)()> g_observer{nullptr};
 }  // namespace
 
 namespace ragdash::test {
 
 bool AllocationsCounted() { return RAGDASH_ALLOCATIONS_COUNTED != 0; }
 std::uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+void SetAllocationObserver(void (*observer)()) { g_observer.store(observer, std::memory_order_relaxed); }
 
 }  // namespace ragdash::test
 
 #if RAGDASH_ALLOCATIONS_COUNTED
 namespace {
 
-void* Allocate(std::size_t size) {
+void Count() {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (auto* observer = g_observer.load(std::memory_order_relaxed)) observer();
+}
+
+void* Allocate(std::size_t size) {
+  Count();
   return std::malloc(size ? size : 1);
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   const auto align = static_cast<std::size_t>(alignment);
   // aligned_alloc wants a size that is a multiple of the alignment.
   return std::aligned_alloc(align, (size + align - 1) / align * align);

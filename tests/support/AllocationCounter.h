@@ -9,6 +9,8 @@ namespace ragdash::test {
 // AddressSanitizer its own operator new stays and nothing is counted.
 bool AllocationsCounted();
 std::uint64_t AllocationCount();
+// Called at each counted operator new, from inside it, so it must not allocate; null for none.
+void SetAllocationObserver(void (*observer)());
 
 // Operator new calls made while `work` runs.
 template <typename F>
