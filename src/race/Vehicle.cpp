@@ -19,9 +19,7 @@ const std::vector<Vehicle*>& Vehicle::AllEnabled(platform::Engine& engine) {
 }
 
 void Vehicle::OnRegistration(bool joined) {
-  auto& registry = GetEngine().Registry<Vehicle>();
-  if (joined) registry.Join(*this);
-  else registry.Leave(*this);
+  GetEngine().Registry<Vehicle>().JoinOrLeave(*this, joined);
 }
 
 void Vehicle::OnFirstFrame() {

@@ -111,9 +111,7 @@ const std::vector<VehicleController*>& VehicleController::AllEnabled(Engine& eng
 }
 
 void VehicleController::OnRegistration(bool joined) {
-  auto& registry = GetEngine().Registry<VehicleController>();
-  if (joined) registry.Join(*this);
-  else registry.Leave(*this);
+  GetEngine().Registry<VehicleController>().JoinOrLeave(*this, joined);
 }
 
 void VehicleController::Release() {

@@ -24,9 +24,7 @@ Camera* Camera::Main() {
 const std::vector<Camera*>& Camera::AllEnabled(Engine& engine) { return engine.Registry<Camera>().Members(); }
 
 void Camera::OnRegistration(bool joined) {
-  auto& registry = GetEngine().Registry<Camera>();
-  if (joined) registry.Join(*this);
-  else registry.Leave(*this);
+  GetEngine().Registry<Camera>().JoinOrLeave(*this, joined);
 }
 
 void Camera::SetRect(ViewportRect rect) {

@@ -29,9 +29,7 @@ const std::vector<RendererBounds*>& RendererBounds::AllEnabled(Engine& engine) {
 std::uint64_t RendererBounds::AllEnabledRevision(Engine& engine) { return engine.Registry<RendererBounds>().Revision(); }
 
 void RendererBounds::OnRegistration(bool joined) {
-  auto& registry = GetEngine().Registry<RendererBounds>();
-  if (joined) registry.Join(*this);
-  else registry.Leave(*this);
+  GetEngine().Registry<RendererBounds>().JoinOrLeave(*this, joined);
 }
 
 const Vector3 (&RendererBounds::WorldCorners() const)[8] {

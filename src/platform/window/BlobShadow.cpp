@@ -9,9 +9,7 @@ const std::vector<BlobShadow*>& BlobShadow::AllEnabled(Engine& engine) {
 }
 
 void BlobShadow::OnRegistration(bool joined) {
-  auto& registry = GetEngine().Registry<BlobShadow>();
-  if (joined) registry.Join(*this);
-  else registry.Leave(*this);
+  GetEngine().Registry<BlobShadow>().JoinOrLeave(*this, joined);
 }
 
 }  // namespace ragdash::platform

@@ -20,6 +20,11 @@ class BehaviourRegistry {
   void Leave(T& member) {
     if (std::erase(members_, &member) > 0) ++revision_;
   }
+  // What a member's registration hook does.
+  void JoinOrLeave(T& member, bool joined) {
+    if (joined) Join(member);
+    else Leave(member);
+  }
   const std::vector<T*>& Members() const { return members_; }
   // Changes whenever a member joins or leaves, so that what is derived from the list can be kept.
   std::uint64_t Revision() const { return revision_; }
