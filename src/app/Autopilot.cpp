@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/AdsManager.h"
+#include "ads/GetJSON.h"
 #include "app/InterfaceTap.h"
 #include "data/DataManager.h"
 #include "data/MoneyDisplayText.h"
@@ -116,10 +117,30 @@ bool Autopilot::Tap(SceneObject& target, const std::string& what) {
     if (aim.Hits(target) || frame * driver_.FrameDelta() >= 1.0) break;
     if (!Step()) return false;
   }
+  if (!aim.Hits(target) && CloseHouseAdvertOver(aim.onTop)) return Tap(target, what);
   if (!aim.Hits(target))
     return Fail(Format("{0} cannot be tapped: {1} is on top of it", what, aim.onTop ? aim.onTop->Name() : std::string("nothing")));
   TapAt(engine_, aim.at);
   return Step();
+}
+
+// The house advert may come up over a screen at any time: a player closes it with its own button.
+bool Autopilot::CloseHouseAdvertOver(SceneObject* onTop) {
+  if (!onTop) return false;
+  for (GetJSON* advert : engine_.FindBehaviours<GetJSON>()) {
+    SceneObject* shown = advert->HouseAd.Get();
+    SceneObject* close = advert->CloseButton.Get();
+    if (!shown || !close || !shown->ActiveInHierarchy() || !close->ActiveInHierarchy()) continue;
+    bool covers = false;
+    for (SceneObject* at = onTop; at && !covers; at = at->Parent()) covers = at == shown;
+    if (!covers) continue;
+    const TapAim aim = AimAt(engine_, *close);
+    if (!aim.Hits(*close)) return false;
+    Log::Info("Autopilot: closed the house advert over the screen");
+    TapAt(engine_, aim.at);
+    return Step() && !shown->ActiveInHierarchy();
+  }
+  return false;
 }
 
 SceneObject* Autopilot::ControlCalling(const std::string& method, const std::function<bool(platform::Behaviour*)>& targetIs) {

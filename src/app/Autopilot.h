@@ -85,6 +85,7 @@ class Autopilot {
   bool Fail(const std::string& message);
   // Presses and releases the pointer over the middle of `target`, which must be on top there.
   bool Tap(platform::SceneObject& target, const std::string& what);
+  bool CloseHouseAdvertOver(platform::SceneObject* onTop);
   // The active clickable control whose click (or its button's follow-up calls) invokes `method`.
   platform::SceneObject* ControlCalling(const std::string& method,
                                         const std::function<bool(platform::Behaviour*)>& targetIs = nullptr);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
+#include "ads/AdsManager.h"
 #include "app/Autopilot.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
@@ -18,9 +20,12 @@
 #include "platform/input/InputDevice.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/Joint.h"
+#include "platform/system/ServiceSettings.h"
 #include "race/GroundCollision.h"
 #include "race/Vehicle.h"
 #include "support/GameWorld.h"
+#include "support/LocalHttpServer.h"
+#include "support/PictureEncoding.h"
 #include "support/TempDirectory.h"
 #include "ui/UIElement.h"
 
@@ -204,6 +209,39 @@ TEST(AutoplayTest, ARaceWhoseSceneDoesNotLoadEndsInTheMenusNotice) {
   EXPECT_NE(world.Element("NoticePanel"), nullptr);
   EXPECT_FALSE(world.Element("NoticePanel")->isHidden);
   EXPECT_TRUE(world.Element("LoadingPanel")->isHidden);
+}
+
+// The house advert can come up over a result screen (a crash-out's interstitial while the race goes
+// on underneath): the autopilot closes it with its own button, as a player would, and goes on.
+TEST(AutoplayTest, AHouseAdvertOverTheResultScreenIsClosedBeforeItsButtonIsTapped) {
+  test::LocalHttpServer server;
+  server.ServeBytes("/interstitial.png", test::PictureEncoding::Png(64, 36, test::PictureEncoding::Solid(64, 36, 200, 40, 40)),
+                    "image/png");
+  server.ServeText("/FOLDER_NAME/data.json",
+                   "{\"TotalInterstitialPerc\": \"100\", \"HouseInterstitialPerc\": \"100\", \"IsEnabled\": \"true\", "
+                   "\"AppTitle\": \"Other\", \"Id\": \"com.example.other\", \"Text\": \"Other\", \"FRate\": \"0\", "
+                   "\"IconUrl\": \"" + server.Url("/interstitial.png") + "\", \"InterstitialSpriteUrl\": \"" +
+                       server.Url("/interstitial.png") + "\"}");
+  test::GameWorld world;
+  world.settings->url = server.Url("/FOLDER_NAME/data.json");
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+  world.Load("Menu");
+  app::Autopilot pilot(world.Engine(), kBudget);
+  bool requested = false;
+  pilot.SetFrameObserver([&] {
+    if (!requested && AdsManager::instance && world.Shown("CareerRaceFinishedPanel")) {
+      AdsManager::instance->ShowInterstitial();
+      requested = true;
+    }
+    // The game's clock runs far ahead of the wall clock here: give the local server the real time
+    // a player's frames would, until the advert is up.
+    platform::SceneObject* advert = world.Find("Canvas/HouseInterstitial/HouseAd/Close");
+    if (requested && advert && !advert->ActiveInHierarchy()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+  EXPECT_TRUE(pilot.PlayCareerRace(0)) << pilot.Error();
+  EXPECT_TRUE(requested);
+  EXPECT_TRUE(world.harness.Log().Contains("Autopilot: closed the house advert over the screen"));
+  EXPECT_EQ(world.Engine().ActiveSceneName(), "Menu");
 }
 
 // --repeat: the same play again in one process, each from the menu, with nothing left over from
