@@ -1,7 +1,8 @@
 // Wall time per second of game clock of real races, headless, as the executable plays them: the
 // three race scenes as the game loads them (Bullet, visibility, the AI and the autopilot driving
 // the player's car), 1 to 50 cars, every driver a ragdoll. Cars beyond the scene's own opponents
-// are copies of its first opponent spread along the AI path. Also the start of the game to the
+// are copies of its first opponent on the scene's grid, extended backwards along the road; each
+// row says whether the player's driver was thrown out and where the player finished. Also the start of the game to the
 // first menu frame and a race scene's load.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
 #include "race/CircuitRace.h"
+#include "race/GroundCollision.h"
 #include "race/RaceManager.h"
 #include "platform/core/time/Engine.h"
 #include "support/TempDirectory.h"
@@ -34,6 +36,10 @@ struct Run {
   // and the race not over yet, so no scene building nor result screen.
   double raceFrames = 0;
   double raceAllocations = 0;
+  // Whether the figures are of a race the player drove to the end: a driver thrown out and on the
+  // ground means part of the run measured a crashed player.
+  bool playerThrownOut = false;
+  int playerPosition = 0;
 };
 
 // Frames of the race proper: what a player drives through, after the start and before the finish.
@@ -69,6 +75,8 @@ Run PlayRace(const std::string& scene, int cars, int laps) {
   bench::RecordAllocationSites(false);
   bench::ReportAllocationSites((scene + " with " + std::to_string(cars) + " cars, race frames").c_str(), run.raceFrames);
   run.gameSeconds = pilot.FramesRun() * pilot.FrameDelta();
+  for (const GroundCollision* ground : engine.FindBehaviours<GroundCollision>(true)) run.playerThrownOut |= ground->gameOver;
+  run.playerPosition = pilot.Report().position;
   if (!done) throw std::runtime_error("the race did not finish: " + pilot.Error());
   return run;
 }
@@ -76,6 +84,7 @@ Run PlayRace(const std::string& scene, int cars, int laps) {
 void BM_Race(benchmark::State& state, const char* scene) {
   const int cars = static_cast<int>(state.range(0));
   double wall = 0, game = 0, frames = 0, allocations = 0, raceFrames = 0, raceAllocations = 0;
+  double thrownOut = 0, position = 0;
   for (auto _ : state) {
     Run run;
     try {
@@ -91,6 +100,8 @@ void BM_Race(benchmark::State& state, const char* scene) {
     allocations += run.allocations;
     raceFrames += run.raceFrames;
     raceAllocations += run.raceAllocations;
+    thrownOut += run.playerThrownOut;
+    position = run.playerPosition;
   }
   state.counters["ms_per_game_s"] = wall * 1000 / game;
   state.counters["x_real_time"] = game / wall;
@@ -98,6 +109,8 @@ void BM_Race(benchmark::State& state, const char* scene) {
   // The engine's and the game's; Bullet's own allocator is not counted.
   state.counters["allocs_per_frame"] = frames > 0 ? allocations / frames : 0;
   state.counters["race_allocs_per_frame"] = raceFrames > 0 ? raceAllocations / raceFrames : 0;
+  state.counters["player_thrown_out"] = thrownOut;
+  state.counters["player_position"] = position;
 }
 BENCHMARK_CAPTURE(BM_Race, Harbour, "Race_Harbour")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Race, Canyon, "Race_Canyon")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -13,14 +13,12 @@
 #include "platform/core/math/Quaternion.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/physics/WaypointContainer.h"
+#include "race/RaceField.h"
 
 namespace ragdash::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The race scenes' grid holds the first opponents; the rest are spread along the path.
-constexpr int kGridOpponents = 5;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -89,25 +87,67 @@ BenchAssets::BenchAssets(const std::string& scene, int opponents) {
 
 namespace {
 
-// Copies beyond the grid wait at the start until the race sets them going: spread them along the
-// path instead, alternately left and right of it, away from the grid.
-void SpreadExtraCars(platform::Engine& engine, int firstExtra, int opponents) {
-  auto paths = engine.FindBehaviours<platform::WaypointContainer>(true);
-  if (paths.empty()) return;
-  const auto& points = paths.front()->Points();
+// The point `distance` metres back along the closed path from the point nearest `from`, and the
+// path's forward direction there.
+struct PathPlace {
+  platform::Vector3 at;
+  platform::Vector3 forward;
+};
+
+PathPlace BackAlongThePath(const std::vector<platform::Vector3>& points, const platform::Vector3& from, float distance) {
   const int n = static_cast<int>(points.size());
-  if (n < 4) return;
-  const int extras = opponents - firstExtra + 1;
-  for (int k = firstExtra; k <= opponents; ++k) {
-    platform::SceneObject* car = engine.ActiveScene().Find("Opponent" + std::to_string(k));
-    if (!car) continue;
-    const int i = k - firstExtra;
-    const int at = 6 + (i / 2) * (n - 10) / std::max(1, (extras + 1) / 2);
-    const platform::Vector3 here = points[at % n], next = points[(at + 1) % n];
-    platform::Vector3 along = (next - here).Normalized();
-    platform::Vector3 side{along.z, 0, -along.x};
-    car->GetTransform().SetPosition(here + side * (i % 2 ? 2.5f : -2.5f) + platform::Vector3{0, 0.75f, 0});
-    car->GetTransform().SetRotation(platform::Quaternion::LookRotation(along));
+  int nearest = 0;
+  for (int i = 1; i < n; ++i)
+    if ((points[i] - from).Length() < (points[nearest] - from).Length()) nearest = i;
+  platform::Vector3 here = points[nearest];
+  for (int i = nearest, steps = 0; steps < n; ++steps) {
+    const platform::Vector3 previous = points[(i - 1 + n) % n];
+    const platform::Vector3 back = previous - here;
+    const float length = back.Length();
+    if (length >= distance && length > 0) {
+      const platform::Vector3 forward = back.Normalized() * -1.0f;
+      return {here + back * (distance / length), forward};
+    }
+    distance -= length;
+    here = previous;
+    i = (i - 1 + n) % n;
+  }
+  return {here, (points[(nearest + 1) % n] - points[nearest]).Normalized()};
+}
+
+// A field larger than the scene's grid starts as a real one: the grid goes on backwards along the
+// road, two abreast, rows as far apart as the scene's own, so every car starts behind the line and
+// the player's car behind the opponents (no copies parked on the racing line ahead).
+void ExtendTheGrid(platform::Engine& engine, int cars) {
+  auto fields = engine.FindBehaviours<RaceField>(true);
+  auto paths = engine.FindBehaviours<platform::WaypointContainer>(true);
+  if (fields.empty() || paths.empty()) return;
+  auto& slots = fields.front()->gridSlots;
+  const auto& points = paths.front()->Points();
+  if (slots.size() < 4 || points.size() < 4 || static_cast<int>(slots.size()) >= cars) return;
+  for (const auto& slot : slots)
+    if (!slot) return;
+  auto position = [&](std::size_t i) { return slots[i]->GetTransform().Position(); };
+  const float rowGap = (position(2) - position(0)).Length();
+  const float halfWidth = (position(1) - position(0)).Length() / 2;
+  const float height = position(0).y;
+  const std::size_t last = slots.size() - (slots.size() % 2 == 0 ? 2 : 1);
+  const platform::Vector3 lastRow = slots.size() % 2 == 0 ? (position(last) + position(last + 1)) * 0.5f : position(last);
+  platform::SceneObject* grid = slots.back()->Parent();
+  int row = 1;
+  while (static_cast<int>(slots.size()) < cars) {
+    const PathPlace place = BackAlongThePath(points, lastRow, rowGap * row++);
+    const platform::Vector3 side{place.forward.z, 0, -place.forward.x};
+    for (float way : {-1.0f, 1.0f}) {
+      if (static_cast<int>(slots.size()) >= cars) break;
+      platform::SceneObject* slot =
+          engine.ActiveScene().CreateObject("Slot" + std::to_string(slots.size()), grid);
+      platform::Vector3 at = place.at + side * (way * halfWidth);
+      at.y = height;
+      slot->GetTransform().SetPosition(at);
+      slot->GetTransform().SetRotation(platform::Quaternion::LookRotation(place.forward));
+      slots.emplace_back(slot);
+    }
   }
 }
 
@@ -126,7 +166,7 @@ RaceGame::RaceGame(platform::Engine& engine, const std::string& scene, int cars,
       RaceInfo("Bench", laps, cars - 1, scene, std::nullopt, RaceMode::Circuit, Reward(0, 0), false));
   if (beforeLoad) beforeLoad();
   if (!engine.LoadSceneNow(scene)) throw std::runtime_error("the race scene did not load");
-  SpreadExtraCars(engine, kGridOpponents + 1, cars - 1);
+  ExtendTheGrid(engine, cars);
 }
 
 }  // namespace ragdash::bench

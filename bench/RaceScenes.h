@@ -25,7 +25,8 @@ class BenchAssets {
 };
 
 // The game set up as the executable does (seed 7), a race of `cars` cars and `laps` laps stored as
-// the current one and its scene loaded, the cars beyond the grid spread along the AI path.
+// the current one and its scene loaded, the scene's grid extended backwards
+// along the road for a larger field.
 class RaceGame {
  public:
   // `beforeLoad` runs once the saved game is open, before the scene loads.
