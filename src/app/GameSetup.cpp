@@ -115,7 +115,7 @@ void GameSetup::PrepareServices(platform::Engine& engine, const GameOptions& opt
   engine.SetService<SystemServices>(services);
   std::shared_ptr<AudioDevice> audio;
   if (options.audio) audio = options.audio();
-  if (!audio) audio = std::make_shared<NullAudioDevice>();
+  if (!audio) audio = std::make_shared<NullAudioDevice>(/*keepHistory=*/false);
   InstallService(engine, audio);
   if (options.ads) InstallService(engine, options.ads);
   else LocalAdService::Install(engine, settings->ads);

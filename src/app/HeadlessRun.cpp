@@ -192,6 +192,17 @@ void PrintRepeats(std::FILE* out, const std::vector<RaceCost>& costs) {
   const std::size_t last = costs.size() - tenth;
   std::fprintf(out, "Soak:      first %zu races %.3f ms a frame, RSS %.1f MB; last %zu races %.3f ms a frame, RSS %.1f MB\n",
                tenth, mean(0, msPerFrame), mean(0, mb), tenth, mean(last, msPerFrame), mean(last, mb));
+  // The resident memory's trend past the first tenth (which holds the one-off caches): a
+  // least-squares slope, so one noisy race does not read as a leak.
+  if (costs.size() - tenth >= 3) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = tenth; i < costs.size(); ++i) {
+      const double x = static_cast<double>(i), y = static_cast<double>(costs[i].residentBytes) / 1024;
+      n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    std::fprintf(out, "Growth:    %+.1f KB of resident memory a race over races %zu to %zu\n", slope, tenth + 1, costs.size());
+  }
   std::fflush(out);
 }
 

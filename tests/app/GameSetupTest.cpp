@@ -75,7 +75,13 @@ TEST(GameSetupTest, StandInsTakeTheirPlacesAndDefaultsFillTheRest) {
     GameOptions options;
     options.dataDir = (dir.Path() / "plain").string();
     ASSERT_TRUE(setup.Prepare(engine, options));
-    EXPECT_NE(dynamic_cast<platform::NullAudioDevice*>(engine.Service<platform::AudioDevice>()), nullptr);
+    auto* silent = dynamic_cast<platform::NullAudioDevice*>(engine.Service<platform::AudioDevice>());
+    ASSERT_NE(silent, nullptr);
+    // The game's silent device keeps no record of what it played: a long headless session grew by
+    // every engine note of every race.
+    silent->Start(1, platform::AudioClip::FromSamples("note", 10, 1, std::vector<float>(10, 0)), {});
+    EXPECT_TRUE(silent->History().empty());
+    EXPECT_EQ(silent->PlayingClip(1), "note");
     EXPECT_NE(engine.FindSystem<platform::LocalAdService>(), nullptr);
     EXPECT_EQ(engine.Service<platform::AdService>(), engine.FindSystem<platform::LocalAdService>());
     auto* services = dynamic_cast<platform::HeadlessSystemServices*>(engine.Service<platform::SystemServices>());

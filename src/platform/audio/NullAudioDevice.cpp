@@ -1,5 +1,7 @@
 #include "platform/audio/NullAudioDevice.h"
 
+#include <algorithm>
+
 #include "platform/core/time/Engine.h"
 
 namespace ragdash::platform {
@@ -11,22 +13,32 @@ double NullAudioDevice::Now() {
 void NullAudioDevice::Start(std::uint64_t voice, const AudioClip& clip, const VoiceSettings& settings) {
   VoiceSettings s = settings;
   s.pitch = ClampPitch(s.pitch);
-  history_.push_back({voice, clip.Empty() ? std::string() : clip.Name(), s.volume, Now(), s.pitch, s.loop});
+  if (keepHistory_) history_.push_back({voice, clip.Empty() ? std::string() : clip.Name(), s.volume, Now(), s.pitch, s.loop});
   if (clip.Empty()) {
     voices_.erase(voice);
     return;
   }
   voices_[voice] = {clip, s, Now()};
+  if (voices_.size() >= sweepAt_) ForgetFinishedVoices();
+}
+
+// One-shots that ran out are never stopped by their outputs: drop them now and then, so that the
+// voices of scenes long gone do not pile up.
+void NullAudioDevice::ForgetFinishedVoices() {
+  std::erase_if(voices_, [this](const auto& entry) { return !Playing(entry.second); });
+  sweepAt_ = std::max<std::size_t>(64, voices_.size() * 2);
+}
+
+bool NullAudioDevice::Playing(const Voice& v) const {
+  // A pitch change part-way through is taken as if it held from the start: close enough here.
+  return v.settings.loop || Now() - v.startedAt < v.clip.Length() / v.settings.pitch;
 }
 
 void NullAudioDevice::Stop(std::uint64_t voice) { voices_.erase(voice); }
 
 bool NullAudioDevice::IsPlaying(std::uint64_t voice) const {
   auto it = voices_.find(voice);
-  if (it == voices_.end()) return false;
-  const Voice& v = it->second;
-  // A pitch change part-way through is taken as if it held from the start: close enough here.
-  return v.settings.loop || Now() - v.startedAt < v.clip.Length() / v.settings.pitch;
+  return it != voices_.end() && Playing(it->second);
 }
 
 void NullAudioDevice::SetVoiceVolume(std::uint64_t voice, float volume) {

@@ -12,9 +12,12 @@ namespace ragdash::platform {
 
 // A device without sound: it records what was played, for tests and headless runs. A voice
 // counts as playing until it is stopped, replaced, or (unless it loops) its clip's length at its
-// pitch has passed in real time.
+// pitch has passed in real time. The history of plays is for tests: a game's silent device keeps
+// none, so a long session does not grow with every sound.
 class NullAudioDevice : public AudioDevice {
  public:
+  explicit NullAudioDevice(bool keepHistory = true) : keepHistory_(keepHistory) {}
+
   struct Played {
     std::uint64_t voice;
     std::string clip;  // empty: a silencing play of an empty clip
@@ -53,7 +56,11 @@ class NullAudioDevice : public AudioDevice {
     double startedAt = 0;
   };
   static double Now();
+  bool Playing(const Voice& voice) const;
+  void ForgetFinishedVoices();
 
+  bool keepHistory_ = true;
+  std::size_t sweepAt_ = 64;
   std::map<std::uint64_t, Voice> voices_;
   std::vector<Played> history_;
 };
