@@ -17,12 +17,11 @@ using platform::Log;
 
 platform::Ref<AdsManager> AdsManager::instance;
 
-AdsManager::AdsManager() {
-  if (platform::Engine::HasCurrent()) url = platform::ServiceSettings::Of(platform::Engine::Current()).url;
-}
 
 void AdsManager::OnCreate() {
   if (!instance) instance = this;
+  // The settings of the engine this manager lives in, unless the scene names an address.
+  if (url.empty()) url = platform::ServiceSettings::Of(GetEngine()).url;
 }
 
 std::int32_t AdsManager::ParseInt(std::string_view text) { return platform::IntegerText::Parse(text).value_or(0); }

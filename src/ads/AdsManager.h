@@ -39,8 +39,6 @@ class AdsManager : public platform::Behaviour {
   // Activated to show the house interstitial.
   platform::Ref<platform::SceneObject> houseInterstitialAd;
 
-  AdsManager();
-
   // Fetches the document and decides; returns at once.
   void ShowInterstitial();
   // Only records "LoadHouseInterstitial" = 1.

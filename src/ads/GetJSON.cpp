@@ -21,8 +21,10 @@ namespace ragdash {
 
 using platform::Log;
 
-GetJSON::GetJSON() {
-  if (platform::Engine::HasCurrent()) url = platform::ServiceSettings::Of(platform::Engine::Current()).url;
+
+void GetJSON::OnCreate() {
+  // The settings of the engine this advert lives in, unless the scene names an address.
+  if (url.empty()) url = platform::ServiceSettings::Of(GetEngine()).url;
 }
 
 void GetJSON::OnFirstFrame() { StartTask(LoadJSON()); }

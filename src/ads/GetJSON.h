@@ -36,7 +36,6 @@ class GetJSON : public platform::Behaviour {
   std::string text;
   std::string fRate;
 
-  GetJSON();
 
   const std::string& FRate() const { return fRate; }
   void SetFRate(std::string value) { fRate = std::move(value); }
@@ -60,6 +59,7 @@ class GetJSON : public platform::Behaviour {
   }
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
 
  private:

@@ -18,11 +18,10 @@ platform::Task NoticePanel::ShowPending() {
   co_await platform::NextFrame();
   std::string message = std::move(pending_);
   pending_.clear();
-  ShowInThisScene(message);
+  ShowInThisScene(GetEngine(), message);
 }
 
-void NoticePanel::ShowInThisScene(const std::string& message) {
-  platform::Engine& engine = platform::Engine::Current();
+void NoticePanel::ShowInThisScene(platform::Engine& engine, const std::string& message) {
   UIManager* ui = UIManager::instance.Get();
   if (ui) ui->HideUiElement("LoadingPanel");
   for (NoticePanel* notice : engine.FindBehaviours<NoticePanel>(true)) {
@@ -38,7 +37,7 @@ void NoticePanel::SceneLoadFailed(platform::Engine& engine, const std::string& s
   if (sceneName == kMenuScene || !engine.FindBehaviours<NoticePanel>(true).empty()) {
     platform::Log::ErrorFormat("The scene \"{0}\" did not load; the player stays in \"{1}\"", sceneName,
                                engine.ActiveSceneName());
-    ShowInThisScene(message);
+    ShowInThisScene(engine, message);
     return;
   }
   platform::Log::ErrorFormat("The scene \"{0}\" did not load; back to the menu", sceneName);

@@ -21,7 +21,7 @@ class NoticePanel : public platform::Behaviour {
   platform::Ref<platform::TextLabel> text;
 
   // Hides the loading panel, then shows `message` in this scene's notice, if it has one.
-  static void ShowInThisScene(const std::string& message);
+  static void ShowInThisScene(platform::Engine& engine, const std::string& message);
   // A load of `sceneName` failed: back to the menu (or stay there) with a notice. Never leaves
   // the loading panel up.
   static void SceneLoadFailed(platform::Engine& engine, const std::string& sceneName);

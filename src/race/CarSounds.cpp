@@ -129,7 +129,7 @@ void CarSounds::OnFrame() {
   if (!engine_) return;
   if (!vehicle_) vehicle_ = Object().GetBehaviour<Vehicle>();
   if (!world_) Listen();
-  const platform::Camera* camera = platform::Camera::Main();
+  const platform::Camera* camera = platform::Camera::Main(GetEngine());
   Vector3 here = GetTransform().Position();
   distance_ = camera ? Vector3::Distance(here, camera->Object().GetTransform().Position()) : 0.0f;
   gain_ = IsPlayer() ? 1.0f : CarSoundModel::DistanceGain(distance_, nearDistance, farDistance);

@@ -166,7 +166,7 @@ void CrashReplay::Start() {
     UIManager::instance->HideUiElement(kPanel);
     UIManager::instance->ShowUiElement(kBanner);
   }
-  mainCamera_ = platform::Camera::Main();
+  mainCamera_ = platform::Camera::Main(GetEngine());
   if (mainCamera_) mainCamera_->SetEnabled(false);
   if (replayCamera) replayCamera->SetActive(true);
 }

@@ -10,7 +10,7 @@ namespace ragdash {
 void RaceOverPanel::ShowPanel() {
   UIManager::instance->ShowUiElement("RaceOverPanel");
   UIManager::instance->HideUiElement("GameUI");
-  platform::Ref<platform::Camera> camera(platform::Camera::Main());
+  platform::Ref<platform::Camera> camera(platform::Camera::Main(GetEngine()));
   platform::Tweens::BackgroundColor(*camera, platform::Color{0, 0, 0, 1}, 1.0f)->SetUnscaled();
 }
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "AdsWorld.h"
+#include "ads/GetJSON.h"
+#include "platform/system/ServiceSettings.h"
+#include "support/EngineHarness.h"
 #include "platform/core/math/RandomSource.h"
 #include "platform/core/scene/SceneObject.h"
 #include "support/LocalHttpServer.h"
@@ -260,6 +263,24 @@ TEST_F(AdsManagerTest, RegistersOnlyWhenNoLiveManagerIs) {
 }
 
 TEST_F(AdsManagerTest, StartsWithTheConfiguredAddress) { EXPECT_EQ(manager->url, world.DocumentUrl()); }
+
+// Two engines alive, the other one made last: a scene's adverts take the address of the engine
+// they live in, not of the last engine made.
+TEST(AdsAddressTest, TheAdvertsTakeTheirOwnEnginesAddress) {
+  test::AdsWorld world;
+  test::EngineHarness later;
+  auto elsewhere = std::make_shared<platform::ServiceSettings>();
+  elsewhere->url = "http://127.0.0.1:9/elsewhere.json";
+  later.Engine().SetService<platform::ServiceSettings>(elsewhere);
+  AdsManager* manager = nullptr;
+  GetJSON* advert = nullptr;
+  world.LoadScene([&](platform::Scene& scene) {
+    manager = scene.CreateObject("Ads")->AddBehaviour<AdsManager>();
+    advert = scene.CreateObject("HouseAd")->AddBehaviour<GetJSON>();
+  });
+  EXPECT_EQ(manager->url, world.DocumentUrl());
+  EXPECT_EQ(advert->url, world.DocumentUrl());
+}
 
 // Documents that are not one JSON object: no advert, nothing logged, the numbers stay.
 TEST_F(AdsManagerTest, AnythingButAJsonObjectKeepsTheLastValues) {

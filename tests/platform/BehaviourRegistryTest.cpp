@@ -65,7 +65,7 @@ TEST(BehaviourRegistryTest, TheMainCameraIsTheLoadedScenesEnabledTaggedOne) {
   kept->SetTag(Camera::kMainCameraTag);
   Camera* keptCamera = kept->AddBehaviour<Camera>();
   harness.Engine().KeepAcrossLoads(*kept);
-  EXPECT_EQ(Camera::Main(), keptCamera) << "the only one";
+  EXPECT_EQ(Camera::Main(harness.Engine()), keptCamera) << "the only one";
 
   harness.LoadScene([](Scene& scene) {
     scene.CreateObject("untagged")->AddBehaviour<Camera>();
@@ -74,14 +74,14 @@ TEST(BehaviourRegistryTest, TheMainCameraIsTheLoadedScenesEnabledTaggedOne) {
     main->AddBehaviour<Camera>();
   });
   Camera* sceneCamera = harness.Scene().Find("main")->GetBehaviour<Camera>();
-  EXPECT_EQ(Camera::Main(), sceneCamera) << "the loaded scene's before the kept one";
+  EXPECT_EQ(Camera::Main(harness.Engine()), sceneCamera) << "the loaded scene's before the kept one";
   sceneCamera->SetEnabled(false);
-  EXPECT_EQ(Camera::Main(), keptCamera);
+  EXPECT_EQ(Camera::Main(harness.Engine()), keptCamera);
   sceneCamera->SetEnabled(true);
   keptCamera->Object().SetActive(false);
-  EXPECT_EQ(Camera::Main(), sceneCamera);
+  EXPECT_EQ(Camera::Main(harness.Engine()), sceneCamera);
   sceneCamera->Object().SetActive(false);
-  EXPECT_EQ(Camera::Main(), nullptr);
+  EXPECT_EQ(Camera::Main(harness.Engine()), nullptr);
   EXPECT_EQ(Camera::AllEnabled(harness.Engine()).size(), 1u) << "the untagged one is still enabled";
 }
 

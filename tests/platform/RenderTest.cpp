@@ -18,11 +18,11 @@ namespace {
 TEST(CameraTest, TheMainCameraIsTheTaggedOneAndItsViewportStaysOnScreen) {
   test::EngineHarness harness;
   harness.CreateObject("Minimap")->AddBehaviour<Camera>();
-  EXPECT_EQ(Camera::Main(), nullptr);
+  EXPECT_EQ(Camera::Main(harness.Engine()), nullptr);
   SceneObject* main = harness.CreateObject("Main Camera");
   main->SetTag("MainCamera");
   auto* camera = main->AddBehaviour<Camera>();
-  EXPECT_EQ(Camera::Main(), camera);
+  EXPECT_EQ(Camera::Main(harness.Engine()), camera);
   struct Case {
     ViewportRect set, expected;
   } cases[] = {

@@ -108,7 +108,7 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   world.harness.StepSeconds(3);  // the panel is up; what was recorded stays
   const float duration = replay->Duration();
   EXPECT_NEAR(duration, 8.0f, 0.05f);
-  platform::Camera* raceCamera = platform::Camera::Main();
+  platform::Camera* raceCamera = platform::Camera::Main(world.Engine());
   ASSERT_NE(raceCamera, nullptr);
 
   world.Tap("Canvas/RaceOverPanel/WatchAgainButton", 0);
@@ -116,7 +116,7 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   ASSERT_TRUE(replay->IsPlaying());
   EXPECT_FALSE(world.Shown("RaceOverPanel"));
   EXPECT_EQ(world.Engine().Time().TimeScale(), 0) << "the race holds still meanwhile";
-  platform::Camera* view = platform::Camera::Main();
+  platform::Camera* view = platform::Camera::Main(world.Engine());
   ASSERT_NE(view, nullptr);
   EXPECT_NE(view, raceCamera);
   EXPECT_EQ(&view->Object(), replay->replayCamera.Get());
@@ -130,7 +130,7 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   EXPECT_TRUE(replay->IsPlaying());
   world.harness.StepSeconds(1);
   EXPECT_FALSE(replay->IsPlaying());
-  EXPECT_EQ(platform::Camera::Main(), raceCamera);
+  EXPECT_EQ(platform::Camera::Main(world.Engine()), raceCamera);
   EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
   world.harness.StepSeconds(1);
   EXPECT_TRUE(world.Shown("RaceOverPanel"));
@@ -157,7 +157,7 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   EXPECT_TRUE(world.Shown("RaceOverPanel"));
   EXPECT_FALSE(world.Shown("GameUI"));
   EXPECT_EQ(world.Engine().Time().TimeScale(), 1);
-  EXPECT_EQ(platform::Camera::Main(), raceCamera);
+  EXPECT_EQ(platform::Camera::Main(world.Engine()), raceCamera);
 }
 
 // The race-over panel with its third button: every one whole and apart on every screen shape.

@@ -8,9 +8,7 @@
 
 namespace ragdash::platform {
 
-Camera* Camera::Main() {
-  if (!Engine::HasCurrent()) return nullptr;
-  Engine& engine = Engine::Current();
+Camera* Camera::Main(Engine& engine) {
   // The loaded scene's camera before one kept across loads.
   Camera* kept = nullptr;
   for (Camera* camera : AllEnabled(engine)) {

@@ -15,7 +15,7 @@ class Camera : public Behaviour {
   static constexpr const char* kMainCameraTag = "MainCamera";
 
   // The first enabled camera on an active object tagged "MainCamera", or null.
-  static Camera* Main();
+  static Camera* Main(Engine& engine);
 
   const ViewportRect& Rect() const { return rect_; }
   // Each edge is kept inside the screen.

@@ -15,7 +15,7 @@ namespace ragdash::platform {
 
 RenderView RenderView::Of(Engine& engine) {
   RenderView view;
-  if (Camera* camera = Camera::Main()) {
+  if (Camera* camera = Camera::Main(engine)) {
     const Transform& transform = camera->Object().GetTransform();
     view.position = transform.Position();
     view.rotation = transform.Rotation();
