@@ -106,6 +106,8 @@ void CrashReplay::RecordSample() {
   head_ = (head_ + 1) % capacity_;
   count_ = std::min(count_ + 1, capacity_);
   lastSampleAt_ = now;
+  // By time, not by count: at thirty frames a second the ring is half full and holds as long.
+  while (count_ > 2 && times_[Slot(1)] <= now - seconds + 1e-9) --count_;
 }
 
 void CrashReplay::OnLateFrame() {

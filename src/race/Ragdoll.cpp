@@ -52,6 +52,11 @@ void Ragdoll::Unfold() {
   }
 }
 
+bool Ragdoll::IsSeated() const {
+  const platform::Joint* joint = seatAttachment.Get();
+  return folded_ && !(joint && joint->IsBroken());
+}
+
 void Ragdoll::OnPhysicsStep() {
   if (folded_ && seatAttachment && seatAttachment->IsBroken()) Unfold();
 }

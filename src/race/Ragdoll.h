@@ -35,6 +35,8 @@ class Ragdoll : public platform::Behaviour {
   void MatchCarMotion();
   // True while the driver moves as one body on the seat.
   bool IsFolded() const { return folded_; }
+  // True while the seat holds the driver: not thrown out.
+  bool IsSeated() const;
 
   static void Describe(platform::TypeBuilder<Ragdoll>& t) {
     t.Field("hips", &Ragdoll::hips).Field("seatAttachment", &Ragdoll::seatAttachment);

@@ -141,10 +141,11 @@ platform::Task Vehicle::DistanceChecker() {
     if (!isAI && ragdoll->seatAttachment && ragdoll->seatAttachment->IsBroken()) on = true;
     const bool wasOn = ragdoll->Object().ActiveSelf();
     ragdoll->Object().SetActive(on);
-    // Switched on again, the driver rides the car as it moves now, not as it moved when switched off.
+    // Switched on again, the driver rides the car as it moves now, not as it moved when switched
+    // off; a thrown driver stays thrown, for only the reset puts it back.
     if (on && !wasOn) {
-      if (resetPending) ragdoll->MatchCarMotion();
-      else ragdoll->Seat();
+      if (ragdoll->IsSeated()) ragdoll->Seat();
+      else ragdoll->MatchCarMotion();
     }
     co_await platform::WaitSeconds(0.3f);
   }

@@ -160,6 +160,30 @@ TEST_F(CrashReplayTest, WatchAgainPlaysTheLastSecondsAtHalfSpeedFromACameraCircl
   EXPECT_EQ(platform::Camera::Main(world.Engine()), raceCamera);
 }
 
+TEST(CrashReplayRingTest, TheRingHoldsItsSecondsOfGameTimeAtAnyFrameRate) {
+  for (double fps : {60.0, 30.0, 20.0, 45.0}) {
+    SCOPED_TRACE(fps);
+    test::GameWorld w;
+    w.StartRace("Canyon", "Race_Canyon");
+    CrashReplay* r = w.Engine().FindBehaviours<CrashReplay>().front();
+    w.harness.StepWithDelta(1 / fps, static_cast<int>(12 * fps));
+    EXPECT_LE(r->Duration(), r->seconds + 1e-3f);
+    EXPECT_GE(r->Duration(), r->seconds - 1 / fps - 1e-3f);
+  }
+}
+
+TEST_F(CrashReplayTest, TheRecordingStopsWhenTheRaceOverPanelComesUp) {
+  world.harness.StepSeconds(9);
+  const std::vector<CrashReplay::Pose> atPanel = PosesNow();
+  world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+  // The player waits at the panel while the race goes on underneath.
+  world.harness.StepSeconds(12);
+  EXPECT_NEAR(replay->Duration(), 8.0f, 0.05f);
+  replay->Hold(replay->Duration());
+  ExpectSame(PosesNow(), atPanel, "the recording's end is the panel coming up");
+  replay->StopPlayback();
+}
+
 // The race-over panel with its third button: every one whole and apart on every screen shape.
 TEST(CrashReplayPanelTest, TheRaceOverButtonsAreWholeAndApartAtEveryShape) {
   struct Shape {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/VehicleInputSource.h"
+#include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/Vehicle.h"
 #include "support/ContactInjection.h"
@@ -296,6 +298,87 @@ TEST(DriverSeatTest, ADriverPutBackWhileTheCarMovesStaysSeated) {
     for (int frame = 0; frame < 120 && !run.SeatBroken(); ++frame) run.h.Step();
     EXPECT_FALSE(run.SeatBroken()) << kmh << " km/h";
     EXPECT_LT(run.FromSeat(), 0.15f) << kmh << " km/h";
+  }
+}
+
+// Each part's own mass as the driver template authors it, by name.
+std::map<std::string, float> AuthoredMasses(test::EngineHarness& h) {
+  SceneObject* fresh = Globals::instance->playerRagdollTemplate->Instantiate(h.Scene(), nullptr);
+  fresh->SetActive(false);
+  std::map<std::string, float> masses;
+  for (auto* part : fresh->GetBehavioursInChildren<platform::RigidBody>(true)) masses[part->Object().Name()] = part->Mass();
+  fresh->Destroy();
+  return masses;
+}
+
+TEST(DriverSeatTest, TheSeatedHipsCarryTheWholeDriverAndAThrowGivesEveryPartItsOwnMassBack) {
+  CoastingCar run;
+  const std::map<std::string, float> authored = AuthoredMasses(run.h);
+  ASSERT_GT(authored.size(), 1u);
+  float total = 0;
+  for (const auto& [name, mass] : authored) total += mass;
+  Ragdoll& driver = *run.car->ragdoll;
+  platform::RigidBody* hips = driver.hips->GetBehaviour<platform::RigidBody>();
+  // Thrown, put back and thrown again: the masses never drift.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(driver.IsSeated());
+    EXPECT_FLOAT_EQ(hips->Mass(), total) << "seated, the hips carry every part";
+    run.Launch(60);
+    run.h.Step();
+    run.car->ragdoll->hips->GetTransform().SetPosition(run.car->GetTransform().Position() + Vector3{12, 0, 0});
+    run.h.StepSeconds(0.5);
+    ASSERT_TRUE(run.SeatBroken());
+    ASSERT_FALSE(driver.IsSeated());
+    float sum = 0;
+    for (auto* part : driver.Object().GetBehavioursInChildren<platform::RigidBody>(true)) {
+      const std::string& name = part->Object().Name();
+      ASSERT_TRUE(authored.count(name)) << name;
+      EXPECT_FLOAT_EQ(part->Mass(), authored.at(name)) << name;
+      EXPECT_TRUE(part->IsSimulated()) << name;
+      sum += part->Mass();
+    }
+    EXPECT_FLOAT_EQ(sum, total);
+    run.car->ResetRagdoll();
+    run.h.Step();
+  }
+}
+
+// An opponent's driver switched off (its car off the screen) and on again: a seated one is back
+// on its seat, a thrown one stays where it flew until its reset puts it back.
+TEST(DriverSeatTest, SwitchingAnOpponentsDriverOffAndOnNeverPutsAThrownDriverBack) {
+  for (bool thrown : {false, true}) {
+    SCOPED_TRACE(thrown ? "thrown" : "seated");
+    CoastingCar run;
+    Vehicle* opponent = run.scene.AddCar("Opponent", true, {8, 0, -950});
+    run.h.StepSeconds(0.5);
+    Ragdoll& driver = *opponent->ragdoll;
+    ASSERT_TRUE(driver.IsSeated());
+    auto fromSeat = [&] {
+      return Vector3::Distance(driver.hips->GetTransform().Position(), opponent->ragdollSpawnPoint->GetTransform().Position());
+    };
+    const float seatedGap = fromSeat();
+    if (thrown) {
+      driver.hips->GetTransform().SetPosition(opponent->GetTransform().Position() + Vector3{6, 0, 0});
+      run.h.StepSeconds(0.5);
+      ASSERT_TRUE(driver.seatAttachment->IsBroken());
+    }
+    test::InjectVisibility(opponent->Object(), false);
+    run.h.StepSeconds(0.4);
+    ASSERT_FALSE(driver.Object().ActiveSelf());
+    run.h.StepSeconds(0.6);
+    test::InjectVisibility(opponent->Object(), true);
+    run.h.StepSeconds(0.4);
+    ASSERT_TRUE(driver.Object().ActiveSelf());
+    EXPECT_FALSE(opponent->resetPending);
+    if (thrown) {
+      EXPECT_TRUE(driver.seatAttachment->IsBroken());
+      EXPECT_FALSE(driver.IsSeated());
+      EXPECT_GT(fromSeat(), 2.0f) << "put back on its seat without its reset";
+    } else {
+      EXPECT_TRUE(driver.IsSeated());
+      EXPECT_LT(fromSeat(), seatedGap + 0.15f);
+    }
   }
 }
 
