@@ -529,7 +529,8 @@ def build_scene(name, track):
     ] + opponents + [
         {"template": "RaceUI", "name": "Canvas"},
         # Last, so that a playback places the cars after everything else has moved them this frame.
-        {"name": "Replay", "behaviours": [{"type": "CrashReplay", "replayCamera": {"ref": "ReplayCamera"}}]},
+        {"name": "Replay", "behaviours": [{"type": "CrashReplay", "replayCamera": {"ref": "ReplayCamera"}},
+                                          {"type": "CrashSlowMotion"}]},
         {"name": "ReplayCamera", "tag": "MainCamera", "active": False,
          "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 55},
                         {"type": "CameraCrop", "targetAspect": [16, 9]}]},

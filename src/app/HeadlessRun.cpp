@@ -16,6 +16,7 @@
 #include "platform/core/time/FrameProfile.h"
 #include "platform/core/log/Log.h"
 #include "platform/system/ProcessMemory.h"
+#include "race/CrashSlowMotion.h"
 #include "race/RaceManager.h"
 
 namespace ragdash::app {
@@ -108,6 +109,8 @@ class ProfiledRun {
 };
 
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options) {
+  // Nobody watches: the crash plays at real time.
+  CrashSlowMotion::watched = false;
   ProfiledRun profiled(engine, options.profile);
   const std::string scene = setup.StartScene(options.scene);
   const bool fromMenu = scene == "Menu";

@@ -6,6 +6,7 @@
 #include "race/CarTuning.h"
 #include "race/CircuitRace.h"
 #include "race/CrashReplay.h"
+#include "race/CrashSlowMotion.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/LapText.h"
@@ -54,6 +55,7 @@ void RegisterRaceTypes() {
   registry.Register<RaceAudio>("RaceAudio");
   registry.Register<CameraShake>("CameraShake");
   registry.Register<CrashReplay>("CrashReplay");
+  registry.Register<CrashSlowMotion>("CrashSlowMotion");
 }
 
 }  // namespace ragdash

@@ -21,6 +21,7 @@
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/Joint.h"
 #include "platform/system/ServiceSettings.h"
+#include "race/CrashSlowMotion.h"
 #include "race/GroundCollision.h"
 #include "race/Vehicle.h"
 #include "support/GameWorld.h"
@@ -154,6 +155,49 @@ TEST(AutoplayTest, CrashRunThrowsTheDriverOutAndEndsInTheRaceOverPanel) {
   int lost = 0;
   for (GroundCollision* ground : world.Engine().FindBehaviours<GroundCollision>()) lost += ground->gameOver ? 1 : 0;
   EXPECT_EQ(lost, 1) << "one ground object ended the race";
+}
+
+// The crash's slow motion is for a viewer: the seeded crash run with it on tells the same crash
+// as with it off, and the headless run itself keeps real time (so its summary is unchanged).
+// Only the run's frame count and the overtakes of the race going on behind the crash differ:
+// the panel comes up four real seconds after the ground contact, and fewer game seconds have
+// passed by then in slow motion.
+TEST(AutoplayTest, TheCrashsSlowMotionLeavesTheCrashRunsStoryAsItWas) {
+  auto run = [](bool watched, float& slowest) {
+    CrashSlowMotion::watched = watched;
+    test::GameWorld world;
+    world.Engine().Random().Seed(4);
+    world.Load("Menu");
+    app::Autopilot pilot(world.Engine(), kBudget);
+    slowest = 1;
+    pilot.SetFrameObserver([&] {
+      const float scale = world.Engine().Time().TimeScale();
+      if (scale > 0) slowest = std::min(slowest, scale);
+    });
+    EXPECT_TRUE(pilot.CrashCareerRace(0)) << pilot.Error();
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    app::PrintSummary(out, pilot.Report(), pilot.FramesRun(), pilot.FrameDelta());
+    std::fclose(out);
+    std::string summary;
+    std::string all(text, size);
+    std::free(text);
+    for (std::size_t at = 0; at < all.size();) {
+      std::size_t end = std::min(all.find('\n', at), all.size());
+      std::string line = all.substr(at, end - at);
+      if (line.rfind("Run:", 0) != 0 && line.rfind("Overtakes:", 0) != 0) summary += line + "\n";
+      at = end + 1;
+    }
+    CrashSlowMotion::watched = true;
+    return summary;
+  };
+  float slowest = 1, unslowed = 1;
+  const std::string with = run(true, slowest);
+  const std::string without = run(false, unslowed);
+  EXPECT_LT(slowest, 0.4f) << "the crash was shown slowed";
+  EXPECT_EQ(unslowed, 1) << "a headless run plays on at real time";
+  EXPECT_EQ(with, without);
 }
 
 // Races the ladder does not offer end the play at the menu with the reason.

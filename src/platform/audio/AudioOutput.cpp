@@ -25,7 +25,18 @@ void AudioOutput::SetVolume(float volume) {
 
 void AudioOutput::SetPitch(float pitch) {
   pitch_ = AudioDevice::ClampPitch(pitch);
-  if (AudioDevice* device = FindAudioDevice()) device->SetVoicePitch(voice_, pitch_);
+  slowedBy_ = SlowedBy();
+  if (AudioDevice* device = FindAudioDevice()) device->SetVoicePitch(voice_, DevicePitch());
+}
+
+float AudioOutput::DevicePitch() const { return AudioDevice::ClampPitch(pitch_ * slowedBy_); }
+
+float AudioOutput::SlowedBy() const {
+  if (!pauseWithGame_ || !Engine::HasCurrent()) return 1;
+  const float scale = Engine::Current().Time().TimeScale();
+  // Slow motion sounds lower, though less than the clock slows: a third of the speed is
+  // a little under an octave down rather than nearly two.
+  return scale > 0 && scale < 1 ? std::sqrt(scale) : 1.0f;
 }
 
 void AudioOutput::SetPausesWithGame(bool pauses) {
@@ -37,7 +48,8 @@ bool AudioOutput::Muted() const { return pauseWithGame_ && Engine::HasCurrent() 
 
 void AudioOutput::Play() {
   muted_ = Muted();
-  CurrentAudioDevice().Start(voice_, clip_, {DeviceVolume(), pitch_, loop_});
+  slowedBy_ = SlowedBy();
+  CurrentAudioDevice().Start(voice_, clip_, {DeviceVolume(), DevicePitch(), loop_});
 }
 
 void AudioOutput::Stop() {
@@ -54,6 +66,10 @@ void AudioOutput::OnFirstFrame() {
 }
 
 void AudioOutput::OnLateFrame() {
+  if (const float slowed = SlowedBy(); slowed != slowedBy_) {
+    slowedBy_ = slowed;
+    if (AudioDevice* device = FindAudioDevice()) device->SetVoicePitch(voice_, DevicePitch());
+  }
   bool muted = Muted();
   if (muted == muted_) return;
   muted_ = muted;

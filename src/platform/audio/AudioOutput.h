@@ -11,7 +11,8 @@ namespace ragdash::platform {
 // An audio output on a scene object: plays one clip at a time through the audio device. Playing
 // replaces whatever it played; playing an empty clip silences it. A looping output repeats its
 // clip until stopped; its pitch and volume can follow the game while it plays. One that pauses
-// with the game is silent while the time scale is 0 (the race's sounds under the pause screen);
+// with the game is silent while the time scale is 0 (the race's sounds under the pause screen)
+// and pitched down while it is below 1 (slow motion);
 // one that plays on start begins with its object's first frame (music, ambience).
 class AudioOutput : public Behaviour {
  public:
@@ -53,6 +54,8 @@ class AudioOutput : public Behaviour {
  private:
   bool Muted() const;
   float DeviceVolume() const { return muted_ ? 0.0f : volume_; }
+  float SlowedBy() const;
+  float DevicePitch() const;
 
   AudioClip clip_;
   float volume_ = 1;
@@ -61,6 +64,7 @@ class AudioOutput : public Behaviour {
   bool playOnStart_ = false;
   bool pauseWithGame_ = false;
   bool muted_ = false;  // the device hears volume 0 while the game is paused
+  float slowedBy_ = 1;  // the device hears the pitch times this in slow motion
   std::uint64_t voice_;
 };
 
