@@ -6,13 +6,15 @@ web_env() {
   local build=$1
   local cache=$build/web-deps/emcache
   local stock=/usr/share/emscripten/cache
-  if [ ! -f "$cache/.ready" ]; then
+  # .ready names the cache's own place: a build directory copied or moved elsewhere starts a
+  # fresh cache instead of one whose files Emscripten would clear under a changed configuration.
+  if [ ! -f "$cache/.ready" ] || [ "$(cat "$cache/.ready")" != "$cache" ]; then
     rm -rf "$cache"
     mkdir -p "$cache"
     # Links, not copies: the stock cache is several hundred megabytes.
     cp -rs "$stock/." "$cache/"
     rm -f "$cache/cache.lock"
-    touch "$cache/.ready"
+    echo "$cache" > "$cache/.ready"
   fi
   local config=$build/web-deps/emscripten.config
   sed -e '/^FROZEN_CACHE/d' /usr/share/emscripten/.emscripten > "$config.tmp"
