@@ -36,18 +36,40 @@ GRID_SLOTS = 6          # five opponents and the player
 CORNERING = 3.2
 FASTEST_SPEED = 250     # km/h: the opponents' own limit, above every car's top speed
 
-# The showroom's cars in its order (0 Roadster, free, ... 3 Super, the dearest): the body's
-# paint and shape in the race, and how each drives. The opponents race the free car's class.
-# The menu's ShowroomCarStats ratings follow from these: acceleration = torque per tonne / 2.2,
-# handling = grip / 3.2, brakes = 600 / mass, stability = mass / 1300 x grip / 3.
-CARS = [
-    {"name": "Roadster", "style": "roadster", "paint": "#D83A2E", "torque": 1400, "top": 150, "grip": 2.4, "mass": 1000},
-    {"name": "Muscle", "style": "muscle", "paint": "#2E6FD8", "nose": "#1E4FA8",
-     "torque": 1950, "top": 170, "grip": 2.45, "mass": 1150},
-    {"name": "Rally", "style": "pickup", "paint": "#F5C31E", "cabin": "#1F6B3A", "torque": 1750, "top": 172, "grip": 2.75, "mass": 980},
-    {"name": "Super", "style": "super", "paint": "#8E3AD8",
-     "torque": 2100, "top": 190, "grip": 2.95, "mass": 1050},
-]
+CATALOGUE_PATH = os.path.join(ROOT, "assets", "catalogue.json")
+
+
+def load_catalogue(path=CATALOGUE_PATH):
+    with open(path) as f:
+        return json.load(f)
+
+
+CATALOGUE = load_catalogue()
+
+
+def car_entry(entry):
+    """A catalogue car as the body and tuning code below reads it."""
+    body, tuning = entry["body"], entry["tuning"]
+    car = {"name": entry["name"], "price": entry["price"], "style": body["style"], "paint": body["paint"],
+           "torque": tuning["engineTorque"], "top": tuning["maxSpeed"], "grip": tuning["tyreGrip"], "mass": tuning["mass"]}
+    for key in ("nose", "cabin"):
+        if key in body:
+            car[key] = body[key]
+    return car
+
+
+# The showroom's cars in its order (0, the free car, first): the body's paint and shape in the
+# race, and how each drives. The opponents race the free car's class.
+CARS = [car_entry(c) for c in CATALOGUE["cars"]]
+CAR_BY_NAME = {car["name"]: car for car in CARS}
+
+
+def car_ratings(car):
+    """The showroom's four bars, 0 to 1, from the car's tuning."""
+    return {"acceleration": round(car["torque"] / car["mass"] * 1000 / 2200, 2), "handling": round(car["grip"] / 3.2, 2),
+            "brakes": round(600 / car["mass"], 2), "stability": round(car["mass"] / 1300 * car["grip"] / 3, 2)}
+
+
 OPPONENT_CLASS = CARS[0]
 # Each race deals its opponents skills spread evenly between these (1: to the limit of the car).
 WEAKEST_SKILL = 0.62
@@ -59,38 +81,21 @@ TIGHT_BEND = 60.0       # degrees: bends at least this sharp get a slow-down zon
 GRASS_TOP = 0.04
 ROAD_TOP = 0.08
 
-TRACKS = {
-    "Race_Harbour": {
-        "title": "Harbour: a quayside rectangle with a cut corner by the lighthouse",
-        "sky": "#8EC9F0", "grass": "#6E8B5E", "road": "#4A4D52", "barrier": "#D8D8D8",
-        "corners": [(0, -40), (0, 100), (-22, 126), (-78, 126), (-78, -40)],
-        "radii": [22, 20, 22, 22, 22],
-        "start": 55.0,
-        "props": "#C0392B",
-        "scenery": "harbour", "zenith": "#3F86D0",
-        "ambience": "sounds/ambient_harbour.wav",  # gulls and water
-    },
-    "Race_Canyon": {
-        "title": "Canyon: a long climb-free run between red rocks with a hairpin and an S",
-        "sky": "#F2B880", "grass": "#B5673A", "road": "#5A4A40", "barrier": "#8C3B1E",
-        "corners": [(0, -40), (0, 120), (-45, 160), (-115, 130), (-100, 60), (-150, 10), (-90, -70)],
-        "radii": [24, 22, 24, 22, 22, 24, 24],
-        "start": 60.0,
-        "props": "#E2A04A",
-        "scenery": "canyon", "zenith": "#C9764A",
-        "ambience": "sounds/ambient_canyon.wav",  # wind
-    },
-    "Race_Forest": {
-        "title": "Forest: a winding loop through the pines",
-        "sky": "#A7D3C4", "grass": "#3E7A3A", "road": "#464646", "barrier": "#7A5230",
-        "corners": [(0, -50), (0, 90), (-35, 140), (-105, 130), (-95, 65), (-150, 30), (-130, -45), (-55, -80)],
-        "radii": [22, 22, 22, 22, 22, 22, 22, 22],
-        "start": 60.0,
-        "props": "#1F4D2A",
-        "scenery": "forest", "zenith": "#5E9FC8",
-        "ambience": "sounds/ambient_forest.wav",  # birds and leaves
-    },
-}
+def track_entry(entry):
+    """A catalogue track as the layout code reads it."""
+    track = dict(entry["colors"])
+    track.update({"title": entry["title"], "corners": [tuple(c) for c in entry["corners"]], "radii": entry["radii"],
+                  "start": entry["start"], "scenery": entry["theme"], "name": entry["name"],
+                  "ambience": f"sounds/ambient_{entry['ambience']}.wav"})
+    return track
+
+
+TRACKS = {t["scene"]: track_entry(t) for t in CATALOGUE["tracks"]}
+
+
+def track_picture(scene):
+    """The ladder's picture of a track, drawn by scripts/make-menu-assets."""
+    return f"pictures/track_{scene[len('Race_'):].lower()}.png"
 
 
 # ---------------------------------------------------------------- geometry
@@ -447,7 +452,7 @@ def build_scene(name, track):
     player = {"template": "PlayerCar", "name": "PlayerCar",
               "transform": {"position": pos(p0, 0.75), "rotation": [0, r2(heading(d0)), 0]}}
     opponents = []
-    roster = [("Blaze", "#E8772E"), ("Comet", "#3AB8C8"), ("Dusty", "#9A8F7A"), ("Flash", "#E0E040"), ("Goblin", "#4CAF50")]
+    roster = CATALOGUE["rivals"]
     slots = []
     for k in range(GRID_SLOTS):
         row, right = divmod(k, 2)
@@ -456,9 +461,10 @@ def build_scene(name, track):
         slots.append({"name": f"Slot{k}", "transform": {"position": pos(p, 0.75), "rotation": [0, r2(heading(d)), 0]}})
     player["transform"] = slots[-1]["transform"]
     car = OPPONENT_CLASS
-    for k, (name_, color) in enumerate(roster):
-        # Every opponent drives the free car's class, but the field wears all four bodies.
-        body = CARS[(k + 1) % len(CARS)]
+    for k, rival in enumerate(roster):
+        # Every opponent drives the free car's class in the body its catalogue entry names, so
+        # a new car changes no opponent.
+        name_, color, body = rival["name"], rival["paint"], CAR_BY_NAME[rival["body"]]
         opponents.append({"template": "OpponentCar", "name": f"Opponent{k + 1}",
                           "transform": slots[k]["transform"],
                           "set": [{"behaviour": "Vehicle", "name": name_},
@@ -560,10 +566,9 @@ def dump(value, indent=0):
 SUIT = "#263040"
 SKIN = "#F2C9A0"
 GLOVES = "#141414"
-# The player's driver looks in the menu's driver showroom order: 0 Rookie, 1 Stuntman, 2 Robot,
-# 3 Champion. (torso, head, helmet)
-PLAYER_LOOKS = [("Rookie", "#2E6FD8", SKIN, "#FFFFFF"), ("Stuntman", "#D83A2E", SKIN, "#F5C31E"),
-                ("Robot", "#8A95A5", "#B8C0CC", "#6F7A8A"), ("Champion", "#E8B923", SKIN, "#111111")]
+# The player's driver looks in the menu's driver showroom order (torso, head, helmet), from the
+# catalogue's drivers.
+PLAYER_LOOKS = [(d["name"], d["look"]["torso"], d["look"]["head"], d["look"]["helmet"]) for d in CATALOGUE["drivers"]]
 OPPONENT_LOOKS = [("DriverOrange", "#E8772E", "#FFFFFF"), ("DriverTeal", "#2EA8A0", "#1A1A1A"),
                   ("DriverGrey", "#7A7A7A", "#D83A2E")]
 
@@ -587,17 +592,10 @@ def hinge(to, anchor):
             "anchor": anchor, "axis": [1, 0, 0], "lowerLimit": -10, "upperLimit": 100}
 
 
-# What sets each look apart beyond its colours, by look name: (part name, mesh, size, position, colour).
-LOOK_EXTRAS = {
-    "Stuntman": [("Cape", "Box", [0.4, 0.55, 0.03], [0, -0.02, -0.15], "#8E1E16"),
-                 ("Star", "Box", [0.12, 0.12, 0.02], [0, 0.08, 0.13], "#F5C31E")],
-    "Robot": [("Antenna", "Box", [0.03, 0.22, 0.03], [0, 0.62, 0], "#D83A2E"),
-              ("EarL", "Box", [0.05, 0.1, 0.1], [-0.16, 0.4, 0], "#6F7A8A"),
-              ("EarR", "Box", [0.05, 0.1, 0.1], [0.16, 0.4, 0], "#6F7A8A"),
-              ("Chest", "Box", [0.2, 0.14, 0.02], [0, 0.08, 0.13], "#3FD0E0")],
-    "Champion": [("Fin", "Box", [0.04, 0.1, 0.3], [0, 0.55, -0.02], "#E8B923"),
-                 ("Sash", "Box", [0.38, 0.07, 0.26], [0, 0.05, 0], "#D83A2E", [0, 0, 35])],
-}
+# What sets each look apart beyond its colours, by look name: (part name, mesh, size, position, colour[, rotation]).
+LOOK_EXTRAS = {d["name"]: [tuple(x[k] for k in ("name", "mesh", "size", "position", "color")) + ((x["rotation"],) if "rotation" in x else ())
+                           for x in d["look"]["extras"]]
+               for d in CATALOGUE["drivers"] if d["look"].get("extras")}
 
 
 def look(name, torso, head, helmet, active=True):
@@ -896,6 +894,144 @@ def menu_backdrop(name):
             "behaviours": [{"type": "RotateModel", "speed": 3}], "children": [track_root]}
 
 
+# ---------------------------------------------------------------- the menu's catalogue parts
+
+MENU_PATH = os.path.join(ROOT, "assets", "scenes", "Menu.json")
+LADDER_COLUMNS, LADDER_ROWS = 4, 2
+LADDER_SPACING = (440, 320)
+MODE_LABELS = {"Circuit": "Circuit", "Sprint": "Sprint", "LastManStanding": "Last Man Standing"}
+
+
+def menu_line(value, indent):
+    return dump(value, indent // 2).replace("\n", "\n" + " " * indent)
+
+
+def menu_car_models():
+    return {"carModels": [{"ref": f"CarShowroom/Cars/{car['name']}"} for car in CARS]}
+
+
+def menu_driver_models():
+    return {"ragdollModels": [{"ref": f"Drivers/{d['name']}"} for d in CATALOGUE["drivers"]]}
+
+
+def menu_showroom_models():
+    cars = []
+    for i, car in enumerate(CARS):
+        stats = {"behaviour": "ShowroomCarStats", "carId": i}
+        stats.update(car_ratings(car))
+        stats["price"] = car["price"]
+        cars.append({"template": "ShowroomCar", "name": car["name"], "set": [stats],
+                     "children": [{"template": "Body" + car["name"], "name": "Body", "transform": {"position": [0, 0.7, 0]}}]})
+    drivers = [{"template": "ShowroomDriver", "name": d["name"],
+                "set": [{"behaviour": "RagdollStats", "ragdollId": i, "price": d["price"]}],
+                "children": [{"template": "Look" + d["name"], "name": "Look",
+                              "transform": {"position": [0, SHOWROOM_LOOK_Y, 0], "scale": [SHOWROOM_SCALE] * 3}}]}
+               for i, d in enumerate(CATALOGUE["drivers"])]
+    return [{"name": "CarShowroom", "active": False, "children": [{"name": "Cars", "children": cars}]},
+            # Larger than life on the stage, which is framed for a car.
+            {"name": "Drivers", "transform": {"scale": [1.3, 1.3, 1.3]}, "children": drivers}]
+
+
+def career_race(race):
+    """A catalogue career race as the ladder's RaceInfo."""
+    if race["track"] not in TRACKS:
+        raise SystemExit(f"career race {race['name']!r}: no track {race['track']!r} in the catalogue")
+    if race["mode"] not in MODE_LABELS:
+        raise SystemExit(f"career race {race['name']!r}: mode {race['mode']!r} is none of {', '.join(MODE_LABELS)}")
+    info = {"name": race["name"], "laps": race["laps"], "opponentsCount": race["opponents"], "sceneName": race["track"],
+            "sprite": track_picture(race["track"]), "raceMode": race["mode"], "reward": {"moneyReward": race["prize"]},
+            "careerRace": True}
+    return info
+
+
+def menu_career_panel():
+    races = [career_race(r) for r in CATALOGUE["career"]]
+    per_page = LADDER_COLUMNS * LADDER_ROWS
+    buttons = []
+    for i in range(len(races)):
+        slot = i % per_page
+        row, column = divmod(slot, LADDER_COLUMNS)
+        x = (column - (LADDER_COLUMNS - 1) / 2) * LADDER_SPACING[0]
+        y = ((LADDER_ROWS - 1) / 2 - row) * LADDER_SPACING[1]
+        buttons.append({"template": "LadderButton", "name": f"Race{i}", "rect": {"anchoredPosition": [r2(x), r2(y)]}})
+    paging = []
+    for name, label, x, method in (("PreviousPageButton", "<", -900, "PreviousPage"), ("NextPageButton", ">", 900, "NextPage")):
+        paging.append({"template": "MenuButton", "name": name, "rect": {"anchoredPosition": [x, 20], "size": [110, 170]},
+                       "set": [{"target": "./Label", "behaviour": "TextLabel", "text": label, "fontSize": 90},
+                               {"behaviour": "Clickable", "onClick": [
+                                   {"target": "Canvas/CareerPanel", "behaviour": "CareerPanel", "method": method}]}]})
+    return {"template": "Panel", "name": "CareerPanel",
+            "behaviours": [{"type": "CareerPanel", "races": races,
+                            "raceButtons": [{"ref": f"Canvas/CareerPanel/Ladder/Race{i}"} for i in range(len(races))],
+                            "racesPerPage": per_page,
+                            "previousPageButton": {"ref": "Canvas/CareerPanel/PreviousPageButton"},
+                            "nextPageButton": {"ref": "Canvas/CareerPanel/NextPageButton"},
+                            "pageText": {"ref": "Canvas/CareerPanel/Page", "behaviour": "TextLabel"}}],
+            "set": [{"behaviour": "UIElement", "elementName": "CareerPanel",
+                     "OnShow": [{"target": ".", "behaviour": "CareerPanel", "method": "ShowPanel"}]},
+                    {"target": "./Title", "behaviour": "TextLabel", "text": "Career"}],
+            "children": [{"name": "Ladder", "rect": {"anchoredPosition": [0, 20], "size": [1800, 640]}, "children": buttons}] + paging + [
+                {"name": "Page", "rect": {"anchoredPosition": [0, -440], "size": [400, 80]},
+                 "behaviours": [{"type": "TextLabel", "text": "", "fontSize": 40}]},
+                {"template": "MenuButton", "name": "BackButton", "rect": {"anchoredPosition": [-720, -440], "size": [300, 110]},
+                 "set": [{"target": "./Label", "behaviour": "TextLabel", "text": "Back"},
+                         {"behaviour": "UIButton", "elementToShow": "MainMenu", "elementToHide": "CareerPanel"}]}]}
+
+
+def menu_parts():
+    """Menu.json's parts written from the catalogue, by the name of their marker. Everything
+    between a "// catalogue: NAME" line and its "// end of catalogue: NAME" line is rewritten;
+    the rest of the file is left as it stands."""
+    return {"car models": (menu_car_models(), True), "driver models": (menu_driver_models(), True),
+            "showroom models": (menu_showroom_models(), True), "career ladder": ([menu_career_panel()], True)}
+
+
+def fields_text(value, indent):
+    """The members of an object (or the items of a list) without its brackets, one per line."""
+    pad = " " * indent
+    if isinstance(value, dict):
+        items = [json.dumps(k) + ": " + dump(v, indent // 2) for k, v in value.items()]
+    else:
+        items = [dump(v, indent // 2) for v in value]
+    return [pad + item.replace("\n", "\n") for item in items]
+
+
+def write_menu(path=MENU_PATH):
+    with open(path) as f:
+        lines = f.read().split("\n")
+    out, i = [], 0
+    found = set()
+    parts = menu_parts()
+    while i < len(lines):
+        line = lines[i]
+        out.append(line)
+        marker = line.strip()
+        if marker.startswith("// catalogue: "):
+            name = marker[len("// catalogue: "):].split(" (")[0]
+            if name not in parts:
+                raise SystemExit(f"{path}:{i + 1}: no catalogue part {name!r} (known: {', '.join(parts)})")
+            end = f"// end of catalogue: {name}"
+            j = i + 1
+            while j < len(lines) and lines[j].strip() != end:
+                j += 1
+            if j == len(lines):
+                raise SystemExit(f"{path}:{i + 1}: no {end!r} line after it")
+            indent = len(line) - len(line.lstrip())
+            value, comma = parts[name]
+            body = fields_text(value, indent)
+            out.append(",\n".join(body) + ("," if comma else ""))
+            out.append(lines[j])
+            found.add(name)
+            i = j + 1
+            continue
+        i += 1
+    missing = set(parts) - found
+    if missing:
+        raise SystemExit(f"{path}: no marker lines for the catalogue parts {', '.join(sorted(missing))}")
+    with open(path, "w") as f:
+        f.write("\n".join(out))
+
+
 # ---------------------------------------------------------------- a map, to look at a layout
 
 def draw_map(path, line, track):
@@ -936,6 +1072,7 @@ def main():
     parser.add_argument("--map", help="directory to draw each layout into")
     args = parser.parse_args()
     write_templates()
+    write_menu()
     for name, track in TRACKS.items():
         text, line = build_scene(name, track)
         out = os.path.join(ROOT, "assets", "scenes", name + ".json")

@@ -4,13 +4,17 @@
 #include <map>
 #include <set>
 
+#include "data/Catalogue.h"
+#include "frontend/CarShowroomManager.h"
 #include "frontend/CareerPanel.h"
+#include "frontend/RagdollShowroomManager.h"
 #include "frontend/StartQuickRace.h"
 #include "platform/core/scene/Scene.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "race/Globals.h"
+#include "race/PlayerCar.h"
 #include "race/RaceManager.h"
 #include "race/Vehicle.h"
 
@@ -48,6 +52,149 @@ std::string RaceProblem(platform::Scene& scene) {
   return {};
 }
 
+std::vector<std::string> NamesOf(const std::vector<platform::Ref<platform::SceneObject>>& objects) {
+  std::vector<std::string> names;
+  for (const auto& object : objects) names.push_back(object ? object->Name() : std::string());
+  return names;
+}
+
+// What the catalogue checks compare, copied out of a scene before it is taken down.
+struct SceneFacts {
+  std::string file;
+  bool race = false;  // holds a race manager
+  struct Ladder {
+    std::string place;
+    std::vector<RaceInfo> races;
+    std::size_t buttons = 0;
+    std::vector<std::size_t> missingButtons;  // races whose button names no ladder button
+  };
+  std::vector<Ladder> ladders;
+  std::vector<std::pair<std::string, std::vector<std::string>>> carModels, driverModels, carDesigns;  // place, names
+};
+
+SceneFacts FactsOf(const std::string& file, platform::Scene& scene) {
+  SceneFacts facts;
+  facts.file = file;
+  facts.race = !scene.FindBehaviours<RaceManager>(true).empty();
+  for (CareerPanel* ladder : scene.FindBehaviours<CareerPanel>(true)) {
+    SceneFacts::Ladder l{PathOf(ladder->Object()) + ": CareerPanel", ladder->races, ladder->raceButtons.size(), {}};
+    for (std::size_t i = 0; i < ladder->races.size(); ++i)
+      if (i >= ladder->raceButtons.size() || !ladder->raceButtons[i]) l.missingButtons.push_back(i);
+    facts.ladders.push_back(std::move(l));
+  }
+  for (CarShowroomManager* m : scene.FindBehaviours<CarShowroomManager>(true))
+    facts.carModels.emplace_back(PathOf(m->Object()) + ": CarShowroomManager.carModels", NamesOf(m->carModels));
+  for (RagdollShowroomManager* m : scene.FindBehaviours<RagdollShowroomManager>(true))
+    facts.driverModels.emplace_back(PathOf(m->Object()) + ": RagdollShowroomManager.ragdollModels", NamesOf(m->ragdollModels));
+  for (PlayerCar* car : scene.FindBehaviours<PlayerCar>(true))
+    facts.carDesigns.emplace_back(PathOf(car->Object()) + ": PlayerCar.carDesign", NamesOf(car->carDesign));
+  return facts;
+}
+
+// A list of models against the catalogue's names, in order: a stored index means one model.
+void CompareModels(const std::string& file, const std::string& place, const std::vector<std::string>& have,
+                   const std::vector<std::string>& want, const char* what, std::vector<std::string>& problems) {
+  for (std::size_t i = 0; i < std::max(have.size(), want.size()); ++i) {
+    if (i < have.size() && i < want.size() && have[i] == want[i]) continue;
+    if (i >= have.size())
+      problems.push_back(Format("{0}: {1}: the catalogue's {2} {3} \"{4}\" is not here (it holds {5})", file, place, what, i,
+                                want[i], have.size()));
+    else if (i >= want.size())
+      problems.push_back(Format("{0}: {1}[{2}]: \"{3}\" is no {4} of the catalogue (it lists {5})", file, place, i, have[i],
+                                what, want.size()));
+    else
+      problems.push_back(Format("{0}: {1}[{2}]: \"{3}\" where the catalogue's {4} {2} is \"{5}\"", file, place, i, have[i],
+                                what, want[i]));
+  }
+}
+
+void CheckLadder(const SceneFacts& facts, const SceneFacts::Ladder& ladder, const Catalogue* catalogue,
+                 std::vector<std::string>& problems) {
+  for (std::size_t i : ladder.missingButtons)
+    problems.push_back(Format("{0}: {1}.races[{2}]: the race \"{3}\" has no button (raceButtons[{2}] {4})", facts.file,
+                              ladder.place, i, ladder.races[i].name,
+                              i < ladder.buttons ? "names no ladder button" : Format("is missing: {0} buttons", ladder.buttons)));
+  if (!catalogue) return;
+  const auto& career = catalogue->career;
+  for (std::size_t i = 0; i < std::max(career.size(), ladder.races.size()); ++i) {
+    if (i >= ladder.races.size()) {
+      problems.push_back(Format("{0}: {1}.races: the catalogue's career race {2} \"{3}\" is not on the ladder", facts.file,
+                                ladder.place, i, career[i].name));
+      continue;
+    }
+    const RaceInfo& race = ladder.races[i];
+    if (i >= career.size()) {
+      problems.push_back(Format("{0}: {1}.races[{2}]: the race \"{3}\" is no career race of the catalogue", facts.file,
+                                ladder.place, i, race.name));
+      continue;
+    }
+    const Catalogue::Race& want = career[i];
+    if (race.name != want.name || race.sceneName != want.track || race.raceMode != want.mode || race.laps != want.laps ||
+        race.opponentsCount != want.opponents || race.reward.moneyReward != want.prize)
+      problems.push_back(Format("{0}: {1}.races[{2}]: \"{3}\" ({4}, {5}, {6} laps, {7} opponents, {8}) differs from the "
+                                "catalogue's career race {2} \"{9}\" ({10}, {11}, {12} laps, {13} opponents, {14})",
+                                facts.file, ladder.place, i, race.name, race.sceneName, ToString(race.raceMode), race.laps,
+                                race.opponentsCount, race.reward.moneyReward, want.name, want.track, ToString(want.mode),
+                                want.laps, want.opponents, want.prize));
+  }
+}
+
+// The scenes against the catalogue: each entry reaches its scene and showroom, and each race
+// scene and ladder race is an entry of it.
+void CheckCatalogue(const std::string& assetsDir, const std::map<std::string, SceneFacts>& scenes,
+                    std::vector<std::string>& problems) {
+  Catalogue catalogue;
+  const bool hasCatalogue = std::filesystem::exists(Catalogue::PathIn(assetsDir));
+  if (hasCatalogue) {
+    if (std::string error = Catalogue::Read(assetsDir, catalogue); !error.empty()) {
+      problems.push_back(error);
+      return;
+    }
+  }
+  const Catalogue* known = hasCatalogue ? &catalogue : nullptr;
+  for (const auto& [name, facts] : scenes)
+    for (const auto& ladder : facts.ladders) CheckLadder(facts, ladder, known, problems);
+  if (!known) return;
+  std::vector<std::string> cars, drivers;
+  std::set<std::string> tracks;
+  for (const auto& car : catalogue.cars) cars.push_back(car.name);
+  for (const auto& driver : catalogue.drivers) drivers.push_back(driver.name);
+  const std::string catalogueFile = Catalogue::PathIn(assetsDir);
+  for (std::size_t i = 0; i < catalogue.tracks.size(); ++i) {
+    const std::string& scene = catalogue.tracks[i].scene;
+    tracks.insert(scene);
+    auto found = scenes.find(scene);
+    if (found == scenes.end())
+      problems.push_back(Format("{0}: tracks[{1}]: the track \"{2}\" has no scene (no {3} built)", catalogueFile, i, scene,
+                                platform::SceneFiles::ScenePath(assetsDir, scene)));
+    else if (!found->second.race)
+      problems.push_back(Format("{0}: the catalogue's track \"{1}\" is no race scene: it holds no RaceManager",
+                                found->second.file, scene));
+  }
+  for (std::size_t i = 0; i < catalogue.career.size(); ++i)
+    if (!tracks.count(catalogue.career[i].track))
+      problems.push_back(Format("{0}: career[{1}]: the race \"{2}\" names the track \"{3}\", which is no track of the catalogue",
+                                catalogueFile, i, catalogue.career[i].name, catalogue.career[i].track));
+  bool ladder = false, carShowroom = false, driverShowroom = false;
+  for (const auto& [name, facts] : scenes) {
+    if (facts.race && !tracks.count(name))
+      problems.push_back(Format("{0}: the race scene \"{1}\" is no track of the catalogue ({2})", facts.file, name,
+                                catalogueFile));
+    for (const auto& [place, names] : facts.carModels) CompareModels(facts.file, place, names, cars, "car", problems);
+    for (const auto& [place, names] : facts.driverModels) CompareModels(facts.file, place, names, drivers, "driver", problems);
+    for (const auto& [place, names] : facts.carDesigns) CompareModels(facts.file, place, names, cars, "car", problems);
+    ladder = ladder || !facts.ladders.empty();
+    carShowroom = carShowroom || !facts.carModels.empty();
+    driverShowroom = driverShowroom || !facts.driverModels.empty();
+  }
+  if (!catalogue.career.empty() && !ladder)
+    problems.push_back(catalogueFile + ": no scene holds a career ladder (CareerPanel) for the catalogue's career");
+  if (!catalogue.cars.empty() && !carShowroom)
+    problems.push_back(catalogueFile + ": no scene holds a car showroom (CarShowroomManager) for the catalogue's cars");
+  if (!catalogue.drivers.empty() && !driverShowroom)
+    problems.push_back(catalogueFile + ": no scene holds a driver showroom (RagdollShowroomManager) for the catalogue's drivers");
+}
+
 }  // namespace
 
 std::vector<std::string> SceneContentCheck::Run(const std::string& assetsDir) {
@@ -55,9 +202,11 @@ std::vector<std::string> SceneContentCheck::Run(const std::string& assetsDir) {
   std::vector<RaceUse> uses;
   std::map<std::string, std::string> raceProblems;  // by scene name
   std::map<std::string, std::string> files;          // scene name -> file, for those that built
+  std::map<std::string, SceneFacts> facts;           // by scene name
   auto problems = platform::SceneFiles::CheckDirectory(directory, assetsDir, [&](const std::string& file, platform::Scene& scene) {
     const std::string name = std::filesystem::path(file).stem().string();
     files[name] = file;
+    facts[name] = FactsOf(file, scene);
     for (CareerPanel* ladder : scene.FindBehaviours<CareerPanel>(true))
       for (std::size_t i = 0; i < ladder->races.size(); ++i)
         uses.push_back({file, Format("{0}: CareerPanel.races[{1}].sceneName", PathOf(ladder->Object()), i),
@@ -81,6 +230,7 @@ std::vector<std::string> SceneContentCheck::Run(const std::string& assetsDir) {
     problems.push_back(Format("{0}: the race scene of \"{1}\" ({2}: {3}) {4}", files[use.scene], use.race, use.file,
                               use.place, problem->second));
   }
+  CheckCatalogue(assetsDir, facts, problems);
   return problems;
 }
 

@@ -8,7 +8,10 @@ namespace ragdash::app {
 // --check-scenes: every scene file of <assets>/scenes against the game's types (each file, the
 // place in it and the problem), then what the game needs of the content as a whole: each race of
 // a ladder or quick-race button names a scene that exists, and that scene is a race the player
-// can drive (a race manager, and a car of the player's in Globals.playerTransform).
+// can drive (a race manager, and a car of the player's in Globals.playerTransform); every ladder
+// race has a button; and, when the assets hold a catalogue.json, the scenes carry exactly its
+// entries: its tracks are the race scenes, its career is the ladder, its cars and drivers are the
+// showrooms' models and the player car's bodies, in the catalogue's order.
 class SceneContentCheck {
  public:
   // One message per problem; empty when everything fits.

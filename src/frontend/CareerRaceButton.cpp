@@ -45,7 +45,20 @@ void CareerRaceButton::SetupButton(const RaceInfo& raceInfo, int raceIndex) {
     }
   }
   raceNameText->SetText(raceInfo.name);
+  if (raceModeText) raceModeText->SetText(ModeLabel(raceInfo.raceMode));
   if (image) image->SetSprite(raceInfo.sprite);
+}
+
+std::string CareerRaceButton::ModeLabel(RaceMode mode) {
+  switch (mode) {
+    case RaceMode::Circuit:
+      return "Circuit";
+    case RaceMode::Sprint:
+      return "Sprint";
+    case RaceMode::LastManStanding:
+      return "Last Man Standing";
+  }
+  return ToString(mode);
 }
 
 void CareerRaceButton::Clicked() {

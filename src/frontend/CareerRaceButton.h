@@ -19,9 +19,13 @@ class CareerRaceButton : public platform::Behaviour {
   bool locked = false;
   platform::Ref<platform::SceneObject> lockedIcon;
   platform::Ref<platform::TextLabel> raceNameText;
+  // The race's mode ("Circuit", "Sprint", "Last Man Standing"); may be left out.
+  platform::Ref<platform::TextLabel> raceModeText;
 
   // Shows race `raceIndex` as open (clickable, the frontier one pulsing) or locked (grey).
   void SetupButton(const RaceInfo& raceInfo, int raceIndex);
+  // What the ladder calls a race mode.
+  static std::string ModeLabel(RaceMode mode);
   void SetLockedState(bool state);
   void StartRace(const RaceInfo& raceInfo, int raceIndex);
   platform::Task LoadYourAsyncScene(std::string sceneName);
@@ -30,6 +34,7 @@ class CareerRaceButton : public platform::Behaviour {
     t.Field("locked", &CareerRaceButton::locked)
         .Field("lockedIcon", &CareerRaceButton::lockedIcon)
         .Field("raceNameText", &CareerRaceButton::raceNameText)
+        .Field("raceModeText", &CareerRaceButton::raceModeText)
         .Method("SetLockedState", &CareerRaceButton::SetLockedState);
   }
 

@@ -32,7 +32,11 @@ TEST(SceneContentCheckTest, RacesNameScenesThatExistAndHoldACarForThePlayer) {
     {"name": "Ladder", "behaviours": [{"type": "CareerPanel", "races": [
       {"name": "Fine", "sceneName": "Race_Good"}, {"name": "Lost", "sceneName": "Race_Nope"},
       {"name": "Carless", "sceneName": "Race_NoCar"}, {"name": "Again", "sceneName": "Race_NoCar"},
-      {"name": "Robots", "sceneName": "Race_AICar"}, {"name": "Sideways", "sceneName": "../Menu"}]}]},
+      {"name": "Robots", "sceneName": "Race_AICar"}, {"name": "Sideways", "sceneName": "../Menu"}],
+      "raceButtons": [{"ref": "B0"}, {"ref": "B1"}, {"ref": "B2"}, {"ref": "B3"}, {"ref": "B4"}, {"ref": "B5"}]}]},
+    {"name": "B0", "behaviours": [{"type": "CareerRaceButton"}]}, {"name": "B1", "behaviours": [{"type": "CareerRaceButton"}]},
+    {"name": "B2", "behaviours": [{"type": "CareerRaceButton"}]}, {"name": "B3", "behaviours": [{"type": "CareerRaceButton"}]},
+    {"name": "B4", "behaviours": [{"type": "CareerRaceButton"}]}, {"name": "B5", "behaviours": [{"type": "CareerRaceButton"}]},
     {"name": "Quick", "behaviours": [{"type": "StartQuickRace", "raceInfo": {"name": "Q", "sceneName": "Race_Gone"}}]}]})");
   Write(scenes / "Race_Good.json", RaceScene("Car"));
   Write(scenes / "Race_NoCar.json", RaceScene(""));
@@ -58,6 +62,60 @@ TEST(SceneContentCheckTest, RacesNameScenesThatExistAndHoldACarForThePlayer) {
     EXPECT_TRUE(found) << e.file << ": " << e.text << "\n" << testing::PrintToString(problems);
   }
   EXPECT_EQ(problems.size(), 5u) << "one line per fault, a scene's fault once: " << testing::PrintToString(problems);
+}
+
+// The catalogue against the scenes: each planted inconsistency is found, once, where it is.
+TEST(SceneContentCheckTest, TheScenesCarryExactlyTheCatalogue) {
+  RegisterGameTypes();
+  test::TempDirectory assets;
+  const auto scenes = assets.Path() / "scenes";
+  Write(assets.Path() / "catalogue.json", R"({
+    "cars": [{"name": "Red", "price": 0, "tuning": {"mass": 900}}, {"name": "Blue", "price": 10}],
+    "drivers": [{"name": "Ann"}, {"name": "Bob"}],
+    "tracks": [{"scene": "Race_A", "theme": "snow"}, {"scene": "Race_Unbuilt"}],
+    "career": [{"name": "One", "track": "Race_A", "mode": "Circuit", "laps": 2, "opponents": 3, "prize": 100},
+               {"name": "Two", "track": "Race_A", "mode": "Sprint", "laps": 1, "opponents": 4, "prize": 200},
+               {"name": "Three", "track": "Race_Gone", "mode": "Circuit", "laps": 1, "opponents": 1, "prize": 1}]})");
+  // Race "Two" is on the ladder with the wrong mode, "Three" has no button, and Ann is missing
+  // from the driver showroom.
+  Write(scenes / "Menu.json", R"({"objects": [
+    {"name": "Ladder", "behaviours": [{"type": "CareerPanel", "races": [
+      {"name": "One", "sceneName": "Race_A", "raceMode": "Circuit", "laps": 2, "opponentsCount": 3, "reward": {"moneyReward": 100}},
+      {"name": "Two", "sceneName": "Race_A", "raceMode": "Circuit", "laps": 1, "opponentsCount": 4, "reward": {"moneyReward": 200}},
+      {"name": "Three", "sceneName": "Race_A", "raceMode": "Circuit", "laps": 1, "opponentsCount": 1, "reward": {"moneyReward": 1}}],
+      "raceButtons": [{"ref": "B0"}, {"ref": "B1"}]}]},
+    {"name": "B0", "behaviours": [{"type": "CareerRaceButton"}]}, {"name": "B1", "behaviours": [{"type": "CareerRaceButton"}]},
+    {"name": "Cars", "behaviours": [{"type": "CarShowroomManager", "carModels": [{"ref": "Red"}, {"ref": "Blue"}]}]},
+    {"name": "Drivers", "behaviours": [{"type": "RagdollShowroomManager", "ragdollModels": [{"ref": "Bob"}]}]},
+    {"name": "Red"}, {"name": "Blue"}, {"name": "Bob"}]})");
+  Write(scenes / "Race_A.json", RaceScene("Car"));
+  Write(scenes / "Race_Stray.json", RaceScene("Car"));
+
+  const std::vector<std::string> problems = SceneContentCheck::Run(assets.Path().string());
+  const std::string catalogue = (assets.Path() / "catalogue.json").string();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {(scenes / "Menu.json").string(), "Ladder: CareerPanel.races[2]: the race \"Three\" has no button"},
+      {(scenes / "Menu.json").string(), "Ladder: CareerPanel.races[1]: \"Two\" (Race_A, Circuit, 1 laps"},
+      {(scenes / "Menu.json").string(), "RagdollShowroomManager.ragdollModels[0]: \"Bob\" where the catalogue's driver 0 is \"Ann\""},
+      {(scenes / "Menu.json").string(), "the catalogue's driver 1 \"Bob\" is not here"},
+      {catalogue, "tracks[1]: the track \"Race_Unbuilt\" has no scene"},
+      {catalogue, "career[2]: the race \"Three\" names the track \"Race_Gone\", which is no track of the catalogue"},
+      {(scenes / "Race_Stray.json").string(), "the race scene \"Race_Stray\" is no track of the catalogue"},
+      {(scenes / "Menu.json").string(), "Ladder: CareerPanel.races[2]: \"Three\" (Race_A"},
+  };
+  for (const auto& [file, text] : expected) {
+    int found = 0;
+    for (const std::string& p : problems) found += p.starts_with(file + ": ") && p.find(text) != std::string::npos;
+    EXPECT_EQ(found, 1) << file << ": " << text << "\n" << testing::PrintToString(problems);
+  }
+  EXPECT_EQ(problems.size(), expected.size()) << testing::PrintToString(problems);
+
+  // A catalogue that cannot be read is one problem, saying where.
+  Write(assets.Path() / "catalogue.json", R"({"cars": [{"name": "Red", "price": "free"}]})");
+  const std::vector<std::string> unreadable = SceneContentCheck::Run(assets.Path().string());
+  ASSERT_FALSE(unreadable.empty());
+  EXPECT_NE(unreadable.back().find(catalogue + ": cars[0].price: expected a whole number"), std::string::npos)
+      << testing::PrintToString(unreadable);
 }
 
 TEST(SceneContentCheckTest, TheGamesOwnContentFits) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/Catalogue.h"
 #include "data/DataManager.h"
 #include "frontend/CarShowroomManager.h"
 #include "frontend/CareerPanel.h"
@@ -60,8 +61,11 @@ std::string ReadFile(const std::string& path) {
 class MenuSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* race : {"Race_Harbour", "Race_Canyon", "Race_Forest"})
-      harness.Engine().Scenes().Add(race, [this, race](platform::Scene&) { racesBuilt.push_back(race); });
+    const std::string error = Catalogue::Read(RAGDASH_SOURCE_DIR "/assets", catalogue);
+    ASSERT_EQ(error, "");
+    for (const Catalogue::Track& track : catalogue.tracks)
+      harness.Engine().Scenes().Add(track.scene,
+                                    [this, race = track.scene](platform::Scene&) { racesBuilt.push_back(race); });
   }
 
   void LoadMenu() {
@@ -88,6 +92,7 @@ class MenuSceneTest : public ::testing::Test {
   std::shared_ptr<platform::NullAudioDevice>& audio = world.audio;
   std::shared_ptr<platform::ServiceSettings>& settings = world.settings;
   std::vector<std::string> racesBuilt;
+  Catalogue catalogue;
 };
 
 TEST_F(MenuSceneTest, TheMenuLoadsWithEveryScreenTheCodeNamesStartingHiddenOffTheScreen) {
@@ -113,20 +118,27 @@ TEST_F(MenuSceneTest, TheMenuLoadsWithEveryScreenTheCodeNamesStartingHiddenOffTh
       }
 }
 
-TEST_F(MenuSceneTest, TheLadderHoldsCircuitCareerRacesOnSeveralTracksWithRisingPrizes) {
+TEST_F(MenuSceneTest, TheLadderIsTheCatalogueCareerOnSeveralTracksWithRisingPrizes) {
   LoadMenu();
   auto ladders = harness.Engine().FindBehaviours<CareerPanel>(true);
   ASSERT_EQ(ladders.size(), 1u);
   const CareerPanel& ladder = *ladders.front();
-  ASSERT_GE(ladder.races.size(), 6u);
+  ASSERT_EQ(ladder.races.size(), catalogue.career.size());
   ASSERT_GE(ladder.raceButtons.size(), ladder.races.size());
   std::set<std::string> scenes;
   std::set<std::string> names;
   int previousPrize = 0;
-  for (const RaceInfo& race : ladder.races) {
+  for (std::size_t i = 0; i < ladder.races.size(); ++i) {
+    const RaceInfo& race = ladder.races[i];
+    const Catalogue::Race& entry = catalogue.career[i];
     SCOPED_TRACE(race.ToString());
+    EXPECT_EQ(race.name, entry.name);
+    EXPECT_EQ(race.sceneName, entry.track);
+    EXPECT_EQ(race.raceMode, entry.mode);
+    EXPECT_EQ(race.laps, entry.laps);
+    EXPECT_EQ(race.opponentsCount, entry.opponents);
+    EXPECT_EQ(race.reward.moneyReward, entry.prize);
     EXPECT_TRUE(race.careerRace);
-    EXPECT_EQ(race.raceMode, RaceMode::Circuit);
     EXPECT_GE(race.laps, 1);
     // Every race scene carries five opponents.
     EXPECT_GE(race.opponentsCount, 1);
@@ -264,17 +276,62 @@ TEST_F(MenuSceneTest, LadderButtonsKeepTheirClickSoundAndBounceLockedOrOpen) {
 TEST_F(MenuSceneTest, AfterTheLastLadderRaceNoNewRaceIsAnnounced) {
   store->SetInt("GRAPHICS_KEY", 2);
   store->SetInt("NEW_EVENT_UNLOCKED", 1);
-  const int races = 8;  // the authored ladder
-  store->SetInt("UNLOCKED_LEVELS", races);  // the last race, index 7, was won
+  const int races = static_cast<int>(catalogue.career.size());
+  store->SetInt("UNLOCKED_LEVELS", races);  // the last race was won
   LoadMenu();
-  ASSERT_EQ(harness.Engine().FindBehaviours<CareerPanel>().front()->races.size(), static_cast<std::size_t>(races));
+  CareerPanel& ladder = *harness.Engine().FindBehaviours<CareerPanel>().front();
+  ASSERT_EQ(ladder.races.size(), static_cast<std::size_t>(races));
   harness.StepSeconds(1.0);
   EXPECT_FALSE(Shown("EventUnlockedPanel"));
   EXPECT_TRUE(Shown("MainMenu"));
   EXPECT_FALSE(DataManager::Of(harness.Engine()).NewEventUnlocked());
   Tap("Canvas/MainMenu/CareerButton");
-  for (int i = 0; i < races; ++i)
-    EXPECT_FALSE(Find("Canvas/CareerPanel/Ladder/Race" + std::to_string(i) + "/Padlock").ActiveSelf()) << i;
+  // Every race is open, on whichever page it stands.
+  EXPECT_EQ(ladder.Page(), ladder.PageCount() - 1) << "the ladder opens on the last race's page";
+  std::set<int> seen;
+  for (int page = ladder.PageCount() - 1; page >= 0; --page) {
+    harness.StepSeconds(1.0);
+    for (int i = 0; i < races; ++i) {
+      const SceneObject& button = Find("Canvas/CareerPanel/Ladder/Race" + std::to_string(i));
+      if (!button.ActiveSelf()) continue;
+      seen.insert(i);
+      EXPECT_FALSE(Find("Canvas/CareerPanel/Ladder/Race" + std::to_string(i) + "/Padlock").ActiveSelf()) << i;
+    }
+    if (page > 0) Tap("Canvas/CareerPanel/PreviousPageButton");
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(races));
+}
+
+// The ladder shows a page of races at a time, each with its mode, and pages through them all:
+// every race on exactly one page, the page buttons only where there is a page to go to.
+TEST_F(MenuSceneTest, TheLadderPagesThroughEveryRaceShowingItsMode) {
+  store->SetInt("GRAPHICS_KEY", 2);
+  LoadMenu();
+  harness.StepSeconds(1.0);
+  CareerPanel& ladder = *harness.Engine().FindBehaviours<CareerPanel>().front();
+  Tap("Canvas/MainMenu/CareerButton");
+  ASSERT_EQ(ladder.Page(), 0) << "a new career opens on the first page";
+  std::vector<int> pageOf(ladder.races.size(), -1);
+  for (int page = 0; page < ladder.PageCount(); ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    harness.StepSeconds(1.0);
+    EXPECT_EQ(Find("Canvas/CareerPanel/PreviousPageButton").ActiveSelf(), page > 0);
+    EXPECT_EQ(Find("Canvas/CareerPanel/NextPageButton").ActiveSelf(), page + 1 < ladder.PageCount());
+    int shown = 0;
+    for (std::size_t i = 0; i < ladder.races.size(); ++i) {
+      const std::string path = "Canvas/CareerPanel/Ladder/Race" + std::to_string(i);
+      if (!Find(path).ActiveSelf()) continue;
+      ++shown;
+      EXPECT_EQ(pageOf[i], -1) << "race " << i << " on two pages";
+      pageOf[i] = page;
+      EXPECT_EQ(Label(path + "/Name"), ladder.races[i].name);
+      EXPECT_EQ(Label(path + "/Mode"), CareerRaceButton::ModeLabel(ladder.races[i].raceMode));
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_LE(shown, ladder.racesPerPage);
+    if (page + 1 < ladder.PageCount()) Tap("Canvas/CareerPanel/NextPageButton");
+  }
+  for (std::size_t i = 0; i < pageOf.size(); ++i) EXPECT_NE(pageOf[i], -1) << "race " << i << " on no page";
 }
 
 TEST_F(MenuSceneTest, BuyingACarThroughTheShowroomScreens) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Catalogue.h"
 #include "data/DataManager.h"
 #include "frontend/CarShowroomManager.h"
 #include "frontend/CarStatBars.h"
@@ -43,7 +44,30 @@ namespace {
 using platform::SceneObject;
 
 const std::string kAssets = RAGDASH_SOURCE_DIR "/assets";
-const std::vector<std::string> kRaceScenes = {"Race_Harbour", "Race_Canyon", "Race_Forest"};
+const Catalogue& TheCatalogue() {
+  static const Catalogue catalogue = [] {
+    Catalogue c;
+    if (std::string error = Catalogue::Read(kAssets, c); !error.empty()) throw std::runtime_error(error);
+    return c;
+  }();
+  return catalogue;
+}
+// Every track of the catalogue is a race scene.
+const std::vector<std::string> kRaceScenes = [] {
+  std::vector<std::string> scenes;
+  for (const auto& track : TheCatalogue().tracks) scenes.push_back(track.scene);
+  return scenes;
+}();
+std::vector<std::string> CarNames() {
+  std::vector<std::string> names;
+  for (const auto& car : TheCatalogue().cars) names.push_back(car.name);
+  return names;
+}
+std::vector<std::string> DriverNames() {
+  std::vector<std::string> names;
+  for (const auto& driver : TheCatalogue().drivers) names.push_back(driver.name);
+  return names;
+}
 // The element names the race scene's code shows and hides.
 const std::vector<std::string> kRaceElements = {"GameUI",       "PausePanel",        "RaceOverPanel",
                                                 "CareerRaceFinishedPanel", "QuickRaceFinishedPanel",
@@ -265,9 +289,9 @@ TEST(RaceScenesTest, TheShowroomsNameTheShownCarAndDriver) {
   RagdollShowroomManager& drivers = *RagdollShowroomManager::instance;
   const std::vector<Case> cases = {
       {"Canvas/CarSelectionPanel/ModelName", [&] { cars.StartShowroom(); }, [&] { cars.NextCar(); },
-       [&] { cars.PreviousCar(); }, {"Roadster", "Muscle", "Rally", "Super"}},
+       [&] { cars.PreviousCar(); }, CarNames()},
       {"Canvas/RagdollSelectionPanel/ModelName", [&] { drivers.StartShowroom(); }, [&] { drivers.NextCar(); },
-       [&] { drivers.PreviousCar(); }, {"Rookie", "Stuntman", "Robot", "Champion"}}};
+       [&] { drivers.PreviousCar(); }, DriverNames()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     auto& label = world.Get<platform::TextLabel>(c.label);
@@ -286,7 +310,7 @@ TEST(RaceScenesTest, TheShowroomsNameTheShownCarAndDriver) {
   // The stored choice is what a reopened showroom names.
   DataManager::Of(world.Engine()).SetCurrentCarIndex(1);
   cars.StartShowroom();
-  EXPECT_EQ(world.Get<platform::TextLabel>("Canvas/CarSelectionPanel/ModelName").Text(), "Muscle");
+  EXPECT_EQ(world.Get<platform::TextLabel>("Canvas/CarSelectionPanel/ModelName").Text(), CarNames()[1]);
 }
 
 // Each showroom, opened and left by its buttons, stands its model on the stage in place of the
