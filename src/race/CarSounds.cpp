@@ -132,6 +132,18 @@ void CarSounds::OnFrame() {
   const platform::Camera* camera = platform::Camera::Main(GetEngine());
   Vector3 here = GetTransform().Position();
   distance_ = camera ? Vector3::Distance(here, camera->Object().GetTransform().Position()) : 0.0f;
+  float pan = 0;
+  if (camera && distance_ > 0.01f) {
+    const platform::Transform& eye = camera->Object().GetTransform();
+    // Close by, a car straight under the camera is not flung to one side by a metre's offset.
+    pan = panWidth * Vector3::Dot(here - eye.Position(), eye.Right()) / std::max(distance_, nearDistance);
+    pan = std::clamp(pan, -1.0f, 1.0f);
+  }
+  if (std::fabs(pan - pan_) > 0.01f || (pan == 0 && pan_ != 0)) {
+    pan_ = pan;
+    for (auto* output : {engine_.Get(), squeal_.Get(), rumble_.Get(), hits_.Get(), driver_.Get()})
+      if (output) output->SetPan(pan_);
+  }
   gain_ = IsPlayer() ? 1.0f : CarSoundModel::DistanceGain(distance_, nearDistance, farDistance);
 
   if (!controller_) controller_ = Object().GetBehaviour<platform::VehicleController>();

@@ -24,7 +24,8 @@ class Vehicle;
 // gear and throttle, the tyres' squeal in a slide, the rumble of kerbs ("Kerb") and grass
 // ("Grass") under the wheels, hits scaled by their impulse, and its driver's seat breaking and
 // thuds once thrown out. The player's engine is always heard; of the opponents only the
-// `audibleEngines` nearest to the camera. Everything is silent while the game is paused.
+// `audibleEngines` nearest to the camera. Each car is heard from its side of the camera, up to
+// `panWidth` of the way to one speaker. Everything is silent while the game is paused.
 class CarSounds : public platform::Behaviour {
  public:
   platform::AudioClip engineClip;
@@ -43,6 +44,7 @@ class CarSounds : public platform::Behaviour {
   float rumbleVolume = 0.6f;
   float hitVolume = 0.8f;
   int audibleEngines = 3;
+  float panWidth = 0.8f;
   // Newton seconds: the car's body hits, then its driver's.
   float minImpulse = 400;
   float fullImpulse = 9000;
@@ -61,6 +63,8 @@ class CarSounds : public platform::Behaviour {
   bool EngineAudible() const { return engineAudible_; }
   // From the main camera, as of this frame.
   float Distance() const { return distance_; }
+  // -1 all left .. 1 all right of the main camera, as of this frame.
+  float Pan() const { return pan_; }
 
   // Plays a hit of `impulse` as this car's body (or its driver) took it.
   void Hit(float impulse, bool driver);
@@ -80,6 +84,7 @@ class CarSounds : public platform::Behaviour {
         .Field("hitVolume", &CarSounds::hitVolume)
         .Field("farDistance", &CarSounds::farDistance)
         .Field("audibleEngines", &CarSounds::audibleEngines)
+        .Field("panWidth", &CarSounds::panWidth)
         .Field("minImpulse", &CarSounds::minImpulse)
         .Field("fullImpulse", &CarSounds::fullImpulse)
         .Field("driverMinImpulse", &CarSounds::driverMinImpulse)
@@ -111,6 +116,7 @@ class CarSounds : public platform::Behaviour {
   platform::PhysicsWorld* world_ = nullptr;
   EngineTone tone_;
   float distance_ = 0;
+  float pan_ = 0;
   float gain_ = 0;
   bool engineAudible_ = false;
   bool seatWasBroken_ = false;

@@ -19,6 +19,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/VehicleInputSource.h"
+#include "platform/render/Camera.h"
 #include "race/CameraShake.h"
 #include "race/CarSounds.h"
 #include "race/CircuitRace.h"
@@ -165,6 +166,44 @@ TEST(RaceSoundsTest, AnOpponentIsHeardFullyNearTheCameraFadingToNothingFarAway) 
     previous = gain;
   }
   EXPECT_LT(CarSoundModel::DistanceGain(20, 5, 90), 0.5f) << "a car four lengths away is well under the player's own";
+}
+
+TEST(RaceSoundsTest, ACarIsHeardFromItsSideOfTheCamera) {
+  struct Case {
+    const char* name;
+    Vector3 camera;  // looking along +z, its right is +x
+    float yaw;       // of the camera, degrees
+    int side;        // -1 left, 0 middle, 1 right
+  };
+  const Case cases[] = {
+      {"straight ahead", {0, 2, -20}, 0, 0},
+      {"the car to the camera's left", {15, 2, -10}, 0, -1},
+      {"the car to the camera's right", {-15, 2, -10}, 0, 1},
+      {"the camera turned round: left and right swap", {-15, 2, 10}, 180, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CarOnGround world;
+    SceneObject* camera = world.harness.CreateObject("Camera");
+    camera->SetTag(platform::Camera::kMainCameraTag);
+    camera->AddBehaviour<platform::Camera>();
+    camera->GetTransform().SetPosition(c.camera);
+    camera->GetTransform().SetEulerAngles({0, c.yaw, 0});
+    world.controller->SetThrottle(1);
+    world.harness.Step(2);
+    auto engine = world.Playing("engine");
+    ASSERT_TRUE(engine);
+    if (c.side == 0) {
+      EXPECT_NEAR(engine->pan, 0, 0.05f);
+    } else {
+      EXPECT_GT(engine->pan * static_cast<float>(c.side), 0.3f) << engine->pan;
+    }
+    EXPECT_LE(std::fabs(engine->pan), world.sounds->panWidth);
+    world.sounds->Hit(8000, false);  // a hit comes from the same side
+    std::optional<NullAudioDevice::VoiceState> hit = world.Playing("impact");
+    ASSERT_TRUE(hit);
+    EXPECT_FLOAT_EQ(hit->pan, engine->pan);
+  }
 }
 
 TEST(RaceSoundsTest, AHitIsLouderAndShakesTheCameraHarderTheHarderTheCarStrikesABarrier) {

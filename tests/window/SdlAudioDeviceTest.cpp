@@ -26,7 +26,7 @@ TEST(SdlAudioDeviceTest, PlaysAClipThroughTheQueueUntilItHasBeenMixed) {
   EXPECT_FLOAT_EQ(device->MasterVolume(), 0.5f);
   // A clip a little longer than one top-up of the queue.
   AudioClip clip = AudioClip::FromSamples("tone", device->SampleRate(), 1,
-                                          std::vector<float>(static_cast<std::size_t>(device->SampleRate() / 10), 0.3f));
+                                          std::vector<float>(static_cast<std::size_t>(device->SampleRate() / 4), 0.3f));
   device->Play(7, clip, 1);
   EXPECT_TRUE(device->IsPlaying(7));
   device->Pump();

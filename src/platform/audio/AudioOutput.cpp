@@ -39,6 +39,11 @@ float AudioOutput::SlowedBy() const {
   return scale > 0 && scale < 1 ? std::sqrt(scale) : 1.0f;
 }
 
+void AudioOutput::SetPan(float pan) {
+  pan_ = AudioDevice::ClampPan(pan);
+  if (AudioDevice* device = FindAudioDevice()) device->SetVoicePan(voice_, pan_);
+}
+
 void AudioOutput::SetPausesWithGame(bool pauses) {
   pauseWithGame_ = pauses;
   OnLateFrame();
@@ -49,7 +54,9 @@ bool AudioOutput::Muted() const { return pauseWithGame_ && Engine::HasCurrent() 
 void AudioOutput::Play() {
   muted_ = Muted();
   slowedBy_ = SlowedBy();
-  CurrentAudioDevice().Start(voice_, clip_, {DeviceVolume(), DevicePitch(), loop_});
+  pan_ = AudioDevice::ClampPan(pan_);  // a scene file's value is taken as it is
+  CurrentAudioDevice().Start(voice_, clip_,
+                             {DeviceVolume(), DevicePitch(), loop_, pan_, music_ ? AudioGroup::Music : AudioGroup::Effects});
 }
 
 void AudioOutput::Stop() {

@@ -13,7 +13,8 @@ namespace ragdash::platform {
 // clip until stopped; its pitch and volume can follow the game while it plays. One that pauses
 // with the game is silent while the time scale is 0 (the race's sounds under the pause screen)
 // and pitched down while it is below 1 (slow motion);
-// one that plays on start begins with its object's first frame (music, ambience).
+// one that plays on start begins with its object's first frame (music, ambience). Its pan places it
+// between the speakers; a music output follows the music volume, every other the effects volume.
 class AudioOutput : public Behaviour {
  public:
   AudioOutput();
@@ -23,6 +24,11 @@ class AudioOutput : public Behaviour {
   void SetVolume(float volume);
   float Pitch() const { return pitch_; }
   void SetPitch(float pitch);
+  float Pan() const { return pan_; }
+  void SetPan(float pan);
+  bool IsMusic() const { return music_; }
+  // Taken at the next Play.
+  void SetMusic(bool music) { music_ = music; }
   bool Loop() const { return loop_; }
   // Taken at the next Play.
   void SetLoop(bool loop) { loop_ = loop; }
@@ -39,6 +45,8 @@ class AudioOutput : public Behaviour {
         .Field("volume", &AudioOutput::volume_)
         .Field("pitch", &AudioOutput::pitch_)
         .Field("loop", &AudioOutput::loop_)
+        .Field("pan", &AudioOutput::pan_)
+        .Field("music", &AudioOutput::music_)
         .Field("playOnStart", &AudioOutput::playOnStart_)
         .Field("pauseWithGame", &AudioOutput::pauseWithGame_)
         .Method("Play", &AudioOutput::Play)
@@ -61,6 +69,8 @@ class AudioOutput : public Behaviour {
   float volume_ = 1;
   float pitch_ = 1;
   bool loop_ = false;
+  float pan_ = 0;
+  bool music_ = false;
   bool playOnStart_ = false;
   bool pauseWithGame_ = false;
   bool muted_ = false;  // the device hears volume 0 while the game is paused

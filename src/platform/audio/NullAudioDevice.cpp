@@ -13,6 +13,7 @@ double NullAudioDevice::Now() {
 void NullAudioDevice::Start(std::uint64_t voice, const AudioClip& clip, const VoiceSettings& settings) {
   VoiceSettings s = settings;
   s.pitch = ClampPitch(s.pitch);
+  s.pan = ClampPan(s.pan);
   if (keepHistory_) history_.push_back({voice, clip.Empty() ? std::string() : clip.Name(), s.volume, Now(), s.pitch, s.loop});
   if (clip.Empty()) {
     voices_.erase(voice);
@@ -49,6 +50,10 @@ void NullAudioDevice::SetVoicePitch(std::uint64_t voice, float pitch) {
   if (auto it = voices_.find(voice); it != voices_.end()) it->second.settings.pitch = ClampPitch(pitch);
 }
 
+void NullAudioDevice::SetVoicePan(std::uint64_t voice, float pan) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.settings.pan = ClampPan(pan);
+}
+
 std::string NullAudioDevice::PlayingClip(std::uint64_t voice) const {
   return IsPlaying(voice) ? voices_.at(voice).clip.Name() : std::string();
 }
@@ -56,7 +61,7 @@ std::string NullAudioDevice::PlayingClip(std::uint64_t voice) const {
 std::optional<NullAudioDevice::VoiceState> NullAudioDevice::State(std::uint64_t voice) const {
   if (!IsPlaying(voice)) return std::nullopt;
   const Voice& v = voices_.at(voice);
-  return VoiceState{v.clip.Name(), v.settings.volume, v.settings.pitch, v.settings.loop};
+  return VoiceState{v.clip.Name(), v.settings.volume, v.settings.pitch, v.settings.loop, v.settings.pan, v.settings.group};
 }
 
 std::map<std::uint64_t, NullAudioDevice::VoiceState> NullAudioDevice::PlayingVoices() const {

@@ -32,6 +32,8 @@ class NullAudioDevice : public AudioDevice {
     float volume = 1;
     float pitch = 1;
     bool loop = false;
+    float pan = 0;
+    AudioGroup group = AudioGroup::Effects;
   };
 
   void Start(std::uint64_t voice, const AudioClip& clip, const VoiceSettings& settings) override;
@@ -39,6 +41,7 @@ class NullAudioDevice : public AudioDevice {
   bool IsPlaying(std::uint64_t voice) const override;
   void SetVoiceVolume(std::uint64_t voice, float volume) override;
   void SetVoicePitch(std::uint64_t voice, float pitch) override;
+  void SetVoicePan(std::uint64_t voice, float pan) override;
 
   const std::vector<Played>& History() const { return history_; }
   // The clip the voice plays now, or empty.

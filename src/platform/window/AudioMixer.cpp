@@ -7,6 +7,7 @@ namespace ragdash::platform {
 
 namespace {
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+int GroupIndex(AudioGroup group) { return group == AudioGroup::Music ? 1 : 0; }
 }  // namespace
 
 AudioMixer::AudioMixer(int sampleRate, int channels)
@@ -18,7 +19,8 @@ void AudioMixer::Start(std::uint64_t voice, const AudioClip& clip, const VoiceSe
     voices_.erase(voice);
     return;
   }
-  voices_[voice] = Voice{clip, Clamp01(settings.volume), AudioDevice::ClampPitch(settings.pitch), settings.loop, 0};
+  voices_[voice] = Voice{clip,          Clamp01(settings.volume), AudioDevice::ClampPitch(settings.pitch),
+                         settings.loop, AudioDevice::ClampPan(settings.pan), settings.group, 0};
 }
 
 void AudioMixer::SetVoicePitch(std::uint64_t voice, float pitch) {
@@ -27,6 +29,23 @@ void AudioMixer::SetVoicePitch(std::uint64_t voice, float pitch) {
 
 void AudioMixer::SetVoiceVolume(std::uint64_t voice, float volume) {
   if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = Clamp01(volume);
+}
+
+void AudioMixer::SetVoicePan(std::uint64_t voice, float pan) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.pan = AudioDevice::ClampPan(pan);
+}
+
+void AudioMixer::SetGroupVolume(AudioGroup group, float volume) { groupVolumes_[GroupIndex(group)] = Clamp01(volume); }
+
+float AudioMixer::Limit(float sample) {
+  const float level = std::fabs(sample);
+  if (!(level > kLimiterKnee)) return std::isfinite(sample) ? sample : 0.0f;
+  // u / (1 + u) leaves the knee at the same slope and keeps rising, ever more slowly, towards the
+  // ceiling: a louder sum stays louder, however loud.
+  const float room = kLimiterCeiling - kLimiterKnee;
+  const float u = (level - kLimiterKnee) / room;
+  const float bent = kLimiterKnee + room * (u / (1 + u));
+  return std::copysign(std::min(bent, kLimiterCeiling), sample);
 }
 
 void AudioMixer::Mix(float* out, int frames, float masterVolume) {
@@ -38,7 +57,14 @@ void AudioMixer::Mix(float* out, int frames, float masterVolume) {
     const int clipChannels = v.clip.Channels();
     const auto clipFrames = static_cast<long long>(samples.size() / static_cast<std::size_t>(clipChannels));
     const double step = static_cast<double>(v.clip.SampleRate()) / sampleRate_ * v.pitch;
-    const float gain = v.volume * master;
+    const float gain = v.volume * groupVolumes_[GroupIndex(v.group)] * master;
+    // A balance: the centre keeps both sides whole, a voice to one side fades the other out.
+    float sideGain[8];
+    for (int c = 0; c < channels_; ++c) sideGain[c] = gain;
+    if (channels_ >= 2) {
+      sideGain[0] = gain * std::min(1.0f, 1.0f - v.pan);
+      sideGain[1] = gain * std::min(1.0f, 1.0f + v.pan);
+    }
     const auto end = static_cast<double>(clipFrames);
     for (int f = 0; f < frames; ++f, v.position += step) {
       if (v.position >= end) {
@@ -54,12 +80,27 @@ void AudioMixer::Mix(float* out, int frames, float masterVolume) {
         int source = std::min(c, clipChannels - 1);
         float a = samples[static_cast<std::size_t>(i * clipChannels + source)];
         float b = samples[static_cast<std::size_t>(next * clipChannels + source)];
-        out[static_cast<std::ptrdiff_t>(f) * channels_ + c] += (a + (b - a) * t) * gain;
+        out[static_cast<std::ptrdiff_t>(f) * channels_ + c] += (a + (b - a) * t) * sideGain[c];
       }
     }
     it = !v.loop && v.position >= end ? voices_.erase(it) : std::next(it);
   }
-  for (int k = 0; k < frames * channels_; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+  for (int k = 0; k < frames * channels_; ++k) out[k] = Limit(out[k]);
+}
+
+int AudioMixer::TopUp(int queuedFrames, double sinceLastTopUp, float masterVolume, std::vector<float>& out) {
+  // The longest frame of late, forgotten over about a second at 60 frames a second.
+  const double frame = std::isfinite(sinceLastTopUp) ? std::clamp(sinceLastTopUp, 0.0, kMaxAheadSeconds) : 0.0;
+  longestFrame_ = std::max(frame, longestFrame_ * 0.95);
+  const double ahead = std::clamp(3 * longestFrame_, kMinAheadSeconds, kMaxAheadSeconds);
+  const int wanted = static_cast<int>(ahead * sampleRate_) - std::max(queuedFrames, 0);
+  if (wanted <= 0) {
+    out.clear();
+    return 0;
+  }
+  out.resize(static_cast<std::size_t>(wanted) * static_cast<std::size_t>(channels_));
+  Mix(out.data(), wanted, masterVolume);
+  return wanted;
 }
 
 }  // namespace ragdash::platform

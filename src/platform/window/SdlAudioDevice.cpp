@@ -2,17 +2,11 @@
 
 #include <SDL.h>
 
-#include <vector>
+#include <chrono>
 
 #include "platform/core/log/TextFormat.h"
 
 namespace ragdash::platform {
-
-namespace {
-// Sound queued ahead of the speaker: enough to ride over a slow frame, short enough that a
-// button's click follows the press closely.
-constexpr double kQueueSeconds = 0.06;
-}  // namespace
 
 std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -41,14 +35,14 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 void SdlAudioDevice::Pump() {
-  const int channels = mixer_.Channels();
-  const auto bytesPerFrame = static_cast<Uint32>(sizeof(float) * static_cast<std::size_t>(channels));
-  const auto wanted = static_cast<Uint32>(kQueueSeconds * mixer_.SampleRate());
-  const Uint32 queued = SDL_GetQueuedAudioSize(device_) / bytesPerFrame;
-  if (queued >= wanted) return;
-  std::vector<float> buffer(static_cast<std::size_t>(wanted - queued) * static_cast<std::size_t>(channels));
-  mixer_.Mix(buffer.data(), static_cast<int>(wanted - queued), MasterVolume());
-  SDL_QueueAudio(device_, buffer.data(), static_cast<Uint32>(buffer.size() * sizeof(float)));
+  const auto now = std::chrono::steady_clock::now();
+  const double since = lastPump_ ? std::chrono::duration<double>(now - *lastPump_).count() : 0.0;
+  lastPump_ = now;
+  for (AudioGroup group : {AudioGroup::Effects, AudioGroup::Music}) mixer_.SetGroupVolume(group, GroupVolume(group));
+  const auto bytesPerFrame = static_cast<Uint32>(sizeof(float) * static_cast<std::size_t>(mixer_.Channels()));
+  const auto queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / bytesPerFrame);
+  if (mixer_.TopUp(queued, since, MasterVolume(), buffer_) == 0) return;
+  SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
 }
 
 }  // namespace ragdash::platform

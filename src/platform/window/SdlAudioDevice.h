@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/time/EngineSystem.h"
@@ -11,7 +14,8 @@
 namespace ragdash::platform {
 
 // The audio device of the window build: SDL's default output. Voices are mixed on the game's
-// thread once per frame and queued a few frames ahead, so no lock is shared with SDL's thread.
+// thread once per frame and queued ahead by time (more after slow frames), so no lock is shared
+// with SDL's thread.
 // Install it as both the engine's AudioDevice service and an engine system.
 class SdlAudioDevice : public AudioDevice, public EngineSystem {
  public:
@@ -28,6 +32,7 @@ class SdlAudioDevice : public AudioDevice, public EngineSystem {
   bool IsPlaying(std::uint64_t voice) const override { return mixer_.IsPlaying(voice); }
   void SetVoiceVolume(std::uint64_t voice, float volume) override { mixer_.SetVoiceVolume(voice, volume); }
   void SetVoicePitch(std::uint64_t voice, float pitch) override { mixer_.SetVoicePitch(voice, pitch); }
+  void SetVoicePan(std::uint64_t voice, float pan) override { mixer_.SetVoicePan(voice, pan); }
 
   // Tops the device's queue up with freshly mixed sound.
   void OnAfterLateFrame(Engine&) override { Pump(); }
@@ -39,6 +44,8 @@ class SdlAudioDevice : public AudioDevice, public EngineSystem {
 
   std::uint32_t device_;
   AudioMixer mixer_;
+  std::vector<float> buffer_;
+  std::optional<std::chrono::steady_clock::time_point> lastPump_;
 };
 
 }  // namespace ragdash::platform
