@@ -521,6 +521,10 @@ def build_scene(name, track):
         {"name": "Ambience", "behaviours": [
             {"type": "AudioOutput", "clip": track["ambience"], "volume": 0.45, "loop": True, "playOnStart": True,
              "pauseWithGame": True}]},
+        # The track's theme music (scripts/make-race-sounds writes one per theme), under the engines.
+        {"name": "Music", "behaviours": [
+            {"type": "AudioOutput", "clip": f"sounds/music_{track['scenery']}.wav", "volume": 0.35, "loop": True,
+             "playOnStart": True, "pauseWithGame": True, "music": True}]},
         {"name": "Light", "transform": {"rotation": [50, -35, 0]}, "behaviours": [{"type": "ToonLightDirection"}]},
         {"name": "Track", "children": [ground, ground_trigger] + start_line +
          [{"name": "Road", "children": road}, {"name": "Markings", "children": road_markings(line)},

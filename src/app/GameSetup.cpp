@@ -116,6 +116,10 @@ void GameSetup::PrepareServices(platform::Engine& engine, const GameOptions& opt
   std::shared_ptr<AudioDevice> audio;
   if (options.audio) audio = options.audio();
   if (!audio) audio = std::make_shared<NullAudioDevice>(/*keepHistory=*/false);
+  // The player's music and effects volumes hold from the first sound on.
+  const DataManager data = DataManager::Of(engine);
+  audio->SetGroupVolume(AudioGroup::Music, data.MusicVolume());
+  audio->SetGroupVolume(AudioGroup::Effects, data.EffectsVolume());
   InstallService(engine, audio);
   if (options.ads) InstallService(engine, options.ads);
   else LocalAdService::Install(engine, settings->ads);

@@ -1,5 +1,7 @@
 #include "data/DataManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -105,6 +107,16 @@ InputType DataManager::SelectedInputType() const {
   return static_cast<InputType>(ReadInt(inputTypeKey, static_cast<int>(InputType::Accelerometer)));
 }
 void DataManager::SetSelectedInputType(InputType value) { WriteInt(inputTypeKey, static_cast<int>(value)); }
+
+namespace {
+float FromPercent(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100; }
+int ToPercent(float value) { return std::isfinite(value) ? static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 100)) : 100; }
+}  // namespace
+
+float DataManager::MusicVolume() const { return FromPercent(ReadInt(musicVolumeKey, 100)); }
+void DataManager::SetMusicVolume(float value) { WriteInt(musicVolumeKey, ToPercent(value)); }
+float DataManager::EffectsVolume() const { return FromPercent(ReadInt(effectsVolumeKey, 100)); }
+void DataManager::SetEffectsVolume(float value) { WriteInt(effectsVolumeKey, ToPercent(value)); }
 
 void DataManager::SetInputTypeSelected(bool value) { WriteBool(inputTypeSelectedKey, value); }
 bool DataManager::InputTypeSelected() const { return ReadBool(inputTypeSelectedKey, false); }

@@ -36,6 +36,9 @@ class DataManager final {
   static constexpr std::string_view ratedKey = "Rated";
   // The prize of a completed career race that is not paid yet.
   static constexpr std::string_view pendingPrizeKey = "PENDING_PRIZE";
+  // The settings' music and effects volumes, in percent.
+  static constexpr std::string_view musicVolumeKey = "MUSIC_VOLUME";
+  static constexpr std::string_view effectsVolumeKey = "EFFECTS_VOLUME";
 
   // The saved game of `engine`: its preferences store service. An engine without one (a tool or
   // a test that never set one) is given an in-memory store of its own, kept for its life.
@@ -89,6 +92,12 @@ class DataManager final {
 
   void SetInputTypeSelected(bool value);
   bool InputTypeSelected() const;
+
+  // 0..1, full when never set; a stored number outside 0..100 percent is held at the nearer end.
+  float MusicVolume() const;
+  void SetMusicVolume(float value);
+  float EffectsVolume() const;
+  void SetEffectsVolume(float value);
 
   void setRated(bool value);
   bool Rated() const;

@@ -14,13 +14,20 @@ void Settings::OnCreate() {
 }
 
 void Settings::OnFirstFrame() {
-  platform::Slider* slider = volumeSlider.Get();
-  if (!slider) return;
   platform::Ref<Settings> self(this);
-  platform::Ref<platform::Slider> source(slider);
-  slider->OnValueChanged().AddListener([self, source](const platform::Argument&) {
-    if (self && source) self->VolumeSettingChanged(source->Value());
-  });
+  auto follow = [&](platform::Slider* slider, void (Settings::*changed)(float)) {
+    if (!slider) return;
+    platform::Ref<platform::Slider> source(slider);
+    slider->OnValueChanged().AddListener([self, source, changed](const platform::Argument&) {
+      if (self && source) (self.Get()->*changed)(source->Value());
+    });
+  };
+  const DataManager data = DataManager::Of(GetEngine());
+  if (platform::Slider* music = musicSlider.Get()) music->SetValueWithoutNotify(data.MusicVolume());
+  if (platform::Slider* effects = effectsSlider.Get()) effects->SetValueWithoutNotify(data.EffectsVolume());
+  follow(volumeSlider.Get(), &Settings::VolumeSettingChanged);
+  follow(musicSlider.Get(), &Settings::MusicVolumeChanged);
+  follow(effectsSlider.Get(), &Settings::EffectsVolumeChanged);
 }
 
 void Settings::SetGrahics(int graphics) {
@@ -57,5 +64,17 @@ const platform::RenderQualityProfile* Settings::ProfileFor(SelectedGraphics grap
 }
 
 void Settings::VolumeSettingChanged(float value) { platform::CurrentAudioDevice().SetMasterVolume(value); }
+
+void Settings::MusicVolumeChanged(float value) {
+  platform::AudioDevice& device = platform::CurrentAudioDevice();
+  device.SetGroupVolume(platform::AudioGroup::Music, value);
+  DataManager::Of(GetEngine()).SetMusicVolume(device.GroupVolume(platform::AudioGroup::Music));
+}
+
+void Settings::EffectsVolumeChanged(float value) {
+  platform::AudioDevice& device = platform::CurrentAudioDevice();
+  device.SetGroupVolume(platform::AudioGroup::Effects, value);
+  DataManager::Of(GetEngine()).SetEffectsVolume(device.GroupVolume(platform::AudioGroup::Effects));
+}
 
 }  // namespace ragdash

@@ -10,7 +10,8 @@
 
 namespace ragdash {
 
-// The menu's three render quality presets, the first-run quality choice and the volume slider.
+// The menu's three render quality presets, the first-run quality choice and the volume sliders:
+// the master volume (not stored) and the music and effects volumes (stored).
 class Settings : public platform::Behaviour {
  public:
   static platform::Ref<Settings> instance;
@@ -19,12 +20,17 @@ class Settings : public platform::Behaviour {
   platform::RenderQualityProfile mediumGraphics{"Medium"};
   platform::RenderQualityProfile highGraphics{"High"};
   platform::Ref<platform::Slider> volumeSlider;
+  platform::Ref<platform::Slider> musicSlider;
+  platform::Ref<platform::Slider> effectsSlider;
   platform::Ref<SelectGraphicsPanel> selectGraphicsPanel;
 
   // Quality index 0..2 (low, medium, high): applies and stores it, then closes the choice screen.
   // Any other index does nothing.
   void SetGrahics(int graphics);
   void VolumeSettingChanged(float value);
+  // Sets and stores the volume of the music (menu and race loops) or of every other sound.
+  void MusicVolumeChanged(float value);
+  void EffectsVolumeChanged(float value);
   // The preset of a stored quality; null for NotDefined or a number that is no quality.
   const platform::RenderQualityProfile* ProfileFor(SelectedGraphics graphics) const;
 
@@ -33,9 +39,13 @@ class Settings : public platform::Behaviour {
         .Field("mediumGraphics", &Settings::mediumGraphics)
         .Field("highGraphics", &Settings::highGraphics)
         .Field("volumeSlider", &Settings::volumeSlider)
+        .Field("musicSlider", &Settings::musicSlider)
+        .Field("effectsSlider", &Settings::effectsSlider)
         .Field("selectGraphicsPanel", &Settings::selectGraphicsPanel)
         .Method("SetGrahics", &Settings::SetGrahics)
-        .Method("VolumeSettingChanged", &Settings::VolumeSettingChanged);
+        .Method("VolumeSettingChanged", &Settings::VolumeSettingChanged)
+        .Method("MusicVolumeChanged", &Settings::MusicVolumeChanged)
+        .Method("EffectsVolumeChanged", &Settings::EffectsVolumeChanged);
   }
 
  protected:

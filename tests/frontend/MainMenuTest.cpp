@@ -11,6 +11,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/ServiceSettings.h"
+#include "platform/ui/Slider.h"
 
 namespace ragdash {
 namespace {
@@ -142,6 +143,41 @@ TEST(MainMenuVolume, TheSliderSetsTheMasterVolumeOnlyOnceMoved) {
   EXPECT_FLOAT_EQ(audio.MasterVolume(), 1.0f);
   menu.slider->SetValue(0.4f);
   EXPECT_FLOAT_EQ(audio.MasterVolume(), 0.4f);
+}
+
+TEST(MainMenuVolume, TheMusicAndEffectsSlidersShowTheStoredVolumesAndAMoveSetsAndStoresOne) {
+  struct Case {
+    const char* name;
+    int storedMusic, storedEffects;  // percent; -1: never stored
+    float music, effects;            // what the sliders show and the device hears
+  };
+  const Case cases[] = {
+      {"never set: full", -1, -1, 1, 1},
+      {"stored", 40, 75, 0.4f, 0.75f},
+      {"a hand-edited number out of range is held at the nearer end", 250, -5, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::MenuScene menu;
+    if (c.storedMusic != -1) menu.store->SetInt("MUSIC_VOLUME", c.storedMusic);
+    if (c.storedEffects != -1) menu.store->SetInt("EFFECTS_VOLUME", c.storedEffects);
+    auto* music = menu.Add<platform::Slider>("MusicSlider", &menu.ui.Canvas());
+    auto* effects = menu.Add<platform::Slider>("EffectsSlider", &menu.ui.Canvas());
+    menu.settings->musicSlider = music;
+    menu.settings->effectsSlider = effects;
+    menu.harness.Step();
+    EXPECT_FLOAT_EQ(music->Value(), c.music);
+    EXPECT_FLOAT_EQ(effects->Value(), c.effects);
+
+    platform::AudioDevice& audio = platform::CurrentAudioDevice();
+    music->SetValue(0.3f);
+    effects->SetValue(0.6f);
+    EXPECT_FLOAT_EQ(audio.GroupVolume(platform::AudioGroup::Music), 0.3f);
+    EXPECT_FLOAT_EQ(audio.GroupVolume(platform::AudioGroup::Effects), 0.6f);
+    EXPECT_FLOAT_EQ(audio.MasterVolume(), 1) << "the master volume is its own";
+    EXPECT_EQ(menu.store->GetInt("MUSIC_VOLUME", -1), 30);
+    EXPECT_EQ(menu.store->GetInt("EFFECTS_VOLUME", -1), 60);
+  }
 }
 
 class SettingsScreen : public ::testing::Test {

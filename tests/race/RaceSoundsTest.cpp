@@ -299,6 +299,11 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
   ASSERT_TRUE(bed) << "each track has its ambient bed";
   EXPECT_TRUE(bed->loop);
   EXPECT_GT(bed->volume, 0);
+  auto theme = playing("music_forest");
+  ASSERT_TRUE(theme) << "each track plays its theme's music";
+  EXPECT_TRUE(theme->loop);
+  EXPECT_EQ(theme->group, platform::AudioGroup::Music);
+  EXPECT_EQ(bed->group, platform::AudioGroup::Effects);
   auto& player = *Globals::instance->playerTransform->GetBehaviour<CarSounds>();
   ASSERT_NE(player.EngineOutput(), nullptr);
   EXPECT_EQ(world.audio->PlayingClip(player.EngineOutput()->Voice()), "engine");
@@ -328,12 +333,13 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
   world.harness.Step(3);
   for (const auto& [voice, state] : world.audio->PlayingVoices()) {
     if (state.clip == "engine" || state.clip == "ambient_forest" || state.clip == "tyre_squeal" ||
-        state.clip == "rumble") {
+        state.clip == "rumble" || state.clip == "music_forest") {
       EXPECT_EQ(state.volume, 0) << state.clip;
     }
   }
   ASSERT_TRUE(playing("music_menu")) << "the pause screen plays the menus' music";
   EXPECT_GT(playing("music_menu")->volume, 0);
+  EXPECT_EQ(playing("music_menu")->group, platform::AudioGroup::Music);
   world.Engine().FindBehaviours<PausePanel>().front()->HidePanel();
   world.harness.Step(3);
   EXPECT_FALSE(playing("music_menu")) << "and stops it on resume";
