@@ -1,9 +1,11 @@
 #include "frontend/PurchaseConfirmationPanel.h"
 
+#include "data/DataManager.h"
 #include "data/MoneyManager.h"
 #include "frontend/CarShowroomManager.h"
 #include "frontend/RagdollShowroomManager.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/storage/WriteGroup.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
@@ -29,6 +31,8 @@ void PurchaseConfirmationPanel::ConfirmClicked() {
     UIManager::instance->ShowUiElement("NotEnoughMoneyPanel");
     return;
   }
+  // The payment and the unlock are saved together: a game killed between them loses neither.
+  platform::WriteGroup purchase(DataManager::Of(GetEngine()).Store());
   money.AddMoney(-price);
   switch (currentPurchaseItemType) {
     case CurrentPurchaseItemType::Car:

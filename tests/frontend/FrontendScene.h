@@ -19,7 +19,11 @@ class FrontendScene {
  public:
   explicit FrontendScene(std::shared_ptr<platform::MemoryPreferencesStore> store =
                              std::make_shared<platform::MemoryPreferencesStore>())
-      : store(std::move(store)) {
+      : store(store), saved(std::move(store)) {
+    RegisterFrontendTypes();
+  }
+  // On another store (a real file); `store` stays empty.
+  explicit FrontendScene(std::shared_ptr<platform::PreferencesStore> other) : saved(std::move(other)) {
     RegisterFrontendTypes();
   }
   FrontendScene(const FrontendScene&) = delete;
@@ -48,7 +52,8 @@ class FrontendScene {
   }
 
   std::shared_ptr<platform::MemoryPreferencesStore> store;
-  EngineHarness harness{{.store = store}};
+  std::shared_ptr<platform::PreferencesStore> saved;
+  EngineHarness harness{{.store = saved}};
   UiScene ui{harness};
 };
 

@@ -12,6 +12,7 @@
 #include "frontend/RagdollShowroomManager.h"
 #include "frontend/RagdollStats.h"
 #include "frontend/ShowroomCarStats.h"
+#include "platform/storage/MemoryPreferencesStore.h"
 
 namespace ragdash {
 namespace {
@@ -23,10 +24,44 @@ struct Model {
 // Browsing order; ids deliberately differ from positions.
 const std::vector<Model> kModels = {{0, 0}, {7, 1000}, {3, 2500}};
 
+// The saves a store is asked for, each as the keys it holds: a write outside a group is one save,
+// a whole group is one.
+class SaveRecordingStore final : public platform::PreferencesStore {
+ public:
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override {
+    return values_.GetInt(key, defaultValue);
+  }
+  std::string GetText(std::string_view key, std::string_view defaultValue) const override {
+    return values_.GetText(key, defaultValue);
+  }
+  void SetInt(std::string_view key, std::int32_t value) override { Write(platform::PreferencesBatch().SetInt(key, value)); }
+  void SetText(std::string_view key, std::string_view value) override {
+    Write(platform::PreferencesBatch().SetText(key, value));
+  }
+  void Write(const platform::PreferencesBatch& batch) override {
+    values_.Write(batch);
+    if (depth_ == 0) saves.emplace_back();
+    for (const auto& change : batch.Changes()) saves.back().push_back(change.key);
+  }
+  void BeginGroup() override {
+    if (depth_++ == 0) saves.emplace_back();
+  }
+  void EndGroup() override {
+    if (--depth_ == 0 && saves.back().empty()) saves.pop_back();
+  }
+
+  std::vector<std::vector<std::string>> saves;
+
+ private:
+  platform::MemoryPreferencesStore values_;
+  int depth_ = 0;
+};
+
 // The menu's two showrooms over the same three models, the shared buy dialog and the money.
 class GarageScene {
  public:
-  GarageScene() {
+  explicit GarageScene(std::shared_ptr<platform::PreferencesStore> store = nullptr)
+      : scene(store ? store : std::make_shared<platform::MemoryPreferencesStore>()) {
     scene.AddElements({"PurchaseConfirmationPanel", "NotEnoughMoneyPanel", "CarSelectionPanel",
                        "RagdollSelectionPanel"},
                       {"MainMenu"});
@@ -258,6 +293,36 @@ TEST(Garage, BuyingNeedsTheWholePriceAndLeavesTheSelectionAlone) {
     EXPECT_EQ(car ? data.CurrentRagdollIndex() : data.CurrentCarIndex(), 0);
     EXPECT_FALSE(label->Object().Parent()->ActiveSelf());
     EXPECT_EQ(data.Money(), c.money - 2500);
+  }
+}
+
+// The money paid and the model bought are one save: a game killed at any moment has both or neither.
+TEST(Garage, APurchaseIsOneSaveOfThePaymentAndTheUnlock) {
+  for (CurrentPurchaseItemType kind : {CurrentPurchaseItemType::Car, CurrentPurchaseItemType::Ragdoll}) {
+    const bool car = kind == CurrentPurchaseItemType::Car;
+    SCOPED_TRACE(car ? "car" : "driver");
+    auto store = std::make_shared<SaveRecordingStore>();
+    GarageScene g(store);
+    g.scene.Data().SaveMoneyData(4000);
+    g.scene.harness.Step();
+    if (car) {
+      g.OpenCarShowroom();
+      g.cars->NextCar();
+      g.cars->NextCar();
+      g.cars->BuyClicked();
+    } else {
+      g.driverPanel->ShowPanel();
+      g.drivers->StartShowroom();
+      g.scene.harness.Step();
+      g.drivers->NextCar();
+      g.drivers->NextCar();
+      g.drivers->BuyClicked();
+    }
+    store->saves.clear();
+    g.dialog->ConfirmClicked();
+    const std::string lockKey = car ? "VEHICLE_LOCKED3" : "RAGDOLL_LOCKED3";
+    EXPECT_EQ(store->saves, (std::vector<std::vector<std::string>>{{"MONEY", lockKey}}));
+    EXPECT_EQ(g.scene.Data().Money(), 1500);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/storage/SqlitePreferencesStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "platform/core/log/Log.h"
 #include "platform/core/log/LogSinks.h"
 #include "platform/storage/MemoryPreferencesStore.h"
+#include "platform/storage/WriteGroup.h"
 #include "support/ReadOnlyPath.h"
 #include "support/SqliteConnection.h"
 #include "support/TempDirectory.h"
@@ -186,6 +189,38 @@ TEST(SqlitePreferencesStore, BatchIsCommittedWholeOrNotAtAll) {
   EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"),
             (Rows{{"MONEY", "400"}, {"PENDING", "300"}, {"UNLOCKED_LEVELS", "1"}}));
   EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+// Writes made key by key inside a group (a purchase's payment and unlock) are one batch too, and
+// reads see each of them at once.
+TEST(SqlitePreferencesStore, GroupOfWritesIsCommittedWholeOrNotAtAll) {
+  TempDirectory dir;
+  SqlitePreferencesStore store(dir.Path());
+  store.SetInt("MONEY", 4000);
+  ASSERT_TRUE(store.Flush());
+  SqliteConnection raw(StoreFile(dir));
+  ASSERT_EQ(raw.Execute("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'VEHICLE_LOCKED3' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+            "");
+  LogCapture log;
+  {
+    WriteGroup purchase(store);
+    store.SetInt("MONEY", 1500);
+    EXPECT_EQ(store.GetInt("MONEY", 0), 1500);
+    {
+      WriteGroup inner(store);
+      store.SetInt("VEHICLE_LOCKED3", 0);
+    }
+    // Nothing leaves before the outermost group ends.
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"), (Rows{{"MONEY", "4000"}}));
+  }
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"), (Rows{{"MONEY", "4000"}}));
+  ASSERT_EQ(raw.Execute("DROP TRIGGER refuse"), "");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"),
+            (Rows{{"MONEY", "1500"}, {"VEHICLE_LOCKED3", "0"}}));
 }
 
 TEST(SqlitePreferencesStore, ReadsComeFromTheCopyLoadedAtOpen) {
@@ -391,6 +426,125 @@ TEST(SqlitePreferencesStore, FailedWriteIsKeptInMemoryAndSavedWithTheNextWrite) 
   EXPECT_EQ(reopened.GetInt("MONEY", 0), 250);
   EXPECT_EQ(reopened.GetInt("UNLOCKED_LEVELS", 0), 2);
   EXPECT_EQ(reopened.GetText("PLAYER_NAME", ""), "Max");
+}
+
+// A key changed again while commits fail: the newer value reaches the file, whether the lock goes
+// while the game runs or while it closes. (A prize recorded as owed, then paid and cleared, must
+// not be owed again.)
+TEST(SqlitePreferencesStore, KeyChangedTwiceWhileCommitsFailKeepsItsNewerValue) {
+  for (bool releasedAtClose : {false, true}) {
+    SCOPED_TRACE(releasedAtClose ? "lock released while the store closes" : "lock released while it runs");
+    TempDirectory dir;
+    { SqlitePreferencesStore(dir.Path()).SetInt("MONEY", 0); }
+    LogCapture log;
+    SqliteConnection locker(StoreFile(dir));
+    std::optional<SqlitePreferencesStore> store(std::in_place, dir.Path());
+    ASSERT_EQ(locker.Execute("BEGIN IMMEDIATE"), "");
+    store->SetInt("PENDING_PRIZE", 150);
+    EXPECT_FALSE(store->Flush());
+    store->Write(PreferencesBatch().SetInt("MONEY", 150).SetInt("PENDING_PRIZE", 0));
+    EXPECT_FALSE(store->Flush());
+    store->SetInt("UNLOCKED_LEVELS", 1);
+    store->SetInt("UNLOCKED_LEVELS", 2);
+    EXPECT_FALSE(store->Flush());
+    if (releasedAtClose) {
+      std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        locker.Execute("ROLLBACK");
+      });
+      store.reset();
+      release.join();
+    } else {
+      locker.Execute("ROLLBACK");
+      EXPECT_TRUE(store->Flush());
+      store.reset();
+    }
+    EXPECT_EQ(locker.Query("SELECT key, value FROM prefs ORDER BY key"),
+              (Rows{{"MONEY", "150"}, {"PENDING_PRIZE", "0"}, {"UNLOCKED_LEVELS", "2"}}));
+  }
+}
+
+// Files of this process may not grow past `bytes` while it lives (a full disk for the journal): a
+// write that would is refused with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    holds_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() { Lift(); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Holds() const { return holds_; }
+  void Lift() {
+    if (!holds_) return;
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, previous_);
+    holds_ = false;
+  }
+
+ private:
+  rlimit before_{};
+  void (*previous_)(int) = nullptr;
+  bool holds_ = false;
+};
+
+// The commit itself fails (the journal cannot grow): nothing counts as saved, the log names the
+// keys, and the values reach the file once there is room.
+TEST(SqlitePreferencesStore, CommitThatFailsForWantOfRoomIsNotSavedAndIsWrittenLater) {
+  TempDirectory dir;
+  SqlitePreferencesStore store(dir.Path());
+  store.SetInt("MONEY", 100);
+  ASSERT_TRUE(store.Flush());
+  std::uintmax_t largest = 0;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    largest = std::max(largest, std::filesystem::file_size(StoreFile(dir).string() + suffix));
+  }
+  const std::string bigName(64 * 1024, 'x');
+  LogCapture log;
+  {
+    FileSizeLimit full(static_cast<rlim_t>(largest));
+    if (!full.Holds()) GTEST_SKIP() << "cannot limit the size of files";
+    store.Write(PreferencesBatch().SetInt("MONEY", 750).SetText("PLAYER_NAME", bigName));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.GetInt("MONEY", 0), 750);
+    full.Lift();
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("\"MONEY\""), std::string::npos) << log.Errors()[0];
+    EXPECT_NE(log.Errors()[0].find("\"PLAYER_NAME\""), std::string::npos) << log.Errors()[0];
+    SqliteConnection raw(StoreFile(dir));
+    EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"), (Rows{{"MONEY", "100"}}));
+  }
+  EXPECT_TRUE(store.Flush());
+  SqliteConnection raw(StoreFile(dir));
+  EXPECT_EQ(raw.Query("SELECT key, length(value) FROM prefs ORDER BY key"),
+            (Rows{{"MONEY", "3"}, {"PLAYER_NAME", std::to_string(bigName.size())}}));
+}
+
+// A flush that cannot finish within its deadline gives up and names what is not saved; the
+// writer goes on and saves it once it can.
+TEST(SqlitePreferencesStore, FlushGivesUpAtItsDeadlineAndNamesWhatIsLeft) {
+  TempDirectory dir;
+  SqlitePreferencesStore store(dir.Path());
+  store.SetInt("MONEY", 100);
+  ASSERT_TRUE(store.Flush());
+  SqliteConnection locker(StoreFile(dir));
+  ASSERT_EQ(locker.Execute("BEGIN EXCLUSIVE"), "");
+  LogCapture log;
+  store.Write(PreferencesBatch().SetInt("MONEY", 900).SetInt("VEHICLE_LOCKED3", 0));
+  // Shorter than one attempt's wait for the lock.
+  EXPECT_FALSE(store.Flush(std::chrono::milliseconds(20)));
+  ASSERT_FALSE(log.Errors().empty());
+  const std::string left = log.Errors().front();
+  EXPECT_NE(left.find("not saved"), std::string::npos) << left;
+  EXPECT_NE(left.find("\"MONEY\""), std::string::npos) << left;
+  EXPECT_NE(left.find("\"VEHICLE_LOCKED3\""), std::string::npos) << left;
+  ASSERT_EQ(locker.Execute("ROLLBACK"), "");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(locker.Query("SELECT key, value FROM prefs ORDER BY key"), (Rows{{"MONEY", "900"}, {"VEHICLE_LOCKED3", "0"}}));
 }
 
 // Nothing is lost when the store goes while the file is locked for a moment.

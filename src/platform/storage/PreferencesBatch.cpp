@@ -12,4 +12,9 @@ PreferencesBatch& PreferencesBatch::SetText(std::string_view key, std::string_vi
   return *this;
 }
 
+PreferencesBatch& PreferencesBatch::Append(const PreferencesBatch& later) {
+  changes_.insert(changes_.end(), later.changes_.begin(), later.changes_.end());
+  return *this;
+}
+
 }  // namespace ragdash::platform

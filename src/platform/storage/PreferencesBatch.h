@@ -20,6 +20,8 @@ class PreferencesBatch {
 
   PreferencesBatch& SetInt(std::string_view key, std::int32_t value);
   PreferencesBatch& SetText(std::string_view key, std::string_view value);
+  // The changes of `later` after these.
+  PreferencesBatch& Append(const PreferencesBatch& later);
 
   const std::vector<Change>& Changes() const { return changes_; }
   bool Empty() const { return changes_.empty(); }

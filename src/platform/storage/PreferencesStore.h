@@ -22,6 +22,11 @@ class PreferencesStore {
   // Every change of the batch, in order, as one write: the saved data never holds some of them
   // without the others. Later reads see all of them at once.
   virtual void Write(const PreferencesBatch& batch) = 0;
+
+  // Every write between these two (see WriteGroup), from code that writes key by key, is saved as
+  // one batch when the outermost group ends. A store that saves at once has nothing to group.
+  virtual void BeginGroup() {}
+  virtual void EndGroup() {}
 };
 
 }  // namespace ragdash::platform

@@ -1,5 +1,6 @@
 #include "platform/storage/SqlitePreferencesStore.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -48,6 +49,33 @@ std::string KeysOf(const std::deque<PreferencesBatch>& work) {
   return text;
 }
 
+// Every key of the work with the value it would have had in the file, in the order first changed:
+// what a failure at close loses.
+std::string ValuesOf(const std::deque<PreferencesBatch>& work) {
+  std::vector<const PreferencesBatch::Change*> last;
+  for (const PreferencesBatch& batch : work) {
+    for (const PreferencesBatch::Change& change : batch.Changes()) {
+      auto same = std::find_if(last.begin(), last.end(), [&](const auto* seen) { return seen->key == change.key; });
+      if (same != last.end()) {
+        *same = &change;
+      } else {
+        last.push_back(&change);
+      }
+    }
+  }
+  std::string text;
+  for (const PreferencesBatch::Change* change : last) {
+    if (!text.empty()) text += ", ";
+    text += "\"" + change->key + "\" = ";
+    if (const auto* number = std::get_if<std::int32_t>(&change->value)) {
+      text += std::to_string(*number);
+    } else {
+      text += "\"" + std::get<std::string>(change->value) + "\"";
+    }
+  }
+  return text;
+}
+
 std::size_t ChangeCount(const std::deque<PreferencesBatch>& work) {
   std::size_t count = 0;
   for (const PreferencesBatch& batch : work) count += batch.Changes().size();
@@ -78,6 +106,11 @@ SqlitePreferencesStore::~SqlitePreferencesStore() {
     }
     wake_.notify_all();
     writer_.join();
+    // A writer that ended early leaves its batches: they are lost, and the log says which.
+    if (!queue_.empty()) {
+      Report(LogLevel::Error, Format("Cannot save {0} change(s) to {1} before closing; these values are lost: {2}",
+                                     ChangeCount(queue_), path_.string(), ValuesOf(queue_)));
+    }
   } else if (persistent_) {
     std::unique_lock lock(mutex_);
     if (!queue_.empty()) AttemptQueued(lock, true);
@@ -205,7 +238,20 @@ void SqlitePreferencesStore::Write(const PreferencesBatch& batch) {
   if (batch.Empty()) return;
   cache_.Write(batch);
   // Without a file the open already said that values last for this run only.
-  if (persistent_) Enqueue(batch);
+  if (!persistent_) return;
+  if (groupDepth_ > 0) {
+    group_.Append(batch);
+    return;
+  }
+  Enqueue(batch);
+  DeliverReports();
+}
+
+void SqlitePreferencesStore::EndGroup() {
+  if (groupDepth_ == 0 || --groupDepth_ > 0 || group_.Empty()) return;
+  PreferencesBatch together;
+  std::swap(together, group_);
+  Enqueue(std::move(together));
   DeliverReports();
 }
 
@@ -221,7 +267,7 @@ void SqlitePreferencesStore::Enqueue(PreferencesBatch batch) {
   }
 }
 
-bool SqlitePreferencesStore::Flush() {
+bool SqlitePreferencesStore::Flush(std::chrono::milliseconds deadline) {
   bool committed = true;
   if (persistent_ && !writer_.joinable()) {
     std::unique_lock lock(mutex_);
@@ -234,10 +280,16 @@ bool SqlitePreferencesStore::Flush() {
     retryNow_ = true;
     wake_.notify_one();
     // After a failure the last attempt already covers everything: wait for a fresh one.
-    attempted_.wait(lock, [&] {
+    const bool attempted = attempted_.wait_for(lock, deadline, [&] {
       return committedCount_ >= target || (attempts_ > attemptsBefore && attemptedCount_ >= target);
     });
     committed = committedCount_ >= target;
+    if (!attempted) {
+      // The writer is stuck or gone: say what is not saved rather than wait for ever.
+      Report(LogLevel::Error,
+             Format("Saved data {0}: {1} change(s) ({2}) are not saved after waiting {3} ms for the file",
+                    path_.string(), ChangeCount(queue_), KeysOf(queue_), deadline.count()));
+    }
   } else {
     committed = false;
   }
@@ -269,8 +321,9 @@ void SqlitePreferencesStore::WriterLoop() {
 }
 
 bool SqlitePreferencesStore::AttemptQueued(std::unique_lock<std::mutex>& lock, bool atExit) {
-  std::deque<PreferencesBatch> work;
-  work.swap(queue_);
+  // The batches stay queued until they are committed: a failed attempt leaves them where and in
+  // the order they were, in front of anything queued meanwhile.
+  const std::deque<PreferencesBatch> work(queue_.begin(), queue_.end());
   const std::uint64_t upTo = queuedCount_;
   lock.unlock();
 
@@ -279,6 +332,7 @@ bool SqlitePreferencesStore::AttemptQueued(std::unique_lock<std::mutex>& lock, b
 
   lock.lock();
   if (committed) {
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(work.size()));
     committedCount_ = upTo;
     if (failing_) {
       Report(LogLevel::Info,
@@ -286,8 +340,9 @@ bool SqlitePreferencesStore::AttemptQueued(std::unique_lock<std::mutex>& lock, b
     }
     failing_ = false;
   } else if (atExit) {
-    Report(LogLevel::Error, Format("Cannot save {0} change(s) ({1}) to {2} before closing ({3}); they are lost",
-                                   ChangeCount(work), KeysOf(work), path_.string(), reason));
+    Report(LogLevel::Error, Format("Cannot save {0} change(s) to {1} before closing ({2}); these values are lost: {3}",
+                                   ChangeCount(queue_), path_.string(), reason, ValuesOf(queue_)));
+    queue_.clear();
   } else {
     if (!failing_) {
       Report(LogLevel::Error, Format("Cannot save {0} to {1} ({2}); the values are kept in memory and saved when "
@@ -296,12 +351,8 @@ bool SqlitePreferencesStore::AttemptQueued(std::unique_lock<std::mutex>& lock, b
     }
     failing_ = true;
     retryAt_ = std::chrono::steady_clock::now() + kRetryDelay;
-    // Back in front of anything queued meanwhile, so the order holds.
-    while (!work.empty()) {
-      queue_.push_front(std::move(work.back()));
-      work.pop_back();
-    }
   }
+  lastFailure_ = committed ? std::string() : reason;
   attemptedCount_ = upTo;
   ++attempts_;
   attempted_.notify_all();

@@ -46,10 +46,15 @@ class SqlitePreferencesStore final : public PreferencesStore, public EngineSyste
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetText(std::string_view key, std::string_view value) override;
   void Write(const PreferencesBatch& batch) override;
+  void BeginGroup() override { ++groupDepth_; }
+  void EndGroup() override;
+
+  static constexpr std::chrono::milliseconds flushDeadline{5000};
 
   // Waits until everything written so far is committed, or an attempt to commit it has failed
-  // (which is then retried later as usual). True when it is committed.
-  bool Flush();
+  // (which is then retried later as usual), or the deadline has passed (what is left is logged).
+  // True when it is committed.
+  bool Flush(std::chrono::milliseconds deadline = flushDeadline);
 
   void OnFrameStart(Engine&) override { DeliverReports(); }
 
@@ -71,6 +76,8 @@ class SqlitePreferencesStore final : public PreferencesStore, public EngineSyste
   std::filesystem::path path_;
   MemoryPreferencesStore cache_;  // main thread only
   bool persistent_ = false;
+  int groupDepth_ = 0;      // main thread only
+  PreferencesBatch group_;  // the writes of the open group
 
   // The file belongs to the writer thread once it runs.
   SqliteStoreFile file_;
@@ -84,6 +91,7 @@ class SqlitePreferencesStore final : public PreferencesStore, public EngineSyste
   std::uint64_t committedCount_ = 0;
   std::uint64_t attempts_ = 0;  // commit attempts finished
   bool failing_ = false;
+  std::string lastFailure_;  // why the last attempt failed
   std::chrono::steady_clock::time_point retryAt_{};
   bool retryNow_ = false;
   bool stop_ = false;
