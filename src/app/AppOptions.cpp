@@ -11,6 +11,7 @@ namespace ragdash::app {
 
 std::optional<Autoplay> ParseAutoplay(const std::string& text) {
   if (text == "quick") return Autoplay{AutoplayMode::Quick, 0};
+  if (text == "shop") return Autoplay{AutoplayMode::Shop, 0};
   std::smatch match;
   static const std::regex pattern(R"((career|crash):(\d{1,4}))");
   if (!std::regex_match(text, match, pattern)) return std::nullopt;
@@ -28,7 +29,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
                "Run without a window, on autopilot (without --autoplay: the first career race from the menu)");
   cli.add_option("--autoplay", autoplay,
                  "Headless play from the menu: career:N (career race N, 0 the first), quick (the quick race) or "
-                 "crash:N (career race N driven into a barrier until the race-over panel); implies --headless")
+                 "crash:N (career race N driven into a barrier until the race-over panel) or shop (both showrooms, buying "
+                 "every locked model the money pays for); implies --headless")
       ->type_name("MODE");
   cli.add_option("--frames", options.frames, "Frames to run (headless runs and screenshots)")->check(CLI::NonNegativeNumber);
   cli.add_option("--max-seconds", options.maxSeconds,

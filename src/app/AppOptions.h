@@ -12,6 +12,7 @@ enum class AutoplayMode {
   Career,   // career race `race` of the ladder
   Quick,    // the menu's quick race
   Crash,    // career race `race`, driven into a barrier until the race is over
+  Shop,     // both showrooms: every locked model the money pays for is bought
 };
 
 struct Autoplay {

@@ -7,6 +7,8 @@
 #include "app/InterfaceTap.h"
 #include "data/DataManager.h"
 #include "data/MoneyDisplayText.h"
+#include "frontend/CarSelectionPanel.h"
+#include "frontend/CarShowroomManager.h"
 #include "frontend/CareerPanel.h"
 #include "frontend/CareerRaceButton.h"
 #include "frontend/CareerRaceFinishedPanel.h"
@@ -14,6 +16,10 @@
 #include "frontend/MainMenuManager.h"
 #include "frontend/NoticePanel.h"
 #include "frontend/QuickRaceFinishedPanel.h"
+#include "frontend/RagdollSelectionPanel.h"
+#include "frontend/RagdollShowroomManager.h"
+#include "frontend/RagdollStats.h"
+#include "frontend/ShowroomCarStats.h"
 #include "frontend/StartQuickRace.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/time/Engine.h"
@@ -489,5 +495,117 @@ bool Autopilot::BackToTheMenu() {
                   report_.newRaceAnnounced ? ", the newly opened race announced" : "");
   return true;
 }
+
+// One showroom as the shopper sees it: its manager, its screen and the displayed model's record.
+struct Autopilot::Showroom {
+  std::string name;       // "car", "driver"
+  std::string lockKey;    // the lock records' key prefix
+  std::function<platform::Behaviour*()> manager;
+  std::function<bool(platform::Behaviour*)> isScreen;  // the selection panel its Back button hides
+  std::function<int()> count;
+  std::function<int()> current;
+  struct Model {
+    int id = 0;
+    int price = 0;
+    bool locked = false;
+  };
+  std::function<Model(int)> model;
+};
+
+namespace {
+
+std::vector<Autopilot::Showroom> Showrooms();
+
+}  // namespace
+
+bool Autopilot::Shop() {
+  if (!FromTheMenu()) return false;
+  const std::vector<Showroom> showrooms = Showrooms();
+  std::string prices;
+  for (const Showroom& showroom : showrooms) {
+    if (!showroom.manager()) return Fail("the menu has no " + showroom.name + " showroom");
+    for (int i = 0; i < showroom.count(); ++i) {
+      const Showroom::Model model = showroom.model(i);
+      // The model with id 0 is free.
+      if (model.id == 0) continue;
+      prices += Format("{0}{1}{2}={3}", prices.empty() ? "" : ", ", showroom.lockKey, model.id, model.price);
+    }
+  }
+  Log::InfoFormat("Showroom prices: {0}", prices);
+  for (const Showroom& showroom : showrooms)
+    if (!ShopIn(showroom)) return false;
+  report_.moneyAfter = DataManager::Of(engine_).Money();
+  Log::InfoFormat("Menu: back from the showrooms with {0}$, {1} model(s) bought", report_.moneyAfter,
+                  report_.bought.size());
+  return true;
+}
+
+bool Autopilot::ShopIn(const Showroom& showroom) {
+  auto onManager = [&](platform::Behaviour* target) { return target != nullptr && target == showroom.manager(); };
+  auto tapCalling = [&](const std::string& method, const std::function<bool(platform::Behaviour*)>& targetIs,
+                        const std::string& what) {
+    SceneObject* control = ControlCalling(method, targetIs);
+    if (!control) return Fail(Format("the {0} showroom has no {1}", showroom.name, what));
+    return Tap(*control, what) && StepSeconds(0.4);
+  };
+  if (!tapCalling("StartShowroom", onManager, "button that opens it") || !StepSeconds(0.6)) return false;
+  while (showroom.current() > 0)
+    if (!tapCalling("PreviousCar", onManager, "previous button")) return false;
+  for (;;) {
+    const int position = showroom.current();
+    const Showroom::Model model = showroom.model(position);
+    const int money = DataManager::Of(engine_).Money();
+    if (model.locked && money >= model.price) {
+      const std::string key = Format("{0}{1}", showroom.lockKey, model.id);
+      if (!tapCalling("BuyClicked", onManager, "purchase button") ||
+          !Until("the purchase dialog", [this] { return ElementShown("PurchaseConfirmationPanel"); }, 5) ||
+          !StepSeconds(0.6))
+        return false;
+      SceneObject* confirm = ControlCalling("ConfirmClicked");
+      if (!confirm) return Fail("the purchase dialog has no confirm button");
+      Log::InfoFormat("Showroom: confirming {0} for {1}$ with {2}$", key, model.price, money);
+      if (!Tap(*confirm, "the purchase dialog's confirm button") ||
+          !Until("the closing of the purchase dialog", [this] { return !ElementShown("PurchaseConfirmationPanel"); }, 5) ||
+          !StepSeconds(0.6))
+        return false;
+      if (showroom.model(position).locked) return Fail(Format("{0} is still locked after its purchase", key));
+      report_.bought.push_back(key);
+      Log::InfoFormat("Showroom: bought {0} for {1}$, money {2}$ -> {3}$", key, model.price, money,
+                      DataManager::Of(engine_).Money());
+    }
+    if (position + 1 >= showroom.count()) break;
+    if (!tapCalling("NextCar", onManager, "next button")) return false;
+  }
+  return tapCalling("HidePanel", showroom.isScreen, "Back button") && StepSeconds(0.6);
+}
+
+namespace {
+
+std::vector<Autopilot::Showroom> Showrooms() {
+  using Model = Autopilot::Showroom::Model;
+  Autopilot::Showroom cars{
+      "car", "VEHICLE_LOCKED", [] { return static_cast<platform::Behaviour*>(CarShowroomManager::instance.Get()); },
+      [](platform::Behaviour* target) { return dynamic_cast<CarSelectionPanel*>(target) != nullptr; },
+      [] { return static_cast<int>(CarShowroomManager::instance->carModels.size()); },
+      [] { return CarShowroomManager::instance->currentCar; },
+      [](int i) {
+        const auto& object = CarShowroomManager::instance->carModels[i];
+        auto* stats = object ? object->GetBehaviour<ShowroomCarStats>() : nullptr;
+        return stats ? Model{stats->carId, stats->price, stats->locked} : Model{};
+      }};
+  Autopilot::Showroom drivers{
+      "driver", "RAGDOLL_LOCKED", [] { return static_cast<platform::Behaviour*>(RagdollShowroomManager::instance.Get()); },
+      [](platform::Behaviour* target) { return dynamic_cast<RagdollSelectionPanel*>(target) != nullptr; },
+      [] { return static_cast<int>(RagdollShowroomManager::instance->ragdollModels.size()); },
+      [] { return RagdollShowroomManager::instance->currentRagdoll; },
+      [](int i) {
+        const auto& object = RagdollShowroomManager::instance->ragdollModels[i];
+        auto* stats = object ? object->GetBehaviour<RagdollStats>() : nullptr;
+        return stats ? Model{stats->ragdollId, stats->price, stats->locked} : Model{};
+      }};
+  return {cars, drivers};
+}
+
+}  // namespace
 
 }  // namespace ragdash::app

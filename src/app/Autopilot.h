@@ -31,6 +31,7 @@ struct PlayReport {
   int prize = 0;           // money paid by the result screen
   int moneyBefore = 0;
   int moneyAfter = 0;
+  std::vector<std::string> bought;  // shop runs: the lock keys of the models bought, in order
   int unlockedBefore = 0;  // career races open beyond the first
   int unlockedAfter = 0;
   bool newRaceAnnounced = false;  // the menu showed the newly opened race
@@ -64,6 +65,11 @@ class Autopilot {
   // From the menu scene: career race `ladderIndex`, driven into a barrier at speed until the
   // driver is thrown out, touches the ground and the race-over panel is up.
   bool CrashCareerRace(int ladderIndex);
+  // From the menu scene: the car showroom, then the driver showroom, each browsed from its first
+  // model to its last, buying every locked model the money pays for on the way, then back to the
+  // menu. Logs the showrooms' prices first.
+  bool Shop();
+  struct Showroom;
   // In a race scene (already loaded, its race stored as the current one): the race only, its
   // result screen, and the way back to the menu.
   bool PlayLoadedRace();
@@ -105,6 +111,7 @@ class Autopilot {
   bool CrashOut();
   bool CollectTheResult();
   bool BackToTheMenu();
+  bool ShopIn(const struct Showroom& showroom);
 
   platform::Engine& engine_;
   platform::HeadlessFrameDriver driver_;

@@ -43,6 +43,7 @@ std::string What(const AppOptions& options) {
   switch (options.autoplay.mode) {
     case AutoplayMode::Career: return Format("career:{0}", options.autoplay.race);
     case AutoplayMode::Quick: return "quick";
+    case AutoplayMode::Shop: return "shop";
     case AutoplayMode::Crash: return Format("crash:{0}", options.autoplay.race);
     case AutoplayMode::Default: break;
   }
@@ -79,6 +80,16 @@ void PrintSummary(std::FILE* out, const PlayReport& r, int frames, double frameD
   std::fprintf(out, "Balance:   %d$ -> %d$\n", r.moneyBefore, r.moneyAfter);
   std::fprintf(out, "Career:    races open %d -> %d%s\n", r.unlockedBefore + 1, r.unlockedAfter + 1,
                r.newRaceAnnounced ? " (the new one announced in the menu)" : "");
+  std::fprintf(out, "Run:       %d frames, %.1f s of game clock\n", frames, frames * frameDelta);
+  std::fflush(out);
+}
+
+void PrintShopSummary(std::FILE* out, const PlayReport& r, int frames, double frameDelta) {
+  std::string bought;
+  for (const std::string& key : r.bought) bought += (bought.empty() ? "" : ", ") + key;
+  std::fprintf(out, "== Ragdash autoplay: the showrooms ==\n");
+  std::fprintf(out, "Bought:    %s\n", bought.empty() ? "nothing" : bought.c_str());
+  std::fprintf(out, "Balance:   %d$ -> %d$\n", r.moneyBefore, r.moneyAfter);
   std::fprintf(out, "Run:       %d frames, %.1f s of game clock\n", frames, frames * frameDelta);
   std::fflush(out);
 }
@@ -160,6 +171,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
         case AutoplayMode::Career: done = pilot.PlayCareerRace(options.autoplay.race); break;
         case AutoplayMode::Quick: done = pilot.PlayQuickRace(); break;
         case AutoplayMode::Crash: done = pilot.CrashCareerRace(options.autoplay.race); break;
+        case AutoplayMode::Shop: done = pilot.Shop(); break;
       }
     }
     if (!done) {
@@ -171,7 +183,13 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     costs.push_back({pilot.FramesRun(), wall, platform::ProcessMemory::ResidentBytes()});
-    if (round == repeat - 1) PrintSummary(stdout, pilot.Report(), pilot.FramesRun(), pilot.FrameDelta());
+    if (round == repeat - 1) {
+      if (options.autoplay.mode == AutoplayMode::Shop) {
+        PrintShopSummary(stdout, pilot.Report(), pilot.FramesRun(), pilot.FrameDelta());
+      } else {
+        PrintSummary(stdout, pilot.Report(), pilot.FramesRun(), pilot.FrameDelta());
+      }
+    }
   }
   if (repeat > 1) PrintRepeats(stdout, costs);
   return 0;

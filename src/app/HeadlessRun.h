@@ -40,5 +40,7 @@ void PrintRepeats(std::FILE* out, const std::vector<RaceCost>& costs);
 
 // The one-screen summary of a finished play.
 void PrintSummary(std::FILE* out, const PlayReport& report, int frames, double frameDelta);
+// The summary of a shop run: what was bought and the balance.
+void PrintShopSummary(std::FILE* out, const PlayReport& report, int frames, double frameDelta);
 
 }  // namespace ragdash::app

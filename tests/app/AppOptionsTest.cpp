@@ -26,6 +26,7 @@ TEST(AppOptionsTest, AutoplayTakesItsThreeFormsAndRejectsTheRest) {
   const Case cases[] = {
       {"career:0", true, AutoplayMode::Career, 0},   {"career:5", true, AutoplayMode::Career, 5},
       {"quick", true, AutoplayMode::Quick, 0},       {"crash:2", true, AutoplayMode::Crash, 2},
+      {"shop", true, AutoplayMode::Shop, 0},         {"shop:1", false, {}, 0},
       {"career", false, {}, 0},                      {"career:", false, {}, 0},
       {"career:-1", false, {}, 0},                   {"crash:x", false, {}, 0},
       {"Quick", false, {}, 0},                       {"quick:1", false, {}, 0},

@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,18 +69,20 @@ std::unique_ptr<test::TempDirectory> NewCareer() {
   return dir;
 }
 
-enum class KillAt { JustAfterTheUnlock, RandomMoment };
+enum class KillAt { JustAfterTheTrigger, RandomMoment };
 
 struct KilledRun {
   bool killed = false;
-  bool sawUnlock = false;
+  bool sawTrigger = false;
+  double seconds = 0;         // wall time from the start to the end or the kill
+  double afterTrigger = 0;    // from the trigger line to the end or the kill
   std::string output;
 };
 
-// Plays a career race in the real executable and SIGKILLs it: `delay` after it logs the unlock, or
-// `delay` after the start.
-KilledRun PlayAndKill(const std::filesystem::path& dataDir, int race, unsigned seed, KillAt when,
-                std::chrono::microseconds delay) {
+// Plays `autoplay` (an --autoplay mode) in the real executable and SIGKILLs it: `delay` after it
+// prints `trigger`, or `delay` after the start.
+KilledRun PlayAndKill(const std::filesystem::path& dataDir, const std::string& autoplay, unsigned seed,
+                      const std::string& trigger, KillAt when, std::chrono::microseconds delay) {
   KilledRun run;
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
@@ -87,7 +92,6 @@ KilledRun PlayAndKill(const std::filesystem::path& dataDir, int race, unsigned s
   posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   const std::string dir = dataDir.string();
-  const std::string mode = "career:" + std::to_string(race);
   const std::string seedText = std::to_string(seed);
   // A copy of the game may be named, so that a long run does not change under a rebuild.
   const char* game = std::getenv("RAGDASH_KILL_GAME");
@@ -95,7 +99,7 @@ KilledRun PlayAndKill(const std::filesystem::path& dataDir, int race, unsigned s
   const char* assetsDir = std::getenv("RAGDASH_KILL_ASSETS");
   const std::string assets = assetsDir != nullptr && *assetsDir != '\0' ? assetsDir : RAGDASH_SOURCE_DIR "/assets";
   std::vector<std::string> args = {executable, "--assets", assets, "--data-dir", dir,
-                                   "--autoplay", mode, "--seed", seedText};
+                                   "--autoplay", autoplay, "--seed", seedText};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -109,6 +113,7 @@ KilledRun PlayAndKill(const std::filesystem::path& dataDir, int race, unsigned s
   }
 
   const Clock::time_point start = Clock::now();
+  Clock::time_point triggeredAt{};
   Clock::time_point killAt = when == KillAt::RandomMoment ? start + delay : Clock::time_point::max();
   bool sent = false;
   std::array<char, 4096> buffer{};
@@ -119,9 +124,10 @@ KilledRun PlayAndKill(const std::filesystem::path& dataDir, int race, unsigned s
       const ssize_t got = read(fds[0], buffer.data(), buffer.size());
       if (got <= 0) break;
       run.output.append(buffer.data(), static_cast<std::size_t>(got));
-      if (!run.sawUnlock && run.output.find("New level unlocked") != std::string::npos) {
-        run.sawUnlock = true;
-        if (when == KillAt::JustAfterTheUnlock) killAt = Clock::now() + delay;
+      if (!run.sawTrigger && run.output.find(trigger) != std::string::npos) {
+        run.sawTrigger = true;
+        triggeredAt = Clock::now();
+        if (when == KillAt::JustAfterTheTrigger) killAt = triggeredAt + delay;
       }
     }
     if (!sent && Clock::now() >= killAt) {
@@ -132,9 +138,38 @@ KilledRun PlayAndKill(const std::filesystem::path& dataDir, int race, unsigned s
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  const Clock::time_point ended = Clock::now();
   run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  run.seconds = std::chrono::duration<double>(ended - start).count();
+  if (run.sawTrigger) run.afterTrigger = std::chrono::duration<double>(ended - triggeredAt).count();
   return run;
 }
+
+// When to kill, learnt from the runs that ended before their kill: how long a whole run and the
+// rest of a run after its trigger took on this machine now. A fast machine or a loaded one moves
+// these, so the kills keep landing inside the runs.
+class KillMoments {
+ public:
+  KillMoments(unsigned seed, double triggerWindow) : random_(seed), triggerWindow_(triggerWindow) {}
+
+  KillAt When(int attempt) const { return attempt % 2 == 0 ? KillAt::JustAfterTheTrigger : KillAt::RandomMoment; }
+  std::chrono::microseconds Delay(KillAt when) {
+    const double upTo = when == KillAt::JustAfterTheTrigger ? std::min(triggerWindow_, 0.9 * afterTrigger_) : 0.9 * whole_;
+    return std::chrono::microseconds(std::uniform_int_distribution<int>(0, static_cast<int>(upTo * 1e6))(random_));
+  }
+  void Learn(const KilledRun& run) {
+    if (run.killed) return;
+    whole_ = run.seconds;
+    if (run.sawTrigger) afterTrigger_ = run.afterTrigger;
+  }
+  unsigned Seed() { return random_(); }
+
+ private:
+  std::mt19937 random_;
+  double triggerWindow_;
+  double whole_ = 1.5;
+  double afterTrigger_ = 1.0;
+};
 
 int FromEnvironment(const char* name, int fallback) {
   const char* text = std::getenv(name);
@@ -149,21 +184,17 @@ int FromEnvironment(const char* name, int fallback) {
 TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
   const int kills = FromEnvironment("RAGDASH_KILLS", 4);
   const unsigned seed = static_cast<unsigned>(FromEnvironment("RAGDASH_KILL_SEED", 20));
-  std::mt19937 random(seed);
+  // Up to 60 ms after the unlock: the result screen's commits follow it closely.
+  KillMoments moments(seed, 0.06);
   auto career = NewCareer();
   SavedCareer before = ReadSaved(career->Path());
-  // A whole race's wall time, learnt from the runs that ended before their kill.
-  double raceSeconds = 1.5;
   int killed = 0, afterUnlock = 0, unlockKept = 0, prizeOwed = 0, owedPaid = 0, finished = 0, careers = 1;
   bool owedAtStart = false;
-  for (int attempt = 0; killed < kills && attempt < 4 * kills; ++attempt) {
-    const KillAt when = attempt % 2 == 0 ? KillAt::JustAfterTheUnlock : KillAt::RandomMoment;
-    const auto delay = when == KillAt::JustAfterTheUnlock
-                           ? std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random))
-                           : std::chrono::microseconds(std::uniform_int_distribution<int>(
-                                 0, static_cast<int>(raceSeconds * 1.1e6))(random));
-    const Clock::time_point start = Clock::now();
-    const KilledRun run = PlayAndKill(career->Path(), before.unlocked, random(), when, delay);
+  for (int attempt = 0; killed < kills && attempt < 10 * kills + 10; ++attempt) {
+    const KillAt when = moments.When(attempt);
+    const KilledRun run = PlayAndKill(career->Path(), "career:" + std::to_string(before.unlocked), moments.Seed(),
+                                      "New level unlocked", when, moments.Delay(when));
+    moments.Learn(run);
     const SavedCareer after = ReadSaved(career->Path());
     SCOPED_TRACE("attempt " + std::to_string(attempt) + ", race " + std::to_string(before.unlocked) +
                  (run.killed ? ", killed" : ", not killed") + "\n" + run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0));
@@ -178,16 +209,15 @@ TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
     if (owedAtStart && after.pending == 0 && after.money >= before.money + before.pending) ++owedPaid;
     if (run.killed) {
       ++killed;
-      if (when == KillAt::JustAfterTheUnlock && run.sawUnlock) ++afterUnlock;
+      if (when == KillAt::JustAfterTheTrigger && run.sawTrigger) ++afterUnlock;
       if (after.unlocked > before.unlocked) ++unlockKept;
       if (after.pending > 0) ++prizeOwed;
     } else {
       ++finished;
       if (const char* verbose = std::getenv("RAGDASH_KILL_VERBOSE"); verbose != nullptr && *verbose != '\0') {
-        std::printf("not killed (%s): %s\n", when == KillAt::JustAfterTheUnlock ? "after unlock" : "random",
+        std::printf("not killed (%s): %s\n", when == KillAt::JustAfterTheTrigger ? "after unlock" : "random",
                     run.output.substr(run.output.size() > 400 ? run.output.size() - 400 : 0).c_str());
       }
-      raceSeconds = std::max(raceSeconds, std::chrono::duration<double>(Clock::now() - start).count());
       if (run.output.find("the ladder has no race") != std::string::npos) {
         // The whole ladder is won: a new career.
         career = NewCareer();
@@ -207,6 +237,122 @@ TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
       "kills: %d (%d just after an unlock, %d with the unlock saved, %d with a prize owed), owed prizes paid by the "
       "next start: %d, runs that ended before their kill: %d, careers: %d, final money %d, races open %d\n",
       killed, afterUnlock, unlockKept, prizeOwed, owedPaid, finished, careers, before.money, before.unlocked + 1);
+}
+
+// The showrooms as the file holds them after a kill: the money and which models are owned.
+struct SavedShop {
+  std::string integrity = "ok";
+  int money = 0;
+  std::map<std::string, bool> owned;  // by lock key, for the priced models
+};
+
+SavedShop ReadShop(const std::filesystem::path& dir, const std::map<std::string, int>& prices) {
+  SavedShop saved;
+  test::SqliteConnection raw(dir / "prefs.sqlite3");
+  saved.integrity = raw.Query("PRAGMA integrity_check").at(0).at(0);
+  for (const auto& [key, price] : prices) saved.owned[key] = false;
+  for (const auto& row : raw.Query("SELECT key, value FROM prefs")) {
+    if (row[0] == "MONEY") saved.money = std::stoi(row[1]);
+    if (prices.count(row[0]) != 0) saved.owned[row[0]] = std::stoi(row[1]) == 0;
+  }
+  return saved;
+}
+
+// Money plus the price of everything owned: a purchase moves value from one to the other.
+long long Worth(const SavedShop& shop, const std::map<std::string, int>& prices) {
+  long long worth = shop.money;
+  for (const auto& [key, owned] : shop.owned)
+    if (owned) worth += prices.at(key);
+  return worth;
+}
+
+std::unique_ptr<test::TempDirectory> NewShop(int money) {
+  auto dir = std::make_unique<test::TempDirectory>();
+  test::SqliteConnection raw(dir->Path() / "prefs.sqlite3");
+  const std::string error = raw.Execute(
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','text')), value NOT NULL);"
+      "INSERT INTO prefs VALUES('MONEY', 'int', " + std::to_string(money) + ")");
+  if (!error.empty()) throw std::runtime_error(error);
+  return dir;
+}
+
+// "Showroom prices: VEHICLE_LOCKED1=1500, ..." from a shop run's log.
+std::map<std::string, int> PricesIn(const std::string& output) {
+  std::map<std::string, int> prices;
+  static const std::string kLine = "Showroom prices: ";
+  const std::size_t at = output.find(kLine);
+  if (at == std::string::npos) return prices;
+  std::istringstream list(output.substr(at + kLine.size(), output.find('\n', at) - at - kLine.size()));
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    item.erase(0, item.find_first_not_of(' '));
+    const std::size_t equals = item.find('=');
+    if (equals != std::string::npos) prices[item.substr(0, equals)] = std::stoi(item.substr(equals + 1));
+  }
+  return prices;
+}
+
+// The showrooms visited again and again by the real game with money for everything, killed at
+// random moments and just after a purchase is confirmed. After every kill the file is sound and the
+// money plus the price of everything owned is what it was: a purchase is saved whole or not at all.
+TEST(KillTest, KilledPurchasesKeepMoneyPlusWhatWasBought) {
+  const int kills = FromEnvironment("RAGDASH_KILLS", 4);
+  const unsigned seed = static_cast<unsigned>(FromEnvironment("RAGDASH_KILL_SEED", 20));
+  // The prices, from a visit with no money.
+  auto probe = NewShop(0);
+  const KilledRun listed = PlayAndKill(probe->Path(), "shop", seed, "never printed", KillAt::RandomMoment,
+                                       std::chrono::hours(1));
+  const std::map<std::string, int> prices = PricesIn(listed.output);
+  ASSERT_FALSE(prices.empty()) << listed.output;
+  int total = 0;
+  for (const auto& [key, price] : prices) total += price;
+
+  // Up to 20 ms after the confirm: its commit follows at once.
+  KillMoments moments(seed, 0.02);
+  auto shop = NewShop(total);
+  SavedShop before = ReadShop(shop->Path(), prices);
+  int killed = 0, afterConfirm = 0, purchaseKept = 0, purchaseNotYet = 0, finished = 0, visits = 1;
+  for (int attempt = 0; killed < kills && attempt < 10 * kills + 10; ++attempt) {
+    const KillAt when = moments.When(attempt);
+    const KilledRun run = PlayAndKill(shop->Path(), "shop", moments.Seed(), "Showroom: confirming", when,
+                                      moments.Delay(when));
+    moments.Learn(run);
+    const SavedShop after = ReadShop(shop->Path(), prices);
+    SCOPED_TRACE("attempt " + std::to_string(attempt) + (run.killed ? ", killed" : ", not killed") + "\n" +
+                 run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0));
+    ASSERT_EQ(after.integrity, "ok");
+    EXPECT_EQ(Worth(after, prices), Worth(before, prices)) << "money plus the price of what is owned changed";
+    int newlyOwned = 0;
+    for (const auto& [key, owned] : after.owned) {
+      EXPECT_TRUE(owned || !before.owned.at(key)) << key << ": a model bought went back";
+      if (owned && !before.owned.at(key)) ++newlyOwned;
+    }
+    if (run.killed) {
+      ++killed;
+      if (when == KillAt::JustAfterTheTrigger && run.sawTrigger) {
+        ++afterConfirm;
+        ++(newlyOwned > 0 ? purchaseKept : purchaseNotYet);
+      }
+    } else {
+      ++finished;
+    }
+    before = after;
+    if (std::none_of(after.owned.begin(), after.owned.end(), [&](const auto& entry) {
+          return !entry.second && prices.at(entry.first) <= after.money;
+        })) {
+      // Nothing more to buy: a new visitor with money for everything.
+      shop = NewShop(total);
+      ++visits;
+      before = ReadShop(shop->Path(), prices);
+    }
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(killed, kills) << "too many runs ended before their kill";
+  EXPECT_GT(purchaseKept, 0) << "no kill came after a saved purchase: did the shopper buy nothing?";
+  std::printf(
+      "purchase kills: %d (%d just after a confirm: %d with the purchase saved whole, %d with none of it saved), "
+      "runs that ended before their kill: %d, shoppers: %d\n",
+      killed, afterConfirm, purchaseKept, purchaseNotYet, finished, visits);
 }
 
 }  // namespace
