@@ -397,6 +397,34 @@ TEST(SqlitePreferencesStore, ValueThatDoesNotFitItsTypeReadsAsTheDefault) {
   EXPECT_EQ(SqlitePreferencesStore(dir.Path()).GetInt("HUGE", 0), 12);
 }
 
+// Rows that break the table's type rule (written by a tool that ignored it): only those keys read
+// as their defaults; the rest of the career stays, and nothing is moved aside.
+TEST(SqlitePreferencesStore, RowBreakingTheTypeRuleReadsAsTheDefaultAndTheRestStays) {
+  TempDirectory dir;
+  { SqlitePreferencesStore(dir.Path()).Write(PreferencesBatch().SetInt("MONEY", 4444).SetInt("UNLOCKED_LEVELS", 3)); }
+  {
+    SqliteConnection raw(StoreFile(dir));
+    ASSERT_EQ(raw.Execute("PRAGMA ignore_check_constraints = 1; INSERT INTO prefs VALUES ('GRAPHICS_KEY', 'real', 2.5), "
+                          "('PLAYER_NAME', 'TEXT', 'Max')"),
+              "");
+  }
+  LogCapture log;
+  SqlitePreferencesStore store(dir.Path());
+  EXPECT_EQ(store.GetInt("MONEY", 0), 4444);
+  EXPECT_EQ(store.GetInt("UNLOCKED_LEVELS", 0), 3);
+  EXPECT_EQ(store.GetInt("GRAPHICS_KEY", 0), 0);
+  EXPECT_EQ(store.GetText("PLAYER_NAME", "Player"), "Player");
+  EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_NE(log.Errors()[0].find("\"GRAPHICS_KEY\" has the type \"real\""), std::string::npos) << log.Errors()[0];
+  // Writing the key again repairs its row.
+  store.SetInt("GRAPHICS_KEY", 2);
+  ASSERT_TRUE(store.Flush());
+  SqliteConnection raw(StoreFile(dir));
+  EXPECT_EQ(raw.Query("SELECT key, type, value FROM prefs WHERE key = 'GRAPHICS_KEY'"), (Rows{{"GRAPHICS_KEY", "int", "2"}}));
+  EXPECT_EQ(SqlitePreferencesStore(dir.Path()).GetInt("MONEY", 0), 4444);
+}
+
 TEST(SqlitePreferencesStore, FailedWriteIsKeptInMemoryAndSavedWithTheNextWrite) {
   TempDirectory dir;
   SqlitePreferencesStore store(dir.Path());

@@ -124,8 +124,14 @@ void SqlitePreferencesStore::OpenFile() {
   using Mode = SqliteStoreFile::Mode;
   using Result = SqliteStoreFile::Result;
   auto badValue = [this](const std::string& key, const std::string& type) {
-    Log::ErrorFormat("Saved data {0}: the value of \"{1}\" is not a valid {2}; it reads as the default",
-                     path_.string(), key, type == "int" ? "32-bit integer" : "text");
+    if (type == "int" || type == "text") {
+      Log::ErrorFormat("Saved data {0}: the value of \"{1}\" is not a valid {2}; it reads as the default",
+                       path_.string(), key, type == "int" ? "32-bit integer" : "text");
+    } else {
+      Log::ErrorFormat("Saved data {0}: the row of \"{1}\" has the type \"{2}\", neither int nor text; it reads as "
+                       "the default",
+                       path_.string(), key, type);
+    }
   };
   auto load = [&](Mode mode, std::string& reason) {
     cache_ = MemoryPreferencesStore();

@@ -117,15 +117,21 @@ SqliteStoreFile::Result SqliteStoreFile::CheckSchema(std::string& reason) {
   tableMissing_ = false;
   sqlite3_stmt* statement = nullptr;
   if (!Prepare("PRAGMA quick_check", &statement, reason)) return Classify(sqlite3_errcode(db_), reason);
-  int rc = sqlite3_step(statement);
-  if (rc != SQLITE_ROW) {
-    Finalize(statement);
-    return Classify(rc, reason);
+  int rc;
+  std::string firstProblem;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    std::string check = ColumnText(statement, 0);
+    // A row whose type or value breaks the table's rules is one bad value, which the load reads
+    // as its key's default; the rest of the file is still the player's career.
+    if (check == "ok" || check == "CHECK constraint failed in prefs" || check.starts_with("NULL value in prefs.")) {
+      continue;
+    }
+    if (firstProblem.empty()) firstProblem = check;
   }
-  std::string check = ColumnText(statement, 0);
   Finalize(statement);
-  if (check != "ok") {
-    reason = "integrity check: " + check;
+  if (rc != SQLITE_DONE) return Classify(rc, reason);
+  if (!firstProblem.empty()) {
+    reason = "integrity check: " + firstProblem;
     return Result::BrokenFile;
   }
 
