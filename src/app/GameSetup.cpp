@@ -87,6 +87,9 @@ void GameSetup::PrepareSavedGame(platform::Engine& engine, const std::filesystem
   if (fileLog->IsOpen()) {
     fileLog_ = fileLog;
     Log::AddSink(fileLog_);
+  } else {
+    Log::ErrorFormat("cannot write the log file {0} ({1}); this run's lines go to the console only",
+                     (dataDir / "ragdash.log").string(), fileLog->Problem());
   }
   auto store = std::make_shared<SqlitePreferencesStore>(dataDir);
   store_ = store;

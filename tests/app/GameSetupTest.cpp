@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +34,68 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Ends the test executable with a failure if the scope is still running after `seconds`: a start
+// that hangs must fail the test, not hang the run.
+class Watchdog {
+ public:
+  Watchdog(int seconds, std::string what) : what_(std::move(what)) {
+    thread_ = std::thread([this, seconds] {
+      std::unique_lock lock(mutex_);
+      if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
+        std::fprintf(stderr, "FAILED: %s did not finish within %d s\n", what_.c_str(), seconds);
+        std::_Exit(1);
+      }
+    });
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_all();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  std::string what_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
+};
+
+// A FIFO in place of one of the data directory's files is named in the log and never opened (an
+// open would wait for a writer for ever); the game starts, and a FIFO in place of the saved data
+// goes aside like any file that is not a store, so progress is saved in a fresh one.
+TEST(GameSetupTest, AFifoInPlaceOfADataFileIsNamedAndTheGameStarts) {
+  for (const char* name : {"prefs.sqlite3", "settings.json", "ragdash.log"}) {
+    SCOPED_TRACE(name);
+    test::TempDirectory dir;
+    const std::filesystem::path fifo = dir.Path() / name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    auto capture = std::make_shared<platform::CaptureLogSink>();
+    platform::Log::AddSink(capture);
+    {
+      Watchdog watchdog(20, std::string("the start with a FIFO as ") + name);
+      platform::Engine engine;
+      GameSetup setup;
+      AppOptions options;
+      options.dataDir = dir.Path().string();
+      ASSERT_TRUE(setup.Prepare(engine, app::GameOptionsFor(options)));
+      DataManager::Of(engine).SaveMoneyData(75);
+      EXPECT_TRUE(setup.Store()->Flush());
+    }
+    platform::Log::RemoveSink(capture);
+    bool named = false;
+    for (const std::string& line : capture->Errors())
+      named = named || (line.find(name) != std::string::npos && line.find("FIFO") != std::string::npos);
+    EXPECT_TRUE(named) << "no error line names the FIFO";
+    EXPECT_EQ(platform::SqlitePreferencesStore(dir.Path()).GetInt("MONEY", 0), 75);
+  }
 }
 
 // --log-file: every line of the run goes to the file as well as to stderr, from the first one on;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/core/file/RegularFile.h"
+
 namespace ragdash::platform {
 namespace {
 
@@ -81,6 +83,11 @@ SqliteStoreFile::~SqliteStoreFile() { Close(); }
 
 SqliteStoreFile::Result SqliteStoreFile::Open(Mode mode, std::string& reason) {
   Close();
+  if (const std::string kind = RegularFile::NotRegular(path_); !kind.empty()) {
+    // Opening a FIFO would wait for ever; a directory is left alone as a disk that cannot hold the file.
+    reason = "it is " + kind + ", not a regular file";
+    return kind == "a directory" ? Result::Unavailable : Result::BrokenFile;
+  }
   if (!HasDatabaseHeader(path_)) {
     reason = "file is not a database";
     return Result::BrokenFile;

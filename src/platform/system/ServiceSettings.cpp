@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/time/Engine.h"
+#include "platform/core/file/RegularFile.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/net/UrlEncoding.h"
@@ -126,6 +127,11 @@ ServiceSettings ServiceSettings::Load(const std::filesystem::path& dataDirectory
   if (!std::filesystem::exists(status)) return ServiceSettings{};
   if (std::filesystem::is_directory(status)) {
     Log::ErrorFormat("{0}: is a directory, not a settings file; the built-in settings are used.", source);
+    return ServiceSettings{};
+  }
+  if (const std::string kind = RegularFile::NotRegular(path); !kind.empty()) {
+    // A FIFO would hold the start up until something writes to it.
+    Log::ErrorFormat("{0}: is {1}, not a settings file; the built-in settings are used.", source, kind);
     return ServiceSettings{};
   }
   // Read whole, so a runaway file must not be read at all.

@@ -1,6 +1,8 @@
 #include "platform/core/log/RotatingFileLogSink.h"
 
 #include <filesystem>
+
+#include "platform/core/file/RegularFile.h"
 #include <system_error>
 
 namespace ragdash::platform {
@@ -8,7 +10,8 @@ namespace ragdash::platform {
 RotatingFileLogSink::RotatingFileLogSink(std::string path, std::uintmax_t maxBytes, int keep)
     : path_(std::move(path)), maxBytes_(maxBytes), keep_(keep) {
   std::error_code error;
-  const auto size = std::filesystem::file_size(path_, error);
+  // Only a regular file has a size worth rotating; anything else is refused by the open.
+  const auto size = RegularFile::NotRegular(path_).empty() ? std::filesystem::file_size(path_, error) : 0;
   if (!error && size >= maxBytes_) Rotate();
   Open();
 }
@@ -18,7 +21,8 @@ RotatingFileLogSink::~RotatingFileLogSink() {
 }
 
 void RotatingFileLogSink::Open() {
-  file_ = std::fopen(path_.c_str(), "a");
+  problem_.clear();
+  file_ = RegularFile::OpenForAppending(path_, problem_);
   if (!file_) return;
   std::error_code error;
   const auto size = std::filesystem::file_size(path_, error);

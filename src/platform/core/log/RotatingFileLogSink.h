@@ -22,6 +22,8 @@ class RotatingFileLogSink : public LogSink {
   RotatingFileLogSink& operator=(const RotatingFileLogSink&) = delete;
 
   bool IsOpen() const { return file_ != nullptr; }
+  // Why the file is not open (a FIFO in its place, say); empty when it is.
+  const std::string& Problem() const { return problem_; }
   void Write(const LogLine& line) override;
 
  private:
@@ -33,6 +35,7 @@ class RotatingFileLogSink : public LogSink {
   int keep_;
   std::FILE* file_ = nullptr;
   std::uintmax_t size_ = 0;
+  std::string problem_;
 };
 
 }  // namespace ragdash::platform
