@@ -15,6 +15,7 @@
 #include "platform/core/time/FrameDriver.h"
 #include "platform/core/time/FrameProfile.h"
 #include "platform/core/log/Log.h"
+#include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/ProcessMemory.h"
 #include "race/CrashSlowMotion.h"
 #include "race/RaceManager.h"
@@ -48,6 +49,16 @@ std::string What(const AppOptions& options) {
     case AutoplayMode::Default: break;
   }
   return "the first career race";
+}
+
+// A run whose changes did not reach the saved file has failed, as one whose bound ran out has.
+bool ChangesSaved(GameSetup& setup) {
+  const auto& store = setup.Store();
+  if (!store) return true;
+  if (store->IsPersistent() && store->Flush()) return true;
+  platform::Log::ErrorFormat("headless run failed: the game's changes could not be saved to {0} (see the lines above)",
+                             store->FilePath().string());
+  return false;
 }
 
 }  // namespace
@@ -146,7 +157,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
     driver.RunFrames(frames);
     platform::Log::InfoFormat("headless run: {0} frames of \"{1}\", {2:.2f} s of game time", frames,
                               engine.ActiveSceneName(), engine.Time().Time());
-    return 0;
+    return ChangesSaved(setup) ? 0 : 1;
   }
 
   std::vector<RaceCost> costs;
@@ -192,7 +203,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
     }
   }
   if (repeat > 1) PrintRepeats(stdout, costs);
-  return 0;
+  return ChangesSaved(setup) ? 0 : 1;
 }
 
 void PrintRepeats(std::FILE* out, const std::vector<RaceCost>& costs) {

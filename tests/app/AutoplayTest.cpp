@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "platform/input/InputDevice.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/Joint.h"
+#include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/ServiceSettings.h"
 #include "race/CrashSlowMotion.h"
 #include "race/GroundCollision.h"
@@ -27,6 +29,7 @@
 #include "support/GameWorld.h"
 #include "support/LocalHttpServer.h"
 #include "support/PictureEncoding.h"
+#include "support/ReadOnlyPath.h"
 #include "support/TempDirectory.h"
 #include "ui/UIElement.h"
 
@@ -315,6 +318,39 @@ TEST(AutoplayTest, RepeatPlaysTheRaceAgainFromTheMenuInOneProcess) {
   EXPECT_EQ(menus, 2);
   EXPECT_EQ(raceOvers, 2);
   EXPECT_TRUE(capture->Errors().empty()) << capture->Errors().front();
+}
+
+// A headless run whose changes cannot reach the saved file ends with an error and exit code 1,
+// as one whose bound ran out does; the same run on a writable disk ends with 0.
+TEST(AutoplayTest, ARunWhoseChangesCannotBeSavedFails) {
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only data directory" : "writable data directory");
+    test::TempDirectory dir;
+    { platform::SqlitePreferencesStore(dir.Path()).SetInt("MONEY", 0); }
+    std::optional<test::ReadOnlyPath> locked;
+    if (readOnly) {
+      locked.emplace(dir.Path());
+      if (!locked->Holds()) GTEST_SKIP() << locked->Reason();
+    }
+    auto capture = std::make_shared<platform::CaptureLogSink>();
+    platform::Log::AddSink(capture);
+    int code = -1;
+    {
+      platform::Engine engine;
+      app::GameSetup setup;
+      app::AppOptions options;
+      options.dataDir = dir.Path().string();
+      options.autoplay = {app::AutoplayMode::Shop, 0};
+      options.headless = true;
+      ASSERT_TRUE(setup.Prepare(engine, app::GameOptionsFor(options)));
+      code = app::RunHeadless(engine, setup, options);
+    }
+    platform::Log::RemoveSink(capture);
+    EXPECT_EQ(code, readOnly ? 1 : 0);
+    bool said = false;
+    for (const std::string& line : capture->Errors()) said = said || line.find("could not be saved") != std::string::npos;
+    EXPECT_EQ(said, readOnly);
+  }
 }
 
 }  // namespace
