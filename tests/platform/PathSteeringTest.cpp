@@ -132,6 +132,41 @@ TEST(PathSteeringTest, TheGripAndBrakingDaredSetTheSpeedForTheBendAhead) {
   }
 }
 
+// Braking for a bend starts where a car braking at the rate dared just gets down to the bend's
+// speed: at distance d before a bend of radius r it may go v = sqrt(grip r + 2 braking d), and a
+// little over that (the 4 km/h the brakes allow before they bite) it brakes, a little under it
+// does not. A long straight into one right-angle bend, so that no other bend is in reach.
+TEST(PathSteeringTest, BrakingStartsJustAboveTheSpeedTheDistanceToTheBendAllows) {
+  const std::vector<Vector3> path = {{0, 0, 0}, {200, 0, 0}, {200, 0, 200}, {0, 0, 200}};
+  const float radius = 200 / (3.14159265f / 2);  // a quarter turn spread over the stretches either side
+  struct Case {
+    float distance;  // metres to the bend
+    float grip, braking;
+  };
+  const Case cases[] = {{20, 3, 6}, {40, 3, 6}, {60, 2, 4}, {30, 6, 8}, {80, 1.5f, 2}};
+  for (const Case& c : cases) {
+    const float allowed = std::sqrt(c.grip * radius + 2 * c.braking * c.distance) * 3.6f;  // km/h
+    for (float margin : {-1.5f, 1.5f}) {
+      const float speed = allowed + 4 + margin;
+      SCOPED_TRACE(testing::Message() << c.distance << " m before the bend, grip " << c.grip << ", braking " << c.braking
+                                      << ": allowed " << allowed << " km/h, going " << speed);
+      test::EngineHarness harness;
+      SceneObject* car = harness.Scene().CreateObject("Car");
+      car->GetTransform().SetPosition({200 - c.distance, 0, 0});
+      car->GetTransform().SetEulerAngles({0, 90, 0});
+      PathDriving driving;
+      driving.maxSpeed = 300;
+      driving.cornerGrip = c.grip;
+      driving.braking = c.braking;
+      int target = -1;
+      const PathCommand command = SteerAlongPath(path, car->GetTransform(), speed, 30, driving, target);
+      ASSERT_EQ(target, 1);
+      EXPECT_EQ(command.brake > 0, margin > 0) << command.brake;
+      EXPECT_EQ(command.throttle, 0) << "faster than the bend allows: no throttle either way";
+    }
+  }
+}
+
 // A driver heading up +z at 20 m/s on a road 7 m either side of its path, and the cars it sees.
 TEST(PathSteeringTest, TrafficAheadIsPassedOnTheSideWithRoomOrFollowedWhenBoxedIn) {
   struct Case {

@@ -314,6 +314,46 @@ TEST_F(PhysicsVehicleTest, TheWheelsPicturesLeaveTheCarOnTheGround) {
   }
 }
 
+// The skill an opponent is dealt decides how hard it takes a bend: on one wide bend, of two
+// drivers in the same car the weaker one comes through slower, and both stay on the road.
+TEST_F(PhysicsVehicleTest, AWeakerDriverDaresALowerSpeedThroughTheSameBend) {
+  test::OvalTrack wide;
+  wide.straight = 120;
+  wide.radius = 60;
+  auto slowestInTheBend = [&wide](float skill) {
+    test::EngineHarness h;
+    PhysicsWorld::Install(h.Engine());
+    wide.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), wide.Start());
+    h.StepSeconds(0.5);
+    auto* ai = car->AddBehaviour<AiDriver>();
+    ai->SetWaypoints(wide.BuildWaypoints(h.Scene())->GetBehaviour<WaypointContainer>());
+    ai->SetMaxSpeed(150);
+    ai->SetCornering(3.2f);  // as the race scenes' opponents
+    ai->SetSkill(skill);
+    auto* controller = car->GetBehaviour<VehicleController>();
+    controller->SetEngineTorque(1100);
+    float slowest = 1e9f, widest = 0;
+    for (int frame = 0; frame < 60 * 14; ++frame) {
+      h.Step();
+      const Vector3 p = car->GetTransform().Position();
+      widest = std::max(widest, wide.DistanceFromCentre(p));
+      // Well into the far bend, once the car has come round its first quarter.
+      if (p.z > wide.straight / 2 + wide.radius * 0.5f && p.x < wide.radius * 0.5f && p.x > -wide.radius * 0.5f)
+        slowest = std::min(slowest, controller->CurrentSpeed());
+    }
+    EXPECT_LT(widest, wide.halfWidth) << "skill " << skill << " left the road";
+    return slowest;
+  };
+  const float strong = slowestInTheBend(1.0f);
+  const float weak = slowestInTheBend(0.7f);
+  ASSERT_LT(strong, 1e8f) << "never reached the bend";
+  ASSERT_LT(weak, 1e8f) << "never reached the bend";
+  // The bend's speed goes with the square root of the pull dared: 0.84 of it for 0.7 of the skill.
+  EXPECT_LT(weak, 0.93f * strong) << "strong " << strong << " km/h, weak " << weak << " km/h";
+  EXPECT_GT(weak, 0.7f * strong) << "strong " << strong << " km/h, weak " << weak << " km/h";
+}
+
 TEST_F(PhysicsVehicleTest, AnAiRunRepeatsExactly) {
   auto run = [this] {
     test::EngineHarness h;

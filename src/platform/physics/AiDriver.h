@@ -34,6 +34,9 @@ class AiDriver : public Behaviour {
   // brakes for them earlier.
   float Skill() const { return skill_; }
   void SetSkill(float skill) { skill_ = skill; }
+  // Sideways pull (m/s²) dared in a bend per unit of tyre grip; 0 takes bends by their angle alone.
+  float Cornering() const { return cornering_; }
+  void SetCornering(float pull) { cornering_ = pull; }
 
   // Index of the waypoint it is heading for, and the point it steers at (after a step).
   int TargetIndex() const { return target_; }
