@@ -7,7 +7,7 @@
 
 namespace ragdash {
 
-// Kind of race, stored by its number. Only Circuit starts a lap race.
+// Kind of race, stored by its number; each is run by a race kind of its own.
 enum class RaceMode : std::int32_t {
   LastManStanding = 0,
   Circuit = 1,

@@ -44,7 +44,6 @@ class CircuitRace : public platform::Behaviour, public IRace {
  private:
   void EnableOpponents();
   void ShowLap();
-  int CareerPosition() const;
   const RaceInfo& Info() const;
 };
 

@@ -11,10 +11,15 @@ namespace ragdash {
 class LapText : public platform::Behaviour {
  public:
   platform::Ref<platform::TextLabel> lapText;
+  // The line under it for an elimination race's cars left; scene-authored, may be absent.
+  platform::Ref<platform::TextLabel> carsLeftText;
 
   void SetLapText(int currentLap, int totalLaps);
+  // A point-to-point race: the metres left to the finish instead of the lap.
+  void SetDistanceLeft(float metres);
+  void SetCarsLeft(int carsLeft);
 
-  static void Describe(platform::TypeBuilder<LapText>&) {}
+  static void Describe(platform::TypeBuilder<LapText>& t) { t.Field("carsLeftText", &LapText::carsLeftText); }
 
  protected:
   void OnFirstFrame() override;

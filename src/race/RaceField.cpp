@@ -25,7 +25,9 @@ void PlaceOn(platform::SceneObject& car, const platform::SceneObject& slot) {
 
 void RaceField::OnFirstFrame() {
   const RaceInfo race = DataManager::Of(GetEngine()).CurrentRaceInfo();
-  if (race.raceMode != RaceMode::Circuit || !RaceManager::instance) return;
+  const bool raced = race.raceMode == RaceMode::Circuit || race.raceMode == RaceMode::Sprint ||
+                     race.raceMode == RaceMode::LastManStanding;
+  if (!raced || !RaceManager::instance) return;
   const auto& opponents = RaceManager::instance->opponents;
   const int count = std::clamp(race.opponentsCount, 0, static_cast<int>(opponents.size()));
   const int slots = static_cast<int>(gridSlots.size());

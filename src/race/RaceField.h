@@ -9,7 +9,7 @@
 
 namespace ragdash {
 
-// Lines up the field of a lap race on its first frame: the opponents that take part on the grid
+// Lines up the field of a race on its first frame: the opponents that take part on the grid
 // slots from the front, the player's car on the slot behind them, and each opponent a driving
 // skill of its own, spread evenly from the weakest to the strongest and dealt out in an order
 // drawn from the race's random source (so a seeded race repeats).

@@ -4,6 +4,8 @@
 
 #include "data/DataManager.h"
 #include "race/CircuitRace.h"
+#include "race/LastManStandingRace.h"
+#include "race/SprintRace.h"
 
 namespace ragdash {
 
@@ -19,12 +21,37 @@ void RaceManager::OnFrame() {
   if (countTime) time += Time().DeltaTime();
 }
 
+namespace {
+
+// The race kind for a mode beside the manager; a scene that authors none gets one, which shows
+// the result screens the circuit race's callbacks show.
+template <typename Race>
+Race* KindBeside(platform::SceneObject& object, const CircuitRace* circuit) {
+  if (auto* race = object.GetBehaviour<Race>()) return race;
+  auto* race = object.AddBehaviour<Race>();
+  if (circuit) {
+    race->careerRaceFinished = circuit->careerRaceFinished;
+    race->raceFinished = circuit->raceFinished;
+  }
+  return race;
+}
+
+}  // namespace
+
 void RaceManager::StartRace() {
   currentRaceInfo = std::make_shared<RaceInfo>(DataManager::Of(GetEngine()).CurrentRaceInfo());
-  // Only lap races are run; the other modes leave the scene without a race.
-  if (currentRaceInfo->raceMode != RaceMode::Circuit) return;
-  auto* race = Object().GetBehaviour<CircuitRace>();
-  if (!race) throw std::runtime_error("no CircuitRace beside the RaceManager to run the circuit race");
+  auto* circuit = Object().GetBehaviour<CircuitRace>();
+  IRace* race = nullptr;
+  switch (currentRaceInfo->raceMode) {
+    case RaceMode::Circuit:
+      if (!circuit) throw std::runtime_error("no CircuitRace beside the RaceManager to run the circuit race");
+      race = circuit;
+      break;
+    case RaceMode::Sprint: race = KindBeside<SprintRace>(Object(), circuit); break;
+    case RaceMode::LastManStanding: race = KindBeside<LastManStandingRace>(Object(), circuit); break;
+  }
+  // A number that names no mode (a hand-edited store) leaves the scene without a race.
+  if (!race) return;
   race->StartRace(currentRaceInfo, *this);
 }
 

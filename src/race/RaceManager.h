@@ -13,7 +13,8 @@
 
 namespace ragdash {
 
-// Starts the stored race on the scene's first frame and counts the race time.
+// Starts the stored race on the scene's first frame, as the kind of race its mode names (each
+// kind beside the manager), and counts the race time.
 class RaceManager : public platform::Behaviour {
  public:
   static platform::Ref<RaceManager> instance;

@@ -5,6 +5,8 @@
 #include "race/CarSounds.h"
 #include "race/CarTuning.h"
 #include "race/CircuitRace.h"
+#include "race/LastManStandingRace.h"
+#include "race/SprintRace.h"
 #include "race/CrashReplay.h"
 #include "race/CrashSlowMotion.h"
 #include "race/Globals.h"
@@ -34,6 +36,8 @@ void RegisterRaceTypes() {
   registry.Register<Globals>("Globals");
   registry.Register<RaceManager>("RaceManager");
   registry.Register<CircuitRace>("CircuitRace");
+  registry.Register<SprintRace>("SprintRace");
+  registry.Register<LastManStandingRace>("LastManStandingRace");
   registry.Register<RaceProxy>("RaceProxy");
   registry.Register<LapText>("LapText");
   registry.Register<PositionSystem>("PositionSystem");

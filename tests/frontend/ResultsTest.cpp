@@ -25,6 +25,8 @@ namespace {
 
 const platform::Color kGreen(0, 1, 0, 1);
 const platform::Color kRed(1, 0, 0, 1);
+// A stored mode that names no kind of race: the scene runs none.
+constexpr RaceMode kNoRace = static_cast<RaceMode>(7);
 
 // A race scene at its finish: the standings of the named cars (best first), the race time, the
 // stored race, and both result screens with the double-prize offer.
@@ -36,7 +38,7 @@ class FinishedRace {
                bool lapRace = false) {
     scene.AddElements({"CareerRaceFinishedPanel", "QuickRaceFinishedPanel", "DoubleRewardPanel"}, {"GameUI"});
     scene.Data().SaveCurrentRaceInfo(
-        RaceInfo("Harbour", lapRace ? 1 : 3, 0, "Track1", std::nullopt, lapRace ? RaceMode::Circuit : RaceMode::Sprint,
+        RaceInfo("Harbour", lapRace ? 1 : 3, 0, "Track1", std::nullopt, lapRace ? RaceMode::Circuit : kNoRace,
                  Reward(moneyReward, 5), careerRace));
 
     auto* globals = scene.Add<Globals>("Globals");

@@ -87,6 +87,54 @@ TEST_F(PositionSystemTest, RankingValuesOrderCarsByCheckpointsThenNearnessWithLa
   }
 }
 
+// Point-to-point ranking over checkpoints 0, 50, 80 and 100 m along a line (legs of 50, 30, 20 m
+// to the finish at the last one), and cars out of an elimination race, in both kinds of ranking.
+TEST_F(PositionSystemTest, ASprintRanksByDistanceLeftAndCarsOutRankBelowInReverseOrderOfGoingOut) {
+  struct Case {
+    const char* name;
+    bool toFinish;
+    std::vector<Report> reports;  // in order, after registering A, B, C, D
+    std::vector<std::string> retired;  // in order, after the reports
+    std::vector<std::string> expected;
+    float leftForA;
+  };
+  const Case cases[] = {
+      // A aims at checkpoint 1 (50 m) from 10 m short of it: 10 + 30 + 20 = 60 m left.
+      {"by distance left along the checkpoints", true, {{"A", 1, 10}, {"B", 2, 25}, {"C", 2, 5}, {"D", 0, 0}}, {},
+       {"C", "B", "A", "D"}, 60},
+      // B is past checkpoint 1 but 40 m short of 2; A is 2 m short of 1: 2 + 30 + 20 = 52 m
+      // against B's 40 + 20 = 60 m.
+      {"nearer the finish beats more checkpoints passed", true, {{"A", 1, 2}, {"B", 2, 40}}, {}, {"A", "B", "D", "C"}, 52},
+      {"across the finish: ahead of all, in the order crossed", true,
+       {{"C", 4, 30}, {"A", 3, 1}, {"B", 4, 70}, {"D", 3, 0.5f}}, {}, {"C", "B", "D", "A"}, 1},
+      {"a car out of a sprint goes below", true, {{"A", 3, 1}, {"B", 2, 1}}, {"A"}, {"B", "D", "C", "A"}, 1},
+      {"circuit: the cars out in reverse order, below the rest", false,
+       {{"A", 9, 1}, {"B", 8, 1}, {"C", 7, 1}, {"D", 6, 1}}, {"D", "A"}, {"B", "C", "A", "D"}, 0},
+      {"a car out stays out whatever it reports", false, {{"A", 3, 1}, {"B", 1, 1}}, {"A"}, {"B", "D", "C", "A"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.LoadScene([&](platform::Scene& scene) {
+      system = scene.CreateObject("PositionSystem")->AddBehaviour<PositionSystem>();
+      for (float z : {0.0f, 50.0f, 80.0f, 100.0f}) {
+        platform::SceneObject* point = scene.CreateObject("Checkpoint", &system->Object());
+        point->GetTransform().SetPosition({0, 0, z});
+        system->positionWaypoints.emplace_back(point->AddBehaviour<PositionWaypoint>());
+      }
+    });
+    for (const char* name : {"A", "B", "C", "D"}) system->RegisterCar(name);
+    if (c.toFinish) system->RankByDistanceToFinish();
+    for (const auto& r : c.reports) system->RegisterDriverPosition(r.name, 0, r.distance, r.passed);
+    EXPECT_FLOAT_EQ(system->DistanceToFinish("A"), c.toFinish ? c.leftForA : 0);
+    for (const auto& name : c.retired) system->Retire(name);
+    // Reports after going out change nothing.
+    for (const auto& name : c.retired) system->RegisterDriverPosition(name, 0, 0, 40);
+    EXPECT_EQ(Names(system->Results().Evaluate()), c.expected);
+    EXPECT_EQ(system->RetiredCount(), static_cast<int>(c.retired.size()));
+  }
+  EXPECT_THROW(system->Retire("Nobody"), std::invalid_argument);
+}
+
 TEST_F(PositionSystemTest, ResultsIsALiveViewEvaluatedOnEveryTraversalCountAndIndex) {
   system->RegisterCar("A");
   system->RegisterCar("B");

@@ -243,21 +243,12 @@ TEST_F(RaceFlowTest, TheRaceActivatesTheFirstOpponentsByCountAndLeavesTheRestOff
   }
 }
 
-TEST_F(RaceFlowTest, OtherRaceModesRunTheSceneWithoutARace) {
-  struct Case {
-    const char* name;
-    int storedMode;
-  };
-  const Case cases[] = {
-      {"LastManStanding", 0},
-      {"Sprint", 2},
-      {"a number without a mode", 7},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST_F(RaceFlowTest, ANumberThatNamesNoModeRunsTheSceneWithoutARace) {
+  for (int storedMode : {7, -1}) {
+    SCOPED_TRACE(storedMode);
     quickFinished = careerFinished = 0;
     StoreRace(3, 2, RaceMode::Circuit, true);
-    store->SetInt(RaceInfoKeys::raceModeKey, c.storedMode);
+    store->SetInt(RaceInfoKeys::raceModeKey, storedMode);
     Build();
     harness.Log().Clear();
     harness.Step(60);
@@ -272,6 +263,48 @@ TEST_F(RaceFlowTest, OtherRaceModesRunTheSceneWithoutARace) {
     EXPECT_EQ(globals->CurrentRace(), nullptr);
     EXPECT_EQ(quickFinished + careerFinished, 0);
     EXPECT_TRUE(harness.Log().Texts().empty());
+  }
+}
+
+// Each mode runs its own kind of race beside the manager: opponents on, the clock running, the
+// race registered; a scene that authors no race of that kind gets one that shows the result
+// screens the circuit race's callbacks show. A sprint ends at the first pass of the finish, an
+// elimination race with nobody to knock out at the end of the first lap.
+TEST_F(RaceFlowTest, EachModeRunsItsOwnKindOfRaceWithTheCircuitRacesResultScreens) {
+  struct Case {
+    RaceMode mode;
+    int opponents;
+    bool career;
+    int reportsToComplete;
+  };
+  const Case cases[] = {
+      {RaceMode::Circuit, 2, true, 3},        {RaceMode::Sprint, 2, true, 1},
+      {RaceMode::Sprint, 2, false, 1},        {RaceMode::LastManStanding, 0, true, 1},
+      {RaceMode::LastManStanding, 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToString(c.mode) + (c.career ? " career" : " quick"));
+    careerFinished = quickFinished = 0;
+    StoreRace(3, c.opponents, c.mode, c.career);
+    Build();
+    harness.Step(30);
+    IRace* running = globals->CurrentRace();
+    ASSERT_NE(running, nullptr);
+    auto* behaviour = dynamic_cast<platform::Behaviour*>(running);
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(&behaviour->Object(), &manager->Object()) << "beside the manager";
+    EXPECT_EQ(running == static_cast<IRace*>(race), c.mode == RaceMode::Circuit);
+    EXPECT_EQ(OpponentsActive(), (std::vector<bool>{c.opponents > 0, c.opponents > 1, false}));
+    EXPECT_GT(manager->RaceTime(), 0.0f);
+    for (int report = 1; report <= c.reportsToComplete; ++report) {
+      EXPECT_EQ(careerFinished + quickFinished, 0) << "before report " << report;
+      proxy->LapComplete();
+    }
+    EXPECT_EQ(careerFinished, c.career ? 1 : 0);
+    EXPECT_EQ(quickFinished, c.career ? 0 : 1);
+    EXPECT_FALSE(manager->CountTime());
+    proxy->LapComplete();
+    EXPECT_EQ(careerFinished + quickFinished, 1) << "completes once";
   }
 }
 

@@ -1,0 +1,97 @@
+#include "race/LastManStandingRace.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "data/DataManager.h"
+#include "platform/core/log/Log.h"
+#include "platform/core/scene/SceneObject.h"
+#include "race/Globals.h"
+#include "race/PositionSystem.h"
+#include "race/RaceManager.h"
+#include "race/RaceSteps.h"
+#include "race/Vehicle.h"
+
+namespace ragdash {
+
+using platform::Log;
+
+void LastManStandingRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager) {
+  raceManager = &manager;
+  raceInfo = std::move(info);
+  lapText = manager.lapText;
+  starters_ = 1 + std::clamp(Info().opponentsCount, 0, static_cast<int>(manager.opponents.size()));
+  ShowLap();
+  manager.SetCountTime(true);
+  RaceSteps::EnableOpponents(Info(), manager);
+  RegisterAsCurrentRace();
+  RaceSteps::LogNextLevelLocked(GetEngine());
+}
+
+void LastManStandingRace::RegisterAsCurrentRace() { Globals::instance->SetCurrentRace(this); }
+
+void LastManStandingRace::LapComplete() {
+  if (raceComplete) return;
+  ++currentLap;
+  // Alone on the road there is nobody to knock out: one lap is the race.
+  if (starters_ <= 1) {
+    RaceComplete();
+    return;
+  }
+  ShowLap();
+}
+
+void LastManStandingRace::RaceComplete() {
+  RaceSteps::Complete(Info(), *raceManager, careerRaceFinished, raceFinished, GetEngine());
+  raceComplete = true;
+}
+
+void LastManStandingRace::OnFrame() {
+  PositionSystem* positions = PositionSystem::instance.Get();
+  if (raceComplete || !raceInfo || !positions || positions->PositionWaypoints().empty()) return;
+  // The leader's laps from the reported checkpoints, so that every car's lap counts, not only
+  // the player's.
+  float leaderPassed = 0;
+  for (const auto& [name, progress] : positions->Participants())
+    if (!positions->Retired(name)) leaderPassed = std::max(leaderPassed, progress[1]);
+  const int leaderLaps = static_cast<int>(leaderPassed) / static_cast<int>(positions->PositionWaypoints().size());
+  while (!raceComplete && static_cast<int>(eliminated.size()) < leaderLaps && CarsLeft() > 1) EliminateLast();
+}
+
+void LastManStandingRace::EliminateLast() {
+  PositionSystem& positions = *PositionSystem::instance;
+  std::string last;
+  for (const Standing& standing : positions.Results())
+    if (!positions.Retired(standing.first)) last = standing.first;
+  if (last.empty()) return;
+  positions.Retire(last);
+  eliminated.push_back(last);
+  Log::InfoFormat("Out at the end of lap {0}: {1}; {2} left", eliminated.size(), last, CarsLeft());
+  ShowLap();
+  const std::string player = DataManager::Of(GetEngine()).PlayerName();
+  // An opponent that is out leaves the road at once, so that nobody runs into it.
+  if (last != player)
+    for (Vehicle* car : Vehicle::AllEnabled(GetEngine()))
+      if (car->name == last) {
+        car->Object().SetActive(false);
+        break;
+      }
+  if (last == player || CarsLeft() <= 1) RaceComplete();
+}
+
+void LastManStandingRace::ShowLap() {
+  LapText* label = lapText.Get();
+  if (!label) {
+    Log::Error("LastManStandingRace has no lap label: the RaceManager's lapText is not set");
+    return;
+  }
+  label->SetLapText(std::min(currentLap, TotalLaps()), TotalLaps());
+  label->SetCarsLeft(CarsLeft());
+}
+
+const RaceInfo& LastManStandingRace::Info() const {
+  if (!raceInfo) throw std::logic_error("the elimination race has not been started");
+  return *raceInfo;
+}
+
+}  // namespace ragdash

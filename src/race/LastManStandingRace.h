@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/RaceInfo.h"
+#include "platform/core/reflect/TypeBuilder.h"
+#include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/time/CallbackList.h"
+#include "race/IRace.h"
+#include "race/LapText.h"
+
+namespace ragdash {
+
+class RaceManager;
+
+// An elimination race on a circuit: each time the leader completes a lap, the last car in the
+// standings is out and leaves the road. It completes when one car is left or the player is out;
+// the cars that went out rank below those still in, the last out highest, so the finishing
+// position is the order of elimination reversed.
+class LastManStandingRace : public platform::Behaviour, public IRace {
+ public:
+  platform::Ref<RaceManager> raceManager;
+  std::shared_ptr<RaceInfo> raceInfo;
+  platform::Ref<LapText> lapText;
+  int currentLap = 1;
+  bool raceComplete = false;
+  platform::CallbackList careerRaceFinished;
+  platform::CallbackList raceFinished;
+  // Car names in the order they went out.
+  std::vector<std::string> eliminated;
+
+  void StartRace(std::shared_ptr<RaceInfo> raceInfo, RaceManager& raceManager) override;
+  void RegisterAsCurrentRace() override;
+  void LapComplete() override;
+  void RaceComplete() override;
+
+  // Cars in the race when it started, the player's included; laps it takes to leave one.
+  int Starters() const { return starters_; }
+  int TotalLaps() const { return starters_ > 1 ? starters_ - 1 : 1; }
+  int CarsLeft() const { return starters_ - static_cast<int>(eliminated.size()); }
+
+  static void Describe(platform::TypeBuilder<LastManStandingRace>& t) {
+    t.Field("careerRaceFinished", &LastManStandingRace::careerRaceFinished)
+        .Field("raceFinished", &LastManStandingRace::raceFinished)
+        .Method("RegisterAsCurrentRace", &LastManStandingRace::RegisterAsCurrentRace)
+        .Method("LapComplete", &LastManStandingRace::LapComplete)
+        .Method("RaceComplete", &LastManStandingRace::RaceComplete);
+  }
+
+ protected:
+  void OnFrame() override;
+
+ private:
+  void EliminateLast();
+  void ShowLap();
+  const RaceInfo& Info() const;
+
+  int starters_ = 0;
+};
+
+}  // namespace ragdash

@@ -1,0 +1,64 @@
+#include "race/SprintRace.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "data/DataManager.h"
+#include "race/Globals.h"
+#include "race/PositionSystem.h"
+#include "race/RaceManager.h"
+#include "race/RaceSteps.h"
+
+namespace ragdash {
+
+void SprintRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager) {
+  raceManager = &manager;
+  raceInfo = std::move(info);
+  lapText = manager.lapText;
+  if (PositionSystem* positions = PositionSystem::instance.Get()) positions->RankByDistanceToFinish();
+  ShowDistanceLeft();
+  manager.SetCountTime(true);
+  RaceSteps::EnableOpponents(Info(), manager);
+  RegisterAsCurrentRace();
+  RaceSteps::LogNextLevelLocked(GetEngine());
+  StartTask(DistanceLeftLabel());
+}
+
+void SprintRace::RegisterAsCurrentRace() { Globals::instance->SetCurrentRace(this); }
+
+void SprintRace::LapComplete() {
+  if (!raceComplete) RaceComplete();
+}
+
+void SprintRace::RaceComplete() {
+  RaceSteps::Complete(Info(), *raceManager, careerRaceFinished, raceFinished, GetEngine());
+  raceComplete = true;
+  if (LapText* label = lapText.Get()) label->SetDistanceLeft(0);
+}
+
+void SprintRace::ShowDistanceLeft() {
+  const PositionSystem* positions = PositionSystem::instance.Get();
+  LapText* label = lapText.Get();
+  if (!positions || !label) return;
+  const float left = positions->DistanceToFinish(DataManager::Of(GetEngine()).PlayerName());
+  // Written only when the whole metres change: the label's text is laid out anew at each write.
+  const int metres = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+  if (metres == shownMetres_) return;
+  shownMetres_ = metres;
+  label->SetDistanceLeft(left);
+}
+
+platform::Task SprintRace::DistanceLeftLabel() {
+  // As often as the cars report; the label stops at the finish.
+  while (!raceComplete) {
+    co_await platform::WaitSeconds(0.1f);
+    if (!raceComplete) ShowDistanceLeft();
+  }
+}
+
+const RaceInfo& SprintRace::Info() const {
+  if (!raceInfo) throw std::logic_error("the sprint race has not been started");
+  return *raceInfo;
+}
+
+}  // namespace ragdash
