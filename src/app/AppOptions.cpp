@@ -32,6 +32,11 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
                  "crash:N (career race N driven into a barrier until the race-over panel) or shop (both showrooms, buying "
                  "every locked model the money pays for); implies --headless")
       ->type_name("MODE");
+  cli.add_option("--race-mode", options.raceMode,
+                 "Headless: run the race played in this mode (LastManStanding, Circuit or Sprint), whatever mode it "
+                 "has, to try a mode on any track")
+      ->check(CLI::IsMember({"LastManStanding", "Circuit", "Sprint"}))
+      ->type_name("MODE");
   cli.add_option("--frames", options.frames, "Frames to run (headless runs and screenshots)")->check(CLI::NonNegativeNumber);
   cli.add_option("--max-seconds", options.maxSeconds,
                  "Headless: end the run with an error after this many seconds of the game's clock (60 frames a "

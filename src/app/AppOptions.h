@@ -31,6 +31,7 @@ struct AppOptions {
   int frames = 0;                 // headless: frames to run (0: the run's own default)
   double maxSeconds = 0;          // headless: seconds of the game's clock to run at most (0: no bound)
   Autoplay autoplay;              // headless: what to play
+  std::string raceMode;           // headless: run the race in this mode whatever it says (empty: its own)
   int repeat = 1;                 // headless: plays of the chosen race in one process (a soak)
   bool profile = false;           // headless: print where the wall time of the frames went
   std::string logFile;            // log lines also go here

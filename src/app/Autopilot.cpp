@@ -33,6 +33,8 @@
 #include "platform/ui/Clickable.h"
 #include "platform/ui/TextLabel.h"
 #include "race/CircuitRace.h"
+#include "race/LastManStandingRace.h"
+#include "race/SprintRace.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/PositionSystem.h"
@@ -232,6 +234,7 @@ bool Autopilot::TapCareerRace(int ladderIndex) {
     report_.ladderIndex = static_cast<int>(i);
     Log::InfoFormat("Menu: taps career race {0} \"{1}\": {2} laps against {3} opponents for {4}$", i, race.name,
                     race.laps, race.opponentsCount, race.reward.moneyReward);
+    if (forcedMode_) button->SetupButton(InForcedMode(race), static_cast<int>(i));
     if (!Tap(button->Object(), "career race " + std::to_string(i))) return false;
     return WaitForRaceScene(race.sceneName);
   }
@@ -239,6 +242,21 @@ bool Autopilot::TapCareerRace(int ladderIndex) {
     return Fail(Format("the ladder has no race {0} (it holds {1}, 0 to {2})", ladderIndex, ladder.races.size(),
                        static_cast<int>(ladder.races.size()) - 1));
   return Fail("no career race is open on the ladder");
+}
+
+RaceInfo Autopilot::InForcedMode(RaceInfo race) const {
+  if (!forcedMode_) return race;
+  race.raceMode = *forcedMode_;
+  Log::InfoFormat("Menu: the race is run as {0}, whatever its own mode", ToString(race.raceMode));
+  return race;
+}
+
+bool Autopilot::RaceComplete() const {
+  IRace* race = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
+  if (auto* circuit = dynamic_cast<CircuitRace*>(race)) return circuit->raceComplete;
+  if (auto* sprint = dynamic_cast<SprintRace*>(race)) return sprint->raceComplete;
+  if (auto* elimination = dynamic_cast<LastManStandingRace*>(race)) return elimination->raceComplete;
+  return false;
 }
 
 bool Autopilot::WaitForRaceScene(const std::string& scene) {
@@ -268,6 +286,7 @@ bool Autopilot::PlayQuickRace() {
   const RaceInfo race = button->GetBehaviour<StartQuickRace>() ? button->GetBehaviour<StartQuickRace>()->raceInfo : RaceInfo();
   Log::InfoFormat("Menu: taps the quick race \"{0}\": {1} laps against {2} opponents", race.name, race.laps,
                   race.opponentsCount);
+  if (auto* start = button->GetBehaviour<StartQuickRace>(); start && forcedMode_) start->raceInfo = InForcedMode(race);
   if (!Tap(*button, "the quick-race button")) return false;
   if (!Until("the quick race's scene load", [this] { return engine_.ActiveSceneName() != "Menu"; })) return false;
   Log::InfoFormat("Loading: \"{0}\" loaded behind the loading panel", engine_.ActiveSceneName());
@@ -289,6 +308,7 @@ bool Autopilot::StartLoadedRace() {
   report_.race = race.name;
   report_.scene = engine_.ActiveSceneName();
   report_.careerRace = race.careerRace;
+  report_.mode = ToString(race.raceMode);
   report_.laps = race.laps;
   if (!Step(2)) return false;
   if (!RaceManager::instance || !RaceManager::instance->Object().GetBehaviour<CircuitRace>())
@@ -336,25 +356,34 @@ bool Autopilot::TakeTheWheel(bool crash) {
   hands->roadHalfWidth = kRoadHalfWidth;
   hands->crash = crash;
   hands_ = hands;
-  watch_.Start(report_.laps);
+  // A lap of the watch is a pass of every checkpoint: a sprint is one, an elimination race as
+  // many as it takes to leave one car.
+  int laps = report_.laps;
+  if (IRace* running = Globals::instance ? Globals::instance->CurrentRace() : nullptr) {
+    if (dynamic_cast<SprintRace*>(running)) laps = 1;
+    if (auto* elimination = dynamic_cast<LastManStandingRace*>(running)) laps = elimination->TotalLaps();
+  }
+  report_.laps = laps;
+  watch_.Start(laps);
   const RaceInfo race = DataManager::Of(engine_).CurrentRaceInfo();
-  Log::InfoFormat("Race: \"{0}\", {1} laps against {2} opponents; the autopilot drives the player's car through the input hub{3}",
-                  report_.race, report_.laps, race.opponentsCount, crash ? ", into a barrier" : "");
+  Log::InfoFormat("Race: \"{0}\", {1}, {2} laps against {3} opponents; the autopilot drives the player's car through the input hub{4}",
+                  report_.race, report_.mode, report_.laps, race.opponentsCount, crash ? ", into a barrier" : "");
   return true;
 }
 
 bool Autopilot::DriveToTheFinish() {
-  platform::Ref<CircuitRace> race = RaceManager::instance->Object().GetBehaviour<CircuitRace>();
   platform::Ref<RaceManager> manager = RaceManager::instance;
+  // A sprint's label counts the metres down: too many lines to log.
+  const bool logLabel = report_.mode != ToString(RaceMode::Sprint);
   std::string lap = LabelText(manager->lapText ? manager->lapText->lapText : platform::Ref<platform::TextLabel>());
   if (!Until("the end of the race", [&] {
-        if (!race) return false;
-        if (manager && manager->lapText && manager->lapText->lapText) {
+        if (!manager) return false;
+        if (logLabel && manager->lapText && manager->lapText->lapText) {
           std::string now = manager->lapText->lapText->Text();
           if (now != lap) Log::InfoFormat("Race: {0} at {1:.1f} s", now, manager->RaceTime());
           lap = now;
         }
-        return race->raceComplete;
+        return RaceComplete();
       }))
     return false;
   RecordStandings();
@@ -374,6 +403,9 @@ void Autopilot::RecordStandings() {
   }
   report_.standings.clear();
   report_.position = 0;
+  report_.eliminated.clear();
+  if (auto* elimination = dynamic_cast<LastManStandingRace*>(Globals::instance ? Globals::instance->CurrentRace() : nullptr))
+    report_.eliminated = elimination->eliminated;
   if (!PositionSystem::instance) return;
   const std::string player = DataManager::Of(engine_).PlayerName();
   StandingsView standings = PositionSystem::instance->Results();

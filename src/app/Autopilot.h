@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/HubDriver.h"
 #include "app/RaceWatch.h"
+#include "data/RaceInfo.h"
+#include "data/RaceMode.h"
 #include "platform/core/time/FrameDriver.h"
 #include "platform/core/scene/Ref.h"
 
@@ -23,6 +26,7 @@ struct PlayReport {
   std::string scene;       // its scene
   bool careerRace = false;
   int ladderIndex = -1;    // the career race's place on the ladder; -1 for a quick race
+  std::string mode;        // the race mode it ran in, e.g. "Sprint"
   int laps = 0;            // laps the race asks for
   std::string lapLabel;    // the race screen's lap label when the run ended, e.g. "Lap 2/2"
   float raceTime = 0;      // seconds, as the race counted them
@@ -37,6 +41,7 @@ struct PlayReport {
   bool newRaceAnnounced = false;  // the menu showed the newly opened race
   std::vector<CarRecord> cars;    // every car's laps, finish and resets, as far as they got
   int positionChanges = 0;        // changes of order in the standings during the race
+  std::vector<std::string> eliminated;  // an elimination race's cars, in the order they went out
 
   // Crash runs.
   bool crashRun = false;
@@ -74,6 +79,10 @@ class Autopilot {
   // result screen, and the way back to the menu.
   bool PlayLoadedRace();
 
+  // The race tapped is run in `mode` whatever its own (the button is set up again with it before
+  // the tap).
+  void SetRaceMode(std::optional<RaceMode> mode) { forcedMode_ = mode; }
+
   // Called after every frame the autopilot runs (tests watch the race through it).
   void SetFrameObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
@@ -107,6 +116,10 @@ class Autopilot {
   bool ChooseControlsIfAsked();
   bool TakeTheWheel(bool crash);
   bool DriveToTheFinish();
+  // The race a button is about to start, in the mode asked for (if any).
+  RaceInfo InForcedMode(RaceInfo race) const;
+  // Whether the race the scene runs has completed.
+  bool RaceComplete() const;
   void RecordStandings();
   bool CrashOut();
   bool CollectTheResult();
@@ -122,6 +135,7 @@ class Autopilot {
   platform::Ref<HubDriver> hands_;
   std::function<void()> observer_;
   RaceWatch watch_;
+  std::optional<RaceMode> forcedMode_;
 };
 
 }  // namespace ragdash::app

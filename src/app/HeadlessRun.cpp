@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,17 @@ using platform::Format;
 // Twenty minutes of game time: far more than the longest race, its result screen and the menus.
 constexpr double kDefaultSeconds = 60 * 20;
 
-// The race a race scene started on its own runs: a quick race like the menu's.
-RaceInfo QuickRaceIn(const std::string& scene) {
-  return RaceInfo("Quick Race", 2, 5, scene, std::nullopt, RaceMode::Circuit, Reward(250, 0), false);
+std::optional<RaceMode> ParseRaceMode(const std::string& name) {
+  for (RaceMode mode : {RaceMode::LastManStanding, RaceMode::Circuit, RaceMode::Sprint})
+    if (ToString(mode) == name) return mode;
+  return std::nullopt;
+}
+
+// The race a race scene started on its own runs: a quick race like the menu's, in the mode asked
+// for if any.
+RaceInfo QuickRaceIn(const std::string& scene, const AppOptions& options) {
+  const RaceMode mode = ParseRaceMode(options.raceMode).value_or(RaceMode::Circuit);
+  return RaceInfo("Quick Race", 2, 5, scene, std::nullopt, mode, Reward(250, 0), false);
 }
 
 std::string Clock(float seconds) {
@@ -74,12 +83,19 @@ int HeadlessFrameBudget(const AppOptions& options, double frameDelta) {
 void PrintSummary(std::FILE* out, const PlayReport& r, int frames, double frameDelta) {
   std::string title = r.careerRace ? Format("career race {0} \"{1}\"", r.ladderIndex, r.race) : Format("quick race \"{0}\"", r.race);
   std::fprintf(out, "== Ragdash autoplay: %s%s on %s ==\n", r.crashRun ? "crash-out in " : "", title.c_str(), r.scene.c_str());
-  std::fprintf(out, "Laps:      %d to drive; %s\n", r.laps, r.lapLabel.empty() ? "no lap label" : r.lapLabel.c_str());
+  std::fprintf(out, "Mode:      %s\n", r.mode.c_str());
+  const char* lapsAre = r.mode == "Sprint" ? " (from the start to the finish)" : r.mode == "LastManStanding" ? " at most" : "";
+  std::fprintf(out, "Laps:      %d to drive%s; %s\n", r.laps, lapsAre, r.lapLabel.empty() ? "no lap label" : r.lapLabel.c_str());
   std::fprintf(out, "Time:      %s (%.1f s)%s\n", Clock(r.raceTime).c_str(), r.raceTime, r.crashRun ? " at the crash-out" : "");
   std::string standings;
   for (std::size_t i = 0; i < r.standings.size(); ++i) standings += Format("{0}{1}. {2}", i ? ", " : "", i + 1, r.standings[i]);
   std::fprintf(out, "Standings: %s\n", standings.empty() ? "none" : standings.c_str());
   std::fprintf(out, "Position:  %d of %zu\n", r.position, r.standings.size());
+  if (r.mode == "LastManStanding") {
+    std::string gone;
+    for (std::size_t i = 0; i < r.eliminated.size(); ++i) gone += Format("{0}{1}. {2}", i ? ", " : "", i + 1, r.eliminated[i]);
+    std::fprintf(out, "Out:       %s\n", gone.empty() ? "nobody" : gone.c_str());
+  }
   RaceWatch::Print(out, r.cars, r.positionChanges, r.standings);
   if (r.crashRun) {
     std::fprintf(out, "Crash:     off the road at %.0f km/h (turn %d); thrown out at %.1f s, on the ground at %.1f s\n",
@@ -143,7 +159,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
   }
   // A race scene reads the current race on its first frame.
   const RaceInfo stored = DataManager::Of(engine).CurrentRaceInfo();
-  if (!fromMenu) DataManager::Of(engine).SaveCurrentRaceInfo(QuickRaceIn(scene));
+  if (!fromMenu) DataManager::Of(engine).SaveCurrentRaceInfo(QuickRaceIn(scene, options));
   if (!engine.LoadSceneNow(scene)) {
     platform::Log::ErrorFormat("headless run failed: the scene \"{0}\" did not load", scene);
     return 1;
@@ -165,7 +181,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
   for (int round = 0; round < repeat; ++round) {
     if (round > 0) {
       // Each play starts where the first did: in the menu, or in the race scene.
-      if (!fromMenu) DataManager::Of(engine).SaveCurrentRaceInfo(QuickRaceIn(scene));
+      if (!fromMenu) DataManager::Of(engine).SaveCurrentRaceInfo(QuickRaceIn(scene, options));
       if ((!fromMenu || engine.ActiveSceneName() != scene) && !engine.LoadSceneNow(scene)) {
         platform::Log::ErrorFormat("headless run failed: the scene \"{0}\" did not load for race {1}", scene, round + 1);
         return 1;
@@ -173,6 +189,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
     }
     const auto wallStart = std::chrono::steady_clock::now();
     Autopilot pilot(engine, HeadlessFrameBudget(options));
+    if (!options.raceMode.empty()) pilot.SetRaceMode(ParseRaceMode(options.raceMode));
     bool done = false;
     if (!fromMenu) {
       done = pilot.PlayLoadedRace();

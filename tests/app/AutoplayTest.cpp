@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -116,6 +119,52 @@ TEST(AutoplayTest, CareerRaceZeroIsWonDrivingThroughTheInputHub) {
   auto saved = world.ReopenStore();
   EXPECT_EQ(saved->GetInt("MONEY", -1), 300);
   EXPECT_EQ(saved->GetInt("UNLOCKED_LEVELS", -1), 1);
+}
+
+// Career race 0 run in each mode from the menu in the free car: the race ends with a result
+// screen, the prize follows the place, and the summary names the mode. An elimination race
+// leaves its cars out at the bottom of the standings, the first out last, and ends when the
+// player is out or has won.
+TEST(AutoplayTest, EveryRaceModeIsPlayedToItsResultAndTheSummaryNamesIt) {
+  for (RaceMode mode : {RaceMode::Circuit, RaceMode::Sprint, RaceMode::LastManStanding}) {
+    SCOPED_TRACE(ToString(mode));
+    test::GameWorld world;
+    world.Engine().Random().Seed(3);
+    world.Load("Menu");
+    app::Autopilot pilot(world.Engine(), kBudget);
+    pilot.SetRaceMode(mode);
+    ASSERT_TRUE(pilot.PlayCareerRace(0)) << pilot.Error();
+    const app::PlayReport& report = pilot.Report();
+    EXPECT_EQ(report.mode, ToString(mode));
+    ASSERT_EQ(report.standings.size(), 4u);
+    ASSERT_GE(report.position, 1);
+    EXPECT_EQ(report.standings[report.position - 1], "Player");
+    EXPECT_EQ(report.prize, 300 / report.position);
+    EXPECT_EQ(report.unlockedAfter, report.position == 1 ? 1 : 0);
+    if (mode == RaceMode::Sprint) {
+      EXPECT_EQ(report.lapLabel, "0 m to go");
+    }
+    if (mode == RaceMode::LastManStanding) {
+      const bool won = report.position == 1;
+      ASSERT_EQ(report.eliminated.size(), won ? 3u : static_cast<std::size_t>(5 - report.position));
+      EXPECT_EQ(report.eliminated.back() == "Player", !won);
+      for (std::size_t k = 0; k < report.eliminated.size(); ++k)
+        EXPECT_EQ(report.standings[3 - k], report.eliminated[k]) << "the first out last";
+    } else {
+      EXPECT_TRUE(report.eliminated.empty());
+    }
+
+    test::TempDirectory dir;
+    const std::string path = (dir.Path() / "summary.txt").string();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    app::PrintSummary(file, report, pilot.FramesRun(), pilot.FrameDelta());
+    std::fclose(file);
+    std::ifstream in(path);
+    const std::string summary((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(summary.find("\nMode:      " + ToString(mode) + "\n"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("\nOut:       ") != std::string::npos, mode == RaceMode::LastManStanding) << summary;
+  }
 }
 
 // crash:0 with the tilt controls stored: the autopilot tilts the device, drives flat out and
