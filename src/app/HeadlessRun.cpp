@@ -16,6 +16,7 @@
 #include "platform/core/time/FrameDriver.h"
 #include "platform/core/time/FrameProfile.h"
 #include "platform/core/log/Log.h"
+#include "platform/render/VisibilitySystem.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/ProcessMemory.h"
 #include "race/CrashSlowMotion.h"
@@ -149,6 +150,8 @@ class ProfiledRun {
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options) {
   // Nobody watches: the crash plays at real time.
   CrashSlowMotion::watched = false;
+  // Nothing is drawn: only what hears the visibility notifications is tested.
+  if (auto* visibility = engine.FindSystem<platform::VisibilitySystem>()) visibility->SetDrawn(false);
   ProfiledRun profiled(engine, options.profile);
   const std::string scene = setup.StartScene(options.scene);
   const bool fromMenu = scene == "Menu";

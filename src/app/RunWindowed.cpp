@@ -9,6 +9,7 @@
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/FrameDriver.h"
+#include "platform/render/VisibilitySystem.h"
 #include "platform/window/GameWindow.h"
 
 #ifdef __EMSCRIPTEN__
@@ -99,6 +100,8 @@ int RunWindowed(platform::Engine& engine, platform::InputState& input, platform:
     Log::Error(error);
     return 1;
   }
+  // Drawn: every box's answer matters to the picture.
+  if (auto* visibility = engine.FindSystem<platform::VisibilitySystem>()) visibility->SetDrawn(true);
   if (!options.startScene.empty() && !engine.LoadSceneNow(options.startScene)) return 1;
   if (!options.screenshotPath.empty()) return TakeScreenshot(engine, *window, options);
 #ifdef __EMSCRIPTEN__

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/core/scene/SceneObject.h"
@@ -313,6 +314,62 @@ TEST(ViewFrustumTest, KeptClustersSeeEveryBoxAsItsCornersSayWhileTheSceneChanges
   }
   EXPECT_GT(seen, 3000);
   EXPECT_GT(unseen, 3000);
+}
+
+// Where nothing is drawn only objects that hear the notifications are tested: they hear the same
+// words at the same frames as when everything is tested, a box on an object that hears nothing is
+// left alone after its first word, and a listener added to such an object later hears again.
+TEST(ViewFrustumTest, UndrawnOnlyObjectsThatHearAreTestedAndTheyHearTheSame) {
+  struct Heard {
+    std::vector<std::pair<int, bool>> words;  // (frame, visible) of each listener, in turn
+    int deafTurns = 0;                          // changes of a deaf box's answer after its first word
+    std::vector<bool> late;                     // what the listener added at frame 150 heard
+  };
+  auto play = [](bool drawn) {
+    test::EngineHarness harness;
+    VisibilitySystem::Install(harness.Engine()).SetDrawn(drawn);
+    SceneObject* eye = harness.CreateObject("Eye");
+    eye->AddBehaviour<Camera>()->SetFieldOfView(60);
+    std::vector<SightLog*> logs;
+    std::vector<RendererBounds*> deaf;
+    SceneObject* later = nullptr;
+    for (int i = 0; i < 30; ++i) {
+      SceneObject* o = harness.CreateObject("Piece");
+      o->GetTransform().SetPosition({(i - 15) * 6.0f, 0, 40.0f + (i % 5) * 10});
+      o->AddBehaviour<RendererBounds>()->SetBox({0, 0, 0}, {1, 1, 1});
+      if (i % 3 == 0) logs.push_back(o->AddBehaviour<SightLog>());
+      else deaf.push_back(o->GetBehaviour<RendererBounds>());
+      if (i == 1) later = o;
+    }
+    Heard heard;
+    std::vector<bool> last(deaf.size());
+    SightLog* lateLog = nullptr;
+    for (int frame = 0; frame < 300; ++frame) {
+      eye->GetTransform().SetRotation(Quaternion::Euler({0, frame * 1.7f - 120, 0}));
+      if (frame == 150) lateLog = later->AddBehaviour<SightLog>();
+      const std::vector<std::size_t> before = [&] {
+        std::vector<std::size_t> sizes;
+        for (SightLog* log : logs) sizes.push_back(log->heard.size());
+        return sizes;
+      }();
+      harness.Step();
+      for (std::size_t i = 0; i < logs.size(); ++i)
+        for (std::size_t w = before[i]; w < logs[i]->heard.size(); ++w) heard.words.push_back({frame, logs[i]->heard[w]});
+      for (std::size_t i = 0; i < deaf.size(); ++i) {
+        if (frame > 0 && deaf[i]->IsVisible() != last[i] && deaf[i] != later->GetBehaviour<RendererBounds>()) ++heard.deafTurns;
+        last[i] = deaf[i]->IsVisible();
+      }
+    }
+    heard.late = lateLog->heard;
+    return heard;
+  };
+  const Heard drawn = play(true), undrawn = play(false);
+  EXPECT_EQ(undrawn.words, drawn.words);
+  EXPECT_GT(drawn.words.size(), 20u) << "the listeners came in and out of view";
+  EXPECT_GT(drawn.deafTurns, 10) << "drawn, every box is tested";
+  EXPECT_EQ(undrawn.deafTurns, 0) << "undrawn, a box that nobody hears is not tested again";
+  EXPECT_FALSE(drawn.late.empty());
+  EXPECT_FALSE(undrawn.late.empty()) << "a listener added later hears";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/time/Engine.h"
+#include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RendererBounds.h"
@@ -35,11 +36,26 @@ VisibilitySystem& VisibilitySystem::Install(Engine& engine) {
   return *system;
 }
 
+void VisibilitySystem::SetDrawn(bool drawn) {
+  if (drawn != drawn_) kept_ = false;
+  drawn_ = drawn;
+}
+
+// Drawn, every box. Otherwise the boxes of objects that may hear a notification: until one has
+// been told once, a behaviour's kind is not known to lack the hooks.
+bool VisibilitySystem::Tested(const RendererBounds& bounds) const {
+  if (drawn_) return true;
+  bool hears = false;
+  bounds.Object().ForEachBehaviour([&hears](Behaviour& b) { hears = hears || BehaviourHooks::MayHearVisibility(b); });
+  return hears;
+}
+
 void VisibilitySystem::Rebuild(Engine& engine) {
   const auto& all = RendererBounds::AllEnabled(engine);
   std::vector<Placed>& placed = placed_;
   placed.clear();
   for (std::uint32_t i = 0; i < all.size(); ++i) {
+    if (!Tested(*all[i])) continue;
     const SceneObject* top = &all[i]->Object();
     while (top->Parent()) top = top->Parent();
     placed.push_back({&top->GetTransform(), PatchOf(all[i]->WorldSphere().center), i});
@@ -164,11 +180,16 @@ void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
   const std::uint64_t revision = RendererBounds::AllEnabledRevision(engine);
   const std::uint64_t parentChanges = Transform::ParentChanges();
   const std::uint64_t boxEdits = RendererBounds::BoxEdits();
-  if (!kept_ || revision != registryRevision_ || parentChanges != parentChanges_) {
+  // Undrawn, which objects are tested changes with their behaviours too.
+  const std::uint64_t behavioursAdded = drawn_ ? 0 : SceneObject::BehavioursAdded();
+  if (!kept_ || revision != registryRevision_ || parentChanges != parentChanges_ || behavioursAdded != behavioursAdded_ ||
+      deafFound_) {
     Rebuild(engine);
     kept_ = true;
+    deafFound_ = false;
     registryRevision_ = revision;
     parentChanges_ = parentChanges;
+    behavioursAdded_ = behavioursAdded;
   } else {
     for (Top& top : tops_)
       if (!top.settled || top.changes != top.transform->ChangesBelow() || boxEdits != boxEdits_) TakeSpheres(top);
@@ -225,11 +246,14 @@ void VisibilitySystem::Tell() {
     if (!object) continue;
     targets_.clear();
     object->ForEachBehaviour([this](Behaviour& b) { targets_.emplace_back(&b); });
+    bool hears = false;
     for (auto& target : targets_) {
       if (!target) continue;
       if (change.visible) BehaviourHooks::Visible(*target);
       else BehaviourHooks::Invisible(*target);
+      if (target) hears = hears || BehaviourHooks::MayHearVisibility(*target);
     }
+    if (!drawn_ && !hears) deafFound_ = true;
   }
   changes_.clear();
 }

@@ -16,18 +16,25 @@ class SceneObject;
 class Transform;
 
 // After the late per-frame step, tests every active RendererBounds against the views of the
-// enabled cameras and delivers the visible/invisible notifications on change. It is the same
-// computation headless and in a window. Its lists are kept between frames, so a pass allocates
+// enabled cameras and delivers the visible/invisible notifications on change, the same headless
+// and in a window. Its lists are kept between frames, so a pass allocates
 // nothing once the scene has settled.
 //
 // The boxes are kept in clusters: those under one top object, by patches of the ground. A
 // cluster's sphere holds its boxes' spheres, so a view that has a whole cluster inside or
 // outside decides its boxes at once, with the answer each box's own test gives; only clusters
 // near a plane go box by box. A top object under which nothing moved keeps its spheres.
+//
+// Where nothing is drawn (a headless run), no picture needs a box's answer: only objects with a
+// behaviour that hears the notifications are tested, so a race pays for its cars and props and
+// not for every piece of scenery. What those objects hear, and when, is the same either way.
 class VisibilitySystem : public EngineSystem {
  public:
   static VisibilitySystem& Install(Engine& engine);
   void OnAfterLateFrame(Engine& engine) override;
+  // False where nothing is drawn: the boxes of objects none of whose behaviours hears the
+  // notifications are then left alone. True (every box tested) until told.
+  void SetDrawn(bool drawn);
 
  private:
   struct Sphere {
@@ -72,6 +79,7 @@ class VisibilitySystem : public EngineSystem {
     std::uint32_t order;
   };
   void Rebuild(Engine& engine);
+  bool Tested(const RendererBounds& bounds) const;
   void TakeSpheres(Top& top);
   void Test(const ViewFrustum& view);
   void Tell();
@@ -89,6 +97,9 @@ class VisibilitySystem : public EngineSystem {
   std::vector<std::uint32_t> groupOf_;  // each box's, parallel to boxes_
   std::vector<std::uint32_t> touched_;
   bool kept_ = false;
+  bool drawn_ = true;
+  bool deafFound_ = false;  // a notification found an object that hears none: test it no more
+  std::uint64_t behavioursAdded_ = 0;
   bool writeAll_ = false;
   std::uint64_t registryRevision_ = 0;
   std::uint64_t parentChanges_ = 0;

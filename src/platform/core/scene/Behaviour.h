@@ -19,7 +19,8 @@ class SceneObject;
 // Game code attached to a scene object. The engine calls the hooks at fixed moments:
 // OnCreate when the object is first active (before any first-frame hook of a newly loaded scene),
 // OnEnabled/OnDisabled with the enabled-and-active state, OnFirstFrame before the first OnFrame,
-// then every frame OnPhysicsStep (fixed 0.02 s steps), OnFrame and OnLateFrame.
+// then every frame OnPhysicsStep (fixed 0.02 s steps), OnFrame and OnLateFrame; OnVisible and
+// OnInvisible from the visibility system.
 class Behaviour : public Lived {
  public:
   Behaviour() = default;
@@ -61,8 +62,6 @@ class Behaviour : public Lived {
   virtual void OnDisabled() {}
   virtual void OnFirstFrame() {}
   virtual void OnTriggerBegin(Collider& /*other*/) {}
-  virtual void OnVisible() {}
-  virtual void OnInvisible() {}
   virtual void OnDestroyed() {}
   // Engine kinds keep themselves in a registry here: called with true just before OnEnabled and
   // with false just before OnDisabled.
@@ -76,10 +75,15 @@ class Behaviour : public Lived {
   // The per-frame hooks; a kind overrides those it needs, at any access. These empty ones mark
   // the behaviour, so that the engine stops calling a hook its kind does not have; they are
   // private so that no override can reach one and be taken for empty.
-  enum UnusedHook : std::uint8_t { kNoFrame = 1, kNoLateFrame = 2, kNoPhysicsStep = 4 };
+  enum UnusedHook : std::uint8_t { kNoFrame = 1, kNoLateFrame = 2, kNoPhysicsStep = 4, kNoVisibility = 8 };
   virtual void OnFrame() { unusedHooks_ |= kNoFrame; }
   virtual void OnLateFrame() { unusedHooks_ |= kNoLateFrame; }
   virtual void OnPhysicsStep() { unusedHooks_ |= kNoPhysicsStep; }
+  // The visibility notifications, the same way: a kind that hears them overrides both, and one
+  // that has neither is found out at its first notification (where nothing is drawn, the
+  // visibility system then stops testing its object).
+  virtual void OnVisible() { unusedHooks_ |= kNoVisibility; }
+  virtual void OnInvisible() { unusedHooks_ |= kNoVisibility; }
 
   SceneObject* object_ = nullptr;
   std::uint8_t unusedHooks_ = 0;
@@ -97,6 +101,8 @@ class BehaviourHooks {
   static void TriggerBegin(Behaviour& behaviour, Collider& other);
   static void Visible(Behaviour& behaviour);
   static void Invisible(Behaviour& behaviour);
+  // False once a notification found that the behaviour's kind has no visibility hooks.
+  static bool MayHearVisibility(const Behaviour& behaviour) { return !(behaviour.unusedHooks_ & Behaviour::kNoVisibility); }
 };
 
 }  // namespace ragdash::platform
