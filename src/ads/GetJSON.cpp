@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ads/MyData.h"
 #include "data/DataManager.h"
@@ -11,6 +13,7 @@
 #include "platform/media/Sprite.h"
 #include "platform/media/Texture.h"
 #include "platform/net/EngineHttp.h"
+#include "platform/net/JsonTextRecord.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/system/ServiceSettings.h"
 #include "platform/system/SystemServices.h"
@@ -21,6 +24,17 @@ namespace ragdash {
 
 using platform::Log;
 
+namespace {
+
+// A parser's reason quotes what it read, which may be most of a huge document.
+std::string ShortReason(const std::string& reason) {
+  constexpr std::size_t kMaxChars = 200;
+  if (reason.empty()) return "no reason given";
+  const std::string_view first = platform::JsonTextRecord::FirstChars(reason, kMaxChars);
+  return first.size() == reason.size() ? reason : std::string(first) + "...";
+}
+
+}  // namespace
 
 void GetJSON::OnCreate() {
   // The settings of the engine this advert lives in, unless the scene names an address.
@@ -36,8 +50,12 @@ platform::Task GetJSON::LoadJSON() {
   json = request->Text();
   // An error status is a failed download, whatever its page says.
   std::optional<MyData> data;
-  if (request->Succeeded()) data = MyData::FromJson(json);
+  std::string error = request->Error();
+  std::vector<std::string> notes;
+  if (request->Succeeded()) data = MyData::FromJson(json, &error, &notes);
+  for (const std::string& note : notes) Log::InfoFormat("Remote document \"{0}\": {1}", url, note);
   if (!data) {
+    Log::ErrorFormat("Remote document \"{0}\" not used: {1}", url, ShortReason(error));
     // The interstitial covers the whole screen and gets its close button only with its picture:
     // without a document it would lock the player in.
     if (interstitial && HouseAd) HouseAd->SetActive(false);

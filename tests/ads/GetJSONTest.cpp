@@ -238,6 +238,7 @@ TEST_F(GetJSONTest, FetchesOnceWhenFirstActivated) {
 struct DocumentFailure {
   std::string name;
   std::function<std::string(AdsWorld&)> setup;  // returns the document address
+  std::string reason;                           // in the error line
   friend void PrintTo(const DocumentFailure& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -249,11 +250,17 @@ TEST_P(HouseAdDocumentFailureTest, KeepsTheBannersAuthoredStateAndHidesTheInters
   const std::string address = GetParam().setup(world);
   for (bool interstitial : {false, true}) {
     SCOPED_TRACE(interstitial ? "interstitial" : "banner");
+    world.Harness().Log().Clear();
     Build(interstitial);
     advert->url = address;
     const int framesBefore = world.Frames().frames;
     ASSERT_TRUE(world.Settle());
     EXPECT_GT(world.Frames().frames, framesBefore + 2);
+    // One line that says which document failed and why.
+    const auto errors = world.Harness().Log().Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("Remote document \"" + address + "\" not used: ")) << errors[0];
+    EXPECT_NE(errors[0].find(GetParam().reason), std::string::npos) << errors[0];
     if (interstitial) {
       EXPECT_FALSE(houseAd->ActiveSelf());
       EXPECT_FALSE(image->Sprite().has_value());
@@ -271,14 +278,14 @@ INSTANTIATE_TEST_SUITE_P(
     Downloads, HouseAdDocumentFailureTest,
     ::testing::Values(
         DocumentFailure{"ConnectionRefused",
-                        [](AdsWorld&) { return test::LocalHttpServer::RefusingUrl(AdsWorld::kDocumentPath); }},
-        DocumentFailure{"NotFound", [](AdsWorld& w) { return w.Server().Url("/missing.json"); }},
+                        [](AdsWorld&) { return test::LocalHttpServer::RefusingUrl(AdsWorld::kDocumentPath); }, "Failed to connect"},
+        DocumentFailure{"NotFound", [](AdsWorld& w) { return w.Server().Url("/missing.json"); }, "HTTP status 404"},
         DocumentFailure{"ServerErrorWithAValidDocument",
                         [](AdsWorld& w) {
                           w.Server().ServeText("/doc", HouseDocument(w, "\"true\"", "com.maker.other"),
                                                "application/json", 500);
                           return w.Server().Url("/doc");
-                        }},
+                        }, "HTTP status 500"},
         DocumentFailure{"NeverAnswers",
                         [](AdsWorld& w) {
                           test::LocalHttpServer::Reply reply;
@@ -286,18 +293,18 @@ INSTANTIATE_TEST_SUITE_P(
                           reply.delay = std::chrono::milliseconds(AdsWorld::kTotalTimeoutMs * 3);
                           w.Server().Serve("/doc", reply);
                           return w.Server().Url("/doc");
-                        }},
+                        }, "timed out"},
         DocumentFailure{"BodyOverTheLimit",
                         [](AdsWorld& w) {
                           w.Server().ServeText("/doc", "{\"IsEnabled\": \"true\", \"Pad\": \"" +
                                                            std::string(AdsWorld::kMaxBodyBytes, 'x') + "\"}");
                           return w.Server().Url("/doc");
-                        }},
+                        }, "over the limit"},
         DocumentFailure{"HtmlPage",
                         [](AdsWorld& w) {
                           w.Server().ServeText("/doc", "<html><body>Maintenance</body></html>", "text/html");
                           return w.Server().Url("/doc");
-                        }}),
+                        }, "not JSON"}),
     [](const auto& info) { return info.param.name; });
 
 struct PictureFailure {
@@ -394,6 +401,58 @@ TEST_F(GetJSONTest, ATapOnAnAdvertWithoutAnIdOpensNothing) {
     ASSERT_TRUE(houseAd->ActiveSelf());
     advert->HouseAdClicked();
     EXPECT_TRUE(world.System().OpenedUrls().empty());
+  }
+}
+
+// A remote caption of megabytes would be laid out every frame: texts are cut, addresses and
+// identifiers over their limit are not used (cut, they would name something else), and the log
+// says which value was too long.
+TEST_F(GetJSONTest, LongValuesAreCutOrDroppedAndTheLogSaysSo) {
+  std::string accents;
+  for (int i = 0; i < 250; ++i) accents += "\u00e9";
+  const struct {
+    std::string name;
+    std::string text;   // JSON value of "Text"
+    std::string id;     // of "Id"
+    std::string icon;   // of "IconUrl"
+    std::string shownText;
+    bool iconShown;
+    bool tapOpens;
+    std::string note;  // in the log
+  } cases[] = {
+      {"CaptionCut", std::string(1000, 'x'), "com.maker.other", world.Server().Url("/icon.png"), std::string(200, 'x'),
+       true, true, "\"Text\" has 1000 characters; only the first 200 are used"},
+      {"CaptionCutBetweenCharacters", accents, "com.maker.other", world.Server().Url("/icon.png"),
+       [] { std::string t; for (int i = 0; i < 200; ++i) t += "\u00e9"; return t; }(), true, true,
+       "\"Text\" has 250 characters; only the first 200 are used"},
+      {"CaptionAtTheLimit", std::string(200, 'y'), "com.maker.other", world.Server().Url("/icon.png"),
+       std::string(200, 'y'), true, true, ""},
+      {"IdTooLong", "Hi", std::string(201, 'a'), world.Server().Url("/icon.png"), "Hi", true, false,
+       "\"Id\" has 201 characters, over the limit of 200; it is not used"},
+      {"AddressTooLong", "Hi", "com.maker.other", world.Server().Url("/icon.png?" + std::string(2100, 'q')), "", false,
+       true, "\"IconUrl\" has 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.Harness().Log().Clear();
+    world.ServeDocument("{\"IsEnabled\": \"true\", \"Text\": \"" + c.text + "\", \"Id\": \"" + c.id +
+                        "\", \"IconUrl\": \"" + c.icon + "\"}");
+    Build(false);
+    ASSERT_TRUE(world.Settle());
+    EXPECT_EQ(houseAd->ActiveSelf(), c.iconShown);
+    EXPECT_EQ(label->Text(), c.shownText);
+    const std::size_t openedBefore = world.System().OpenedUrls().size();
+    advert->HouseAdClicked();
+    EXPECT_EQ(world.System().OpenedUrls().size() - openedBefore, c.tapOpens ? 1u : 0u);
+    const auto lines = world.Harness().Log().Texts();
+    int notes = 0;
+    for (const auto& line : lines) notes += line.starts_with("Remote document \"" + world.DocumentUrl() + "\": ") ? 1 : 0;
+    EXPECT_EQ(notes, c.note.empty() ? 0 : 1);
+    if (!c.note.empty()) {
+      bool found = false;
+      for (const auto& line : lines) found = found || line.find(c.note) != std::string::npos;
+      EXPECT_TRUE(found) << c.note;
+    }
   }
 }
 

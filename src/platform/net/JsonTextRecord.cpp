@@ -30,6 +30,27 @@ const std::string& JsonTextRecord::Text(std::string_view key) const {
   return it != texts_.end() ? it->second : empty;
 }
 
+namespace {
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+// The parser accepts only well-formed UTF-8, so every character starts with a non-continuation byte.
+std::size_t JsonTextRecord::CharCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += IsContinuationByte(c) ? 0 : 1;
+  return count;
+}
+
+std::string_view JsonTextRecord::FirstChars(std::string_view text, std::size_t maxChars) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsContinuationByte(text[i])) continue;
+    if (chars == maxChars) return text.substr(0, i);
+    ++chars;
+  }
+  return text;
+}
+
 bool JsonTextRecord::Has(std::string_view key) const { return texts_.find(key) != texts_.end(); }
 
 }  // namespace ragdash::platform

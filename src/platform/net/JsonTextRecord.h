@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -34,6 +35,11 @@ class JsonTextRecord {
   const std::string& Text(std::string_view key) const;
   // The key is present with a string value.
   bool Has(std::string_view key) const;
+
+  // Characters (UTF-8 code points) in text.
+  static std::size_t CharCount(std::string_view text);
+  // The first maxChars characters of text, never cutting one in half.
+  static std::string_view FirstChars(std::string_view text, std::size_t maxChars);
 
   // Sets each named member to the text under its key (empty when missing or not a string).
   template <typename Record>
