@@ -2,12 +2,48 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <regex>
 
 namespace ragdash::app {
+
+namespace {
+
+// Number checks whose messages say what is wanted in the player's words: CLI11's own ranges
+// print the largest double in all its 309 digits, and call a tiny positive number "not in range".
+CLI::Validator Seconds(bool zeroAllowed) {
+  const std::string wanted = zeroAllowed ? "a number of seconds, 0 or more" : "a number of seconds above 0";
+  return CLI::Validator(
+      [zeroAllowed, wanted](std::string& text) -> std::string {
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        const double value = text.empty() ? 0 : std::strtod(begin, &end);
+        const bool number = !text.empty() && end == begin + text.size() && std::isfinite(value);
+        if (number && (zeroAllowed ? value >= 0 : value > 0)) return {};
+        return "expected " + wanted + ", got \"" + text + "\"";
+      },
+      "SECONDS");
+}
+
+CLI::Validator WholeNumber(long long lowest, long long highest, const std::string& what) {
+  const std::string wanted = "a whole number" + what + " from " + std::to_string(lowest) + " to " + std::to_string(highest);
+  return CLI::Validator(
+      [lowest, highest, wanted](std::string& text) -> std::string {
+        long long value = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, error] = std::from_chars(text.data(), end, value);
+        if (!text.empty() && error == std::errc() && at == end && value >= lowest && value <= highest) return {};
+        return "expected " + wanted + ", got \"" + text + "\"";
+      },
+      "N");
+}
+
+}  // namespace
 
 std::optional<Autoplay> ParseAutoplay(const std::string& text) {
   if (text == "quick") return Autoplay{AutoplayMode::Quick, 0};
@@ -37,20 +73,22 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
                  "has, to try a mode on any track")
       ->check(CLI::IsMember({"LastManStanding", "Circuit", "Sprint"}))
       ->type_name("MODE");
-  cli.add_option("--frames", options.frames, "Frames to run (headless runs and screenshots)")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", options.frames, "Frames to run (headless runs and screenshots)")
+      ->check(WholeNumber(0, std::numeric_limits<int>::max(), " of frames"));
   cli.add_option("--max-seconds", options.maxSeconds,
                  "Headless: end the run with an error after this many seconds of the game's clock (60 frames a "
                  "second, not the wall clock, so a run ends alike on every machine)")
-      ->check(CLI::PositiveNumber);
+      ->check(Seconds(false));
   cli.add_option("--repeat", options.repeat,
                  "Headless: play the chosen race this many times in one process; the summary gives each race's "
                  "wall time per frame and the process's memory (a soak in one command)")
-      ->check(CLI::Range(1, 100000));
+      ->check(WholeNumber(1, 100000, " of plays"));
   cli.add_flag("--profile", options.profile,
                "Headless: at the end, print frames, game and wall seconds, the ratio to real time and the wall "
                "time of each part of the frame");
   cli.add_option("--log-file", options.logFile, "Also write the log lines (always on stderr) to this file");
-  cli.add_option("--seed", options.seed, "Seed of the random source");
+  cli.add_option("--seed", options.seed, "Seed of the random source")
+      ->check(WholeNumber(0, std::numeric_limits<std::uint32_t>::max(), ""));
   cli.add_option("--config-url", options.configUrl, "Address of the remote configuration document");
   cli.add_option("--scene", options.scene, "Scene to start in");
   cli.add_flag("--check-scenes", options.checkScenes, "Check every scene file against the game's types and exit");
@@ -60,26 +98,21 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
   cli.add_option("--replay-at", options.replayAt,
                  "With --screenshot: play the crash of --autoplay crash:N (crash:0 by default) headless, then save "
                  "the frame of its replay this many seconds in")
-      ->check(CLI::NonNegativeNumber)
-      ->type_name("SECONDS");
+      ->check(Seconds(true));
   try {
     cli.parse(argc, argv);
-    // NaN passes CLI11's number checks, and inf would mean no bound at all.
-    if (!std::isfinite(options.maxSeconds))
-      throw CLI::ValidationError("--max-seconds", "expected a number of seconds, got " + std::to_string(options.maxSeconds));
-    if (cli.count("--replay-at") > 0 && !std::isfinite(options.replayAt))
-      throw CLI::ValidationError("--replay-at", "expected a number of seconds, got " + std::to_string(options.replayAt));
-    for (const char* name : {"--assets", "--data-dir", "--log-file", "--scene", "--screenshot", "--config-url"})
+    for (const char* name : {"--assets", "--data-dir", "--log-file", "--scene", "--screenshot", "--config-url",
+                             "--autoplay", "--size"})
       if (cli.count(name) > 0 && cli.get_option(name)->as<std::string>().empty())
         throw CLI::ValidationError(name, "an empty text names nothing");
-    if (!size.empty()) {
+    if (cli.count("--size") > 0) {
       std::smatch match;
       static const std::regex pattern(R"((\d{2,5})x(\d{2,5}))");
       if (!std::regex_match(size, match, pattern)) throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, e.g. 1280x720");
       options.width = std::stoi(match[1]);
       options.height = std::stoi(match[2]);
     }
-    if (!autoplay.empty()) {
+    if (cli.count("--autoplay") > 0) {
       std::optional<Autoplay> parsed = ParseAutoplay(autoplay);
       if (!parsed)
         throw CLI::ValidationError("--autoplay", "\"" + autoplay +

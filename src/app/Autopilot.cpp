@@ -183,7 +183,7 @@ bool Autopilot::FromTheMenu() {
   DataManager data = DataManager::Of(engine_);
   report_.moneyBefore = data.Money();
   report_.unlockedBefore = data.UnlockedLevels();
-  Log::InfoFormat("Menu: money {0}$, career races open: {1}", report_.moneyBefore, report_.unlockedBefore + 1);
+  Log::InfoFormat("Menu: money {0}$, career races open: {1}", report_.moneyBefore, std::int64_t{report_.unlockedBefore} + 1);
   if (!StepSeconds(0.5) || !ChooseGraphicsIfAsked()) return false;
   // The menu announces a newly opened race 0.2 s after its first frame.
   return Until("the main menu", [this] { return ElementShown("MainMenu"); }) && StepSeconds(0.6) && DismissNotices();
@@ -227,7 +227,7 @@ bool Autopilot::TapCareerRace(int ladderIndex) {
     const bool open = button && button->Object().ActiveInHierarchy() && button->lockedIcon && !button->lockedIcon->ActiveSelf();
     if (!open && ladderIndex >= 0)
       return Fail(Format("career race {0} is not open on the ladder (career races open: {1})", ladderIndex,
-                         DataManager::Of(engine_).UnlockedLevels() + 1));
+                         std::int64_t{DataManager::Of(engine_).UnlockedLevels()} + 1));
     if (!open) continue;
     // A copy: the tap may load the race scene at once, and the ladder goes with the menu.
     const RaceInfo race = ladder.races[i];
@@ -523,7 +523,7 @@ bool Autopilot::BackToTheMenu() {
   std::string label;
   for (MoneyDisplayText* money : engine_.FindBehaviours<MoneyDisplayText>())
     if (auto* text = money->Object().GetBehaviour<platform::TextLabel>()) label = text->Text();
-  Log::InfoFormat("Menu: back, showing \"{0}\"; career races open: {1}{2}", label, report_.unlockedAfter + 1,
+  Log::InfoFormat("Menu: back, showing \"{0}\"; career races open: {1}{2}", label, std::int64_t{report_.unlockedAfter} + 1,
                   report_.newRaceAnnounced ? ", the newly opened race announced" : "");
   return true;
 }

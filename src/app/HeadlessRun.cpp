@@ -106,7 +106,7 @@ void PrintSummary(std::FILE* out, const PlayReport& r, int frames, double frameD
   }
   std::fprintf(out, "Prize:     %d$%s\n", r.prize, r.careerRace || r.crashRun ? "" : " (a quick race pays nothing)");
   std::fprintf(out, "Balance:   %d$ -> %d$\n", r.moneyBefore, r.moneyAfter);
-  std::fprintf(out, "Career:    races open %d -> %d%s\n", r.unlockedBefore + 1, r.unlockedAfter + 1,
+  std::fprintf(out, "Career:    races open %lld -> %lld%s\n", static_cast<long long>(r.unlockedBefore) + 1, static_cast<long long>(r.unlockedAfter) + 1,
                r.newRaceAnnounced ? " (the new one announced in the menu)" : "");
   std::fprintf(out, "Run:       %d frames, %.1f s of game clock\n", frames, frames * frameDelta);
   std::fflush(out);

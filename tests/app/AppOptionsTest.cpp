@@ -66,6 +66,8 @@ TEST(AppOptionsTest, AMalformedCommandLineExitsWith105) {
       {"stray"},                 {"--data-dir", ""},        {"--log-file", ""},
       {"--scene", ""},           {"--screenshot", ""},      {"--size", "1x1"},
       {"--autoplay", "race:1"},  {"--frames"},              {"--repeat", "0"},
+      {"--autoplay", ""},        {"--seed", ""},            {"--size", ""},
+      {"--max-seconds", "1e309"}, {"--max-seconds", "1e-400"}, {"--replay-at", "-1"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -107,6 +109,39 @@ TEST(AppOptionsTest, AReplayScreenshotCrashesFirstAndNeedsAPicture) {
     EXPECT_EQ(options->autoplay.race, c.race);
     EXPECT_TRUE(options->headless) << "the crash itself plays without a window";
   }
+}
+
+// The message names the option and says what it wants, in a line a person reads (CLI11's own
+// ranges print the largest double in 309 digits and call a tiny positive number out of range).
+TEST(AppOptionsTest, ABadNumberSaysWhatIsWanted) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--max-seconds", "-1"}, "--max-seconds: expected a number of seconds above 0, got \"-1\""},
+      {{"--max-seconds", "1e309"}, "--max-seconds: expected a number of seconds above 0, got \"1e309\""},
+      {{"--replay-at", "-2"}, "--replay-at: expected a number of seconds, 0 or more, got \"-2\""},
+      {{"--frames", "99999999999"}, "--frames: expected a whole number of frames from 0 to 2147483647, got \"99999999999\""},
+      {{"--seed", ""}, "--seed: expected a whole number from 0 to 4294967295, got \"\""},
+      {{"--repeat", "0"}, "--repeat: expected a whole number of plays from 1 to 100000, got \"0\""},
+      {{"--autoplay", ""}, "--autoplay: an empty text names nothing"},
+      {{"--size", ""}, "--size: an empty text names nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    int exitCode = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Parse(c.args, exitCode));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 105);
+    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    EXPECT_LT(printed.size(), 200u) << printed;
+  }
+  // A tiny bound is still a bound: one frame.
+  int exitCode = -1;
+  auto options = Parse({"--max-seconds", "1e-320"}, exitCode);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(HeadlessFrameBudget(*options), 1);
 }
 
 TEST(AppOptionsTest, TheHeadlessBoundIsTheTighterOfFramesAndGameSeconds) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -273,6 +275,26 @@ TEST(AutoplayTest, ARaceTheLadderDoesNotOfferIsAClearError) {
     EXPECT_EQ(pilot.Error().substr(0, c.error.size()), c.error) << pilot.Error();
     EXPECT_EQ(world.Engine().ActiveSceneName(), "Menu");
   }
+}
+
+// A saved count of open races at the top of its range is told as it is, not wrapped round
+// (an int overflow, caught by UBSan).
+TEST(AutoplayTest, TheLargestCountOfOpenRacesIsToldAsItIs) {
+  test::GameWorld world;
+  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+  DataManager::Of(world.Engine()).SaveUnlockedLevelsData(INT_MAX);
+  world.Load("Menu");
+  app::Autopilot pilot(world.Engine(), kBudget);
+  EXPECT_FALSE(pilot.PlayCareerRace(40));
+  EXPECT_TRUE(world.harness.Log().Contains("career races open: 2147483648")) << pilot.Error();
+  char buffer[4096] = {};
+  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+  ASSERT_NE(out, nullptr);
+  app::PlayReport report = pilot.Report();
+  report.unlockedAfter = INT_MAX;
+  app::PrintSummary(out, report, 10, 1.0 / 60);
+  std::fclose(out);
+  EXPECT_NE(std::string(buffer).find("races open 2147483648 -> 2147483648"), std::string::npos) << buffer;
 }
 
 // A game restarted with the announcement of a newly opened race still pending: the autopilot
