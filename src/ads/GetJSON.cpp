@@ -55,7 +55,9 @@ platform::Task GetJSON::LoadJSON() {
   if (request->Succeeded()) data = MyData::FromJson(json, &error, &notes);
   for (const std::string& note : notes) Log::InfoFormat("Remote document \"{0}\": {1}", url, note);
   if (!data) {
-    Log::ErrorFormat("Remote document \"{0}\" not used: {1}", url, ShortReason(error));
+    // Offline is an ordinary state for a phone; a document that came but is broken is not.
+    if (request->Succeeded()) Log::ErrorFormat("Remote document \"{0}\" not used: {1}", url, ShortReason(error));
+    else Log::InfoFormat("Remote document \"{0}\" not used: {1}", url, ShortReason(error));
     // The interstitial covers the whole screen and gets its close button only with its picture:
     // without a document it would lock the player in.
     if (interstitial && HouseAd) HouseAd->SetActive(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/reflect/FieldCheck.h"
 #include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
@@ -16,7 +17,9 @@ struct Reward {
   int MoneyForPosition(int position) const { return position > 0 ? moneyReward / position : 0; }
 
   static void Describe(platform::TypeBuilder<Reward>& t) {
-    t.Field("moneyReward", &Reward::moneyReward).Field("diamondsReward", &Reward::diamondsReward);
+    // A negative prize would take money from the player.
+    t.Field("moneyReward", &Reward::moneyReward, platform::FieldCheck::AtLeast(0, "a prize cannot take money"))
+        .Field("diamondsReward", &Reward::diamondsReward, platform::FieldCheck::AtLeast(0, "a prize cannot take anything"));
   }
 
   friend bool operator==(const Reward&, const Reward&) = default;

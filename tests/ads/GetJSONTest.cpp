@@ -256,11 +256,14 @@ TEST_P(HouseAdDocumentFailureTest, KeepsTheBannersAuthoredStateAndHidesTheInters
     const int framesBefore = world.Frames().frames;
     ASSERT_TRUE(world.Settle());
     EXPECT_GT(world.Frames().frames, framesBefore + 2);
-    // One line that says which document failed and why.
-    const auto errors = world.Harness().Log().Errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("Remote document \"" + address + "\" not used: ")) << errors[0];
-    EXPECT_NE(errors[0].find(GetParam().reason), std::string::npos) << errors[0];
+    // One line that says which document failed and why: an error line for a document that
+    // came but is broken, an information line for one that did not come.
+    std::vector<std::string> lines;
+    for (const auto& line : world.Harness().Log().Texts())
+      if (line.starts_with("Remote document \"" + address + "\" not used: ")) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(world.Harness().Log().Texts());
+    EXPECT_NE(lines[0].find(GetParam().reason), std::string::npos) << lines[0];
+    EXPECT_EQ(world.Harness().Log().Errors().size(), GetParam().reason == "not JSON" ? 1u : 0u);
     if (interstitial) {
       EXPECT_FALSE(houseAd->ActiveSelf());
       EXPECT_FALSE(image->Sprite().has_value());

@@ -116,6 +116,42 @@ TEST(SceneContentCheckTest, TheScenesCarryExactlyTheCatalogue) {
   ASSERT_FALSE(unreadable.empty());
   EXPECT_NE(unreadable.back().find(catalogue + ": cars[0].price: expected a whole number"), std::string::npos)
       << testing::PrintToString(unreadable);
+// Numbers that would make a race that never ends, or a prize that takes money, are reported
+// by --check-scenes with the file and place, as the load itself refuses them.
+TEST(SceneContentCheckTest, NumbersARaceCannotBeRunWithAreReported) {
+  RegisterGameTypes();
+  const struct {
+    std::string name;
+    std::string race;  // fields of a ladder race
+    std::string car;   // fields of the player's car controller
+    std::string place;
+    std::string problem;
+  } cases[] = {
+      {"NegativeLaps", R"("laps": -3)", "", "objects[0].behaviours[0].races[0].laps", "-3 is below 1"},
+      {"NoLaps", R"("laps": 0)", "", "objects[0].behaviours[0].races[0].laps", "0 is below 1"},
+      {"NegativeOpponents", R"("opponentsCount": -1)", "", "objects[0].behaviours[0].races[0].opponentsCount",
+       "-1 is below 0"},
+      {"PrizeThatTakesMoney", R"("reward": {"moneyReward": -2147483648})", "",
+       "objects[0].behaviours[0].races[0].reward.moneyReward", "-2147483648 is below 0"},
+      {"NoTorque", "", R"("engineTorque": 0)", "objects[1].behaviours[1].engineTorque", "0 is not above 0"},
+      {"NegatedSpeed", "", R"("maxSpeed": -180)", "objects[1].behaviours[1].maxSpeed", "-180 is not above 0"},
+      {"NoGrip", "", R"("tyreGrip": 0)", "objects[1].behaviours[1].tyreGrip", "0 is not above 0"},
+      {"NoWheels", "", R"("wheelRadius": 0)", "objects[1].behaviours[1].wheelRadius", "0 is not from 0.01 to 10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDirectory assets;
+    const auto scenes = assets.Path() / "scenes";
+    Write(scenes / "Menu.json", R"({"objects": [{"name": "Ladder", "behaviours": [{"type": "CareerPanel", "races": [
+      {"name": "R", "laps": 2, "sceneName": "Race_Good")" + (c.race.empty() ? "" : ", " + c.race) + "}]}]}, " +
+                                   R"({"name": "Car", "behaviours": [{"type": "Vehicle", "name": "Player"},
+      {"type": "VehicleController")" + (c.car.empty() ? "" : ", " + c.car) + "}]}]}");
+    Write(scenes / "Race_Good.json", RaceScene("Car"));
+    const std::vector<std::string> problems = SceneContentCheck::Run(assets.Path().string());
+    ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
+    EXPECT_TRUE(problems[0].starts_with((scenes / "Menu.json").string() + ": " + c.place + ": " + c.problem))
+        << problems[0];
+  }
 }
 
 TEST(SceneContentCheckTest, TheGamesOwnContentFits) {

@@ -44,6 +44,14 @@ std::string NestedTemplates() {
   return R"({"objects": [{"template": "T0"}], "templates": {)" + templates + "}}";
 }
 
+// `count` objects, each with two behaviours, all at the origin.
+std::string ManyObjects(int count) {
+  std::string json = R"({"objects": [)";
+  for (int i = 0; i < count; ++i)
+    json += std::string(i ? ", " : "") + R"({"name": "C", "behaviours": [{"type": "SfProbe"}, {"type": "SfReceiver"}]})";
+  return json + "]}";
+}
+
 struct BadCase {
   const char* what;
   std::string json;     // inline text, named "inline.json"; empty: the fixture scene `fixture`
@@ -165,6 +173,14 @@ const std::vector<BadCase>& Cases() {
        "objects[0]", "a \"transform\" or a \"rect\", not both"},
       {"unknown transform key", R"({"objects": [{"name": "A", "transform": {"positon": [0, 0, 0]}}]})", nullptr,
        "inline.json", "objects[0].transform.positon", "unknown key \"positon\" in a transform"},
+      {"flat scale", R"({"objects": [{"name": "A", "transform": {"scale": [1, 0, 1]}}]})", nullptr, "inline.json",
+       "objects[0].transform.scale", "a scale of 0 is out of range"},
+      {"vast scale", R"({"objects": [{"name": "A", "transform": {"scale": 1e9}}]})", nullptr, "inline.json",
+       "objects[0].transform.scale", "a scale of 1000000000 is out of range"},
+      {"tiny scale of a child", R"({"objects": [{"name": "A", "children": [{"name": "B", "transform": {"scale": -1e-6}}]}]})",
+       nullptr, "inline.json", "objects[0].children[0].transform.scale", "is out of range"},
+      {"a hundred thousand objects at one spot", ManyObjects(100000), nullptr, "inline.json", "objects[6666]",
+       "more than 20000 objects and behaviours"},
       {"duplicate id",
        R"({"objects": [{"name": "A", "behaviours": [{"type": "SfProbe", "id": "p"}, {"type": "SfProbe", "id": "p"}]}]})",
        nullptr, "inline.json", "objects[0].behaviours[1].id", "the id \"p\" is used twice"},

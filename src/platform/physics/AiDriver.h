@@ -5,6 +5,7 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SiblingBehaviour.h"
+#include "platform/core/reflect/FieldCheck.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
 #include "platform/physics/PathSteering.h"
@@ -44,7 +45,7 @@ class AiDriver : public Behaviour {
 
   static void Describe(TypeBuilder<AiDriver>& t) {
     t.Field("waypoints", &AiDriver::waypoints_)
-        .Field("maxSpeed", &AiDriver::maxSpeed_)
+        .Field("maxSpeed", &AiDriver::maxSpeed_, FieldCheck::Above(0.0f, "a driver without speed never moves"))
         .Field("limitSpeed", &AiDriver::limitSpeed_)
         .Field("lookAhead", &AiDriver::lookAhead_)
         .Field("cornerSlowdown", &AiDriver::cornerSlowdown_)

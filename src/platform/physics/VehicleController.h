@@ -7,6 +7,7 @@
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/scene/SiblingBehaviour.h"
+#include "platform/core/reflect/FieldCheck.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/VehicleInputSource.h"
 
@@ -82,10 +83,10 @@ class VehicleController : public Behaviour {
   static const std::vector<VehicleController*>& AllEnabled(Engine& engine);
 
   static void Describe(TypeBuilder<VehicleController>& t) {
-    t.Field("engineTorque", &VehicleController::engineTorque_)
-        .Field("maxSpeed", &VehicleController::maxSpeed_)
-        .Field("brakeForce", &VehicleController::brakeForce_)
-        .Field("maxSteerAngle", &VehicleController::maxSteerAngle_)
+    t.Field("engineTorque", &VehicleController::engineTorque_, FieldCheck::Above(0.0f, "a car without torque never moves"))
+        .Field("maxSpeed", &VehicleController::maxSpeed_, FieldCheck::Above(0.0f, "a car without speed never moves"))
+        .Field("brakeForce", &VehicleController::brakeForce_, FieldCheck::AtLeast(0.0f, "brakes cannot push the car"))
+        .Field("maxSteerAngle", &VehicleController::maxSteerAngle_, FieldCheck::Between(0.0f, 90.0f, "the degrees a front wheel turns"))
         .Field("playerControlled", &VehicleController::playerControlled_)
         .Field("steeringAssist", &VehicleController::steeringAssist_)
         .Field("steeringAssistLinearStrength", &VehicleController::assistLinear_)
@@ -94,11 +95,11 @@ class VehicleController : public Behaviour {
         .Field("rearAxle", &VehicleController::rearAxle_)
         .Field("halfTrack", &VehicleController::halfTrack_)
         .Field("wheelHeight", &VehicleController::wheelHeight_)
-        .Field("wheelRadius", &VehicleController::wheelRadius_)
-        .Field("suspensionRestLength", &VehicleController::suspensionRestLength_)
-        .Field("suspensionStiffness", &VehicleController::suspensionStiffness_)
+        .Field("wheelRadius", &VehicleController::wheelRadius_, FieldCheck::Between(0.01f, 10.0f, "a wheel's radius in metres"))
+        .Field("suspensionRestLength", &VehicleController::suspensionRestLength_, FieldCheck::Between(0.0f, 10.0f, "the spring's length in metres"))
+        .Field("suspensionStiffness", &VehicleController::suspensionStiffness_, FieldCheck::Above(0.0f, "a car without springs sinks through the road"))
         .Field("suspensionDamping", &VehicleController::suspensionDamping_)
-        .Field("tyreGrip", &VehicleController::tyreGrip_)
+        .Field("tyreGrip", &VehicleController::tyreGrip_, FieldCheck::Above(0.0f, "a car without grip never moves"))
         .Field("rollInfluence", &VehicleController::rollInfluence_)
         .Field("wheelObjects", &VehicleController::wheelObjects_)
         .Field("groundLayers", &VehicleController::groundLayers_);

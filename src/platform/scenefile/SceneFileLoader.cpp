@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log/TextFormat.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/time/CallbackList.h"
 #include "platform/core/time/Engine.h"
@@ -672,12 +674,16 @@ void ReadTransform(const BuildScope& s, const Json& v, const std::string& place,
   if (v.contains("rotation")) t.SetLocalEulerAngles(ReadVec3(s, v["rotation"], Key(place, "rotation")));
   if (v.contains("scale")) {
     const Json& scale = v["scale"];
-    if (scale.is_number()) {
-      float k = ReadNumber(s, scale, Key(place, "scale"));
-      t.SetLocalScale({k, k, k});
-    } else {
-      t.SetLocalScale(ReadVec3(s, scale, Key(place, "scale")));
-    }
+    const Vector3 k = scale.is_number() ? Vector3::One() * ReadNumber(s, scale, Key(place, "scale"))
+                                        : ReadVec3(s, scale, Key(place, "scale"));
+    // A flat or vast object breaks the physics under it: colliders of no size, a car that
+    // cannot reach the next checkpoint.
+    constexpr float kSmallest = 0.001f, kLargest = 1000.0f;
+    for (float c : {k.x, k.y, k.z})
+      if (!(std::fabs(c) >= kSmallest && std::fabs(c) <= kLargest))
+        s.Fail(Key(place, "scale"), Format("a scale of {0} is out of range (each axis {1} to {2}, either sign)", c,
+                                           kSmallest, kLargest));
+    t.SetLocalScale(k);
   }
 }
 
@@ -896,6 +902,13 @@ void CheckTemplates(TemplateCheck& check, Engine& engine) {
   }
 }
 
+// Objects and behaviours of an object and everything under it.
+std::size_t PartsOf(const SceneObject& object) {
+  std::size_t parts = 1 + object.Behaviours().size();
+  for (const SceneObject* child : object.Children()) parts += PartsOf(*child);
+  return parts;
+}
+
 void BuildScene(const std::shared_ptr<const Document>& doc, const std::string& assetsDir, Scene& scene) {
   auto library = std::make_shared<TemplateLibrary>(doc, assetsDir);
   TemplateCheck check{scene, {}, {}};
@@ -915,8 +928,18 @@ void BuildScene(const std::shared_ptr<const Document>& doc, const std::string& a
     if (root.contains("objects")) {
       const Json& objects = root["objects"];
       if (!objects.is_array()) s.Fail("objects", "expected a list of objects, got " + Kind(objects));
-      for (std::size_t i = 0; i < objects.size(); ++i)
-        BuildObject(s, objects[i], Index("objects", i), scene, nullptr, nullptr, nullptr);
+      // Tens of thousands of colliders, all at one spot, would keep the physics busy for
+      // minutes at the race's start: a scene is refused before any of it is switched on.
+      constexpr std::size_t kMaxParts = 20000;
+      std::size_t parts = 0;
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* built = BuildObject(s, objects[i], Index("objects", i), scene, nullptr, nullptr, nullptr);
+        parts += PartsOf(*built);
+        if (parts > kMaxParts)
+          s.Fail(Index("objects", i), Format("the scene has more than {0} objects and behaviours (templates included), "
+                                             "too many to load",
+                                             kMaxParts));
+      }
     }
     s.ResolveAll();
     CheckTemplates(check, scene.GetEngine());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -74,6 +75,20 @@ class TypeBuilder {
   TypeBuilder& Field(std::string name, F T::*member) {
     info_.fields.push_back({std::move(name), [member](void* owner, FieldReader& reader) {
                               FieldTraits<F>::Read(reader, static_cast<T*>(owner)->*member);
+                            }});
+    return *this;
+  }
+
+  // A field whose value must pass `problem`, which gives why a value is refused (empty: it is
+  // fine). A scene file with a refused value does not load; the loader names the file and place.
+  template <typename F, typename Check>
+    requires std::is_invocable_r_v<std::string, Check, const F&>
+  TypeBuilder& Field(std::string name, F T::*member, Check problem) {
+    info_.fields.push_back({std::move(name), [member, problem](void* owner, FieldReader& reader) {
+                              F& value = static_cast<T*>(owner)->*member;
+                              FieldTraits<F>::Read(reader, value);
+                              if (std::string why = problem(std::as_const(value)); !why.empty())
+                                throw std::invalid_argument(why);
                             }});
     return *this;
   }
