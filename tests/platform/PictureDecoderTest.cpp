@@ -139,6 +139,28 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ChunkRunningPastTheEnd", ChunkPastTheEnd(), {}, "a PNG chunk runs past the end of the file"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// Cut anywhere, a picture says in words what is wrong with it: stb alone gave nothing for some
+// cuts ("not a picture: ") and "ID" for others.
+TEST(PictureDecoderTest, APictureCutShortSaysSoAtEveryLength) {
+  const struct {
+    const char* format;
+    std::vector<std::uint8_t> bytes;
+  } pictures[] = {
+      {"PNG", PictureEncoding::Png(16, 16, PictureEncoding::Solid(16, 16, 200, 10, 10))},
+      {"JPEG", PictureEncoding::Jpeg(16, 16, PictureEncoding::Solid(16, 16, 10, 200, 10))},
+  };
+  for (const auto& picture : pictures) {
+    for (std::size_t keep = 8; keep < picture.bytes.size(); ++keep) {
+      const DecodedPicture decoded = PictureDecoder().Decode(Truncated(picture.bytes, keep));
+      if (decoded.ok) continue;  // stb fills a JPEG cut near its end
+      SCOPED_TRACE(std::string(picture.format) + " cut to " + std::to_string(keep) + " bytes");
+      const bool said = decoded.error.find("damaged or cut short") != std::string::npos ||
+                        decoded.error.find("runs past the end") != std::string::npos;
+      EXPECT_TRUE(said) << decoded.error;
+    }
+  }
+}
+
 TEST(PictureDecoderTest, APictureExactlyAtTheLimitDecodes) {
   const DecodedPicture picture = PictureDecoder(PictureSettings{5, 3}).Decode(kPng5x3);
   ASSERT_TRUE(picture.ok) << picture.error;

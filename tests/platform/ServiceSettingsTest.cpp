@@ -151,6 +151,12 @@ TEST(ServiceSettingsTest, AFileThatCannotBeSettingsSaysWhatItIs) {
          out << R"({"url": ")" << std::string(ServiceSettings::kMaxFileBytes, 'x') << R"("})";
        },
        "more than the 65536 a settings file may hold"},
+      {"a loop of links",
+       [](const auto& path) {
+         std::filesystem::create_symlink(path.parent_path() / "other.json", path);
+         std::filesystem::create_symlink(path, path.parent_path() / "other.json");
+       },
+       "cannot be read (Too many levels of symbolic links)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

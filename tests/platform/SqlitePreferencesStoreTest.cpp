@@ -725,5 +725,22 @@ TEST(MemoryPreferencesStore, HoldsEveryValueWritten) {
   ExpectAll(store);
 }
 
+// SQLite's "unable to open database file" says nothing a player can act on: the line names the
+// file and says what to look at.
+TEST(SqlitePreferencesStore, AFileThatCannotBeOpenedSaysWhatToCheck) {
+  test::TempDirectory dir;
+  std::filesystem::create_directories(StoreFile(dir) / "in-the-way");
+  LogCapture log;
+  {
+    SqlitePreferencesStore store(dir.Path());
+    EXPECT_FALSE(store.IsPersistent());
+    ASSERT_FALSE(log.Errors().empty());
+    const std::string line = log.Errors()[0];
+    EXPECT_NE(line.find(StoreFile(dir).string()), std::string::npos) << line;
+    EXPECT_NE(line.find("cannot be opened"), std::string::npos) << line;
+    EXPECT_NE(line.find("check the permissions"), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace ragdash::platform

@@ -91,6 +91,16 @@ std::vector<std::uint8_t> ScaledDown(const stbi_uc* pixels, int width, int heigh
   return out;
 }
 
+// stb's reasons are terse ("bad zlib header"), cryptic ("ID") or missing (for some data cut
+// short): say what is wrong in plain words and keep the decoder's word for it.
+std::string DecodeProblem(std::span<const std::uint8_t> bytes) {
+  const char* reason = stbi_failure_reason();
+  std::string problem = std::string("not a picture: the ") + (bytes[0] == 0x89 ? "PNG" : "JPEG") +
+                        " data is damaged or cut short";
+  if (reason != nullptr && *reason != '\0') problem += Format(" (the decoder says \"{0}\")", reason);
+  return problem;
+}
+
 DecodedPicture Failure(std::string error) {
   DecodedPicture picture;
   picture.error = std::move(error);
@@ -114,14 +124,12 @@ DecodedPicture PictureDecoder::Decode(std::span<const std::uint8_t> bytes) const
   };
   if (bytes[0] == 0x89 && !PngChunksFit(bytes)) return Failure("not a picture: a PNG chunk runs past the end of the file");
   if (ClaimedSize(bytes, width, height) && (width > settings_.maxWidth || height > settings_.maxHeight)) return tooLarge();
-  if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
-    return Failure(Format("not a picture: {0}", stbi_failure_reason()));
-  }
+  if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) return Failure(DecodeProblem(bytes));
   if (width <= 0 || height <= 0) return Failure("not a picture: empty size");
   if (width > settings_.maxWidth || height > settings_.maxHeight) return tooLarge();
 
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
-  if (pixels == nullptr) return Failure(Format("not a picture: {0}", stbi_failure_reason()));
+  if (pixels == nullptr) return Failure(DecodeProblem(bytes));
 
   DecodedPicture picture;
   picture.ok = true;

@@ -11,6 +11,29 @@
 #include "platform/core/file/RegularFile.h"
 
 namespace ragdash::platform {
+
+namespace {
+
+// SQLite's own words ("disk I/O error", "unable to open database file") in words a player
+// acts on, SQLite's kept after them.
+std::string PlainReason(int resultCode, const char* sqliteText) {
+  const std::string own = sqliteText != nullptr ? sqliteText : "";
+  const char* plain = nullptr;
+  switch (resultCode & 0xff) {
+    case SQLITE_FULL: plain = "the disk is full"; break;
+    case SQLITE_IOERR: plain = "the disk could not be read or written; it may be full or failing"; break;
+    case SQLITE_CANTOPEN:
+      plain = "the file cannot be opened: its folder is missing, or this user may not read or write it; check the permissions";
+      break;
+    case SQLITE_PERM:
+    case SQLITE_READONLY: plain = "the file may not be written; check the permissions of the file and its folder"; break;
+    default: return own;
+  }
+  return own.empty() ? plain : std::string(plain) + " (SQLite: " + own + ")";
+}
+
+}  // namespace
+
 namespace {
 
 constexpr const char* kCreateTable =
@@ -106,7 +129,7 @@ SqliteStoreFile::Result SqliteStoreFile::Open(Mode mode, std::string& reason) {
       break;
   }
   if (rc != SQLITE_OK) {
-    reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    reason = PlainReason(rc, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     Close();
     return Result::Unavailable;
   }
@@ -310,7 +333,7 @@ void SqliteStoreFile::Close() {
 }
 
 SqliteStoreFile::Result SqliteStoreFile::Classify(int resultCode, std::string& reason) const {
-  reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+  reason = PlainReason(resultCode, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode));
   int primary = resultCode & 0xff;
   // Only a file whose content is wrong is moved aside; a locked, unreadable or full disk is not
   // the file's fault and moving it would hide the player's progress.

@@ -124,6 +124,11 @@ ServiceSettings ServiceSettings::Load(const std::filesystem::path& dataDirectory
   const std::string source = path.string();
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
+  // A loop of links or a folder that cannot be searched is a file the player meant, not none.
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    Log::ErrorFormat("{0}: cannot be read ({1}); the built-in settings are used.", source, ec.message());
+    return ServiceSettings{};
+  }
   if (!std::filesystem::exists(status)) return ServiceSettings{};
   if (std::filesystem::is_directory(status)) {
     Log::ErrorFormat("{0}: is a directory, not a settings file; the built-in settings are used.", source);
