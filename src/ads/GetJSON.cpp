@@ -10,6 +10,7 @@
 #include "platform/core/math/Color.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
+#include "platform/media/PictureDecoding.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/Texture.h"
 #include "platform/net/EngineHttp.h"
@@ -94,7 +95,15 @@ platform::Task GetJSON::LoadImage() {
 
   auto texture = std::make_shared<platform::Texture>(1, 1);
   std::string error = request->Error();
-  const bool loaded = request->Succeeded() && texture->LoadImage(request->Bytes(), &error);
+  bool loaded = false;
+  if (request->Succeeded()) {
+    // Off the frame path: a large picture would freeze the menu for a third of a second.
+    auto decoding = platform::PictureDecoding::Start(request->Bytes());
+    request.reset();
+    co_await platform::WaitFor(decoding);
+    if (!HouseAd) co_return;
+    loaded = texture->SetPicture(decoding->TakePicture(), &error);
+  }
   // A blank square is no advert, and an interstitial without its picture gets no close button:
   // take the advert away instead.
   if (!loaded) {

@@ -1,5 +1,7 @@
 #include "AdsWorld.h"
 
+#include "platform/media/PictureDecoding.h"
+
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -61,7 +63,8 @@ bool AdsWorld::Settle(std::chrono::milliseconds limit) {
   int quietFrames = 0;
   return StepUntil(
       [&] {
-        quietFrames = http_->ActiveCount() == 0 ? quietFrames + 1 : 0;
+        const bool busy = http_->ActiveCount() > 0 || platform::PictureDecoding::InFlight() > 0;
+        quietFrames = busy ? 0 : quietFrames + 1;
         return quietFrames > 5;
       },
       limit);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/media/PictureDecoding.h"
 #include "platform/media/Sprite.h"
 #include "support/PictureEncoding.h"
 
@@ -54,6 +57,31 @@ TEST(TextureTest, KeepsWhatItHeldWhenThePictureDoesNotDecode) {
   EXPECT_EQ(texture.Height(), 2);
   EXPECT_EQ(texture.PixelAt(1, 1), kWhite);
   EXPECT_EQ(texture.Revision(), revision);
+}
+
+// A picture decoded off the frame path: the decode runs on a thread of its own and gives the
+// texture what decoding on the spot would, failures with their reason included.
+TEST(TextureTest, APictureDecodedAwayFromTheFrameGivesWhatLoadingDoes) {
+  const std::vector<std::vector<std::uint8_t>> inputs = {
+      PictureEncoding::Png(1500, 1200, PictureEncoding::Solid(1500, 1200, 10, 20, 30)),  // scaled down to fit
+      PictureEncoding::Jpeg(16, 8, PictureEncoding::Solid(16, 8, 0, 0, 255)),
+      {'n', 'o', 'p', 'e'},
+  };
+  for (const auto& bytes : inputs) {
+    SCOPED_TRACE(bytes.size());
+    auto decoding = PictureDecoding::Start(bytes);
+    for (int i = 0; i < 20000 && !decoding->IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(decoding->IsDone());
+    EXPECT_NE(decoding->DecodedOn(), std::this_thread::get_id()) << "decoded inside the caller's frame";
+    Texture offFrame(1, 1), onTheSpot(1, 1);
+    std::string offError, spotError;
+    const bool off = offFrame.SetPicture(decoding->TakePicture(), &offError);
+    EXPECT_EQ(off, onTheSpot.LoadImage(bytes, &spotError));
+    EXPECT_EQ(offError, spotError);
+    EXPECT_EQ(offFrame.Width(), onTheSpot.Width());
+    EXPECT_EQ(offFrame.Height(), onTheSpot.Height());
+    EXPECT_EQ(offFrame.Pixels(), onTheSpot.Pixels());
+  }
 }
 
 TEST(TextureTest, LoadHonoursTheDecodersLimit) {

@@ -20,7 +20,10 @@ bool Texture::LoadImage(std::span<const std::uint8_t> bytes, std::string* error)
 }
 
 bool Texture::LoadImage(std::span<const std::uint8_t> bytes, const PictureDecoder& decoder, std::string* error) {
-  DecodedPicture picture = decoder.Decode(bytes);
+  return SetPicture(decoder.Decode(bytes), error);
+}
+
+bool Texture::SetPicture(DecodedPicture picture, std::string* error) {
   if (!picture.ok) {
     if (error != nullptr) *error = std::move(picture.error);
     return false;

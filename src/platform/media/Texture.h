@@ -32,6 +32,8 @@ class Texture {
   // held, the reason goes to *error, and false is returned.
   bool LoadImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
   bool LoadImage(std::span<const std::uint8_t> bytes, const PictureDecoder& decoder, std::string* error = nullptr);
+  // The same with a picture decoded elsewhere (PictureDecoding).
+  bool SetPicture(DecodedPicture picture, std::string* error = nullptr);
 
  private:
   int width_;
