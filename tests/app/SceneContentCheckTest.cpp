@@ -116,6 +116,8 @@ TEST(SceneContentCheckTest, TheScenesCarryExactlyTheCatalogue) {
   ASSERT_FALSE(unreadable.empty());
   EXPECT_NE(unreadable.back().find(catalogue + ": cars[0].price: expected a whole number"), std::string::npos)
       << testing::PrintToString(unreadable);
+}
+
 // Numbers that would make a race that never ends, or a prize that takes money, are reported
 // by --check-scenes with the file and place, as the load itself refuses them.
 TEST(SceneContentCheckTest, NumbersARaceCannotBeRunWithAreReported) {
