@@ -2,15 +2,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ragdash::platform {
-namespace {
-
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
-}  // namespace
 
 RigidBody::~RigidBody() {
   if (world_) world_->Remove(*this);

@@ -9,14 +9,12 @@
 
 #include "platform/core/time/Engine.h"
 #include "platform/physics/AiDriver.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 namespace ragdash::platform {
 namespace {
-
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 constexpr float kKmh = 3.6f;
 constexpr float kCoastForce = 250;       // newtons of rolling resistance with no pedal pressed
