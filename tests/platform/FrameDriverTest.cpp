@@ -50,5 +50,27 @@ TEST(FrameDriverTest, ADisplayCallbackStepsWhenAFrameIsDueAtTheTargetRateWithout
   }
 }
 
+
+// Displays faster than the game's rate, whose refresh is no multiple of it, still get the rate
+// (and no more); a slower one steps at every refresh.
+TEST(FrameDriverTest, EveryDisplayAtLeastAsFastAsTheRateGetsTheRate) {
+  struct Case {
+    double hertz;
+    int frames;  // stepped over one second of callbacks
+  } cases[] = {{60, 60}, {75, 60}, {90, 60}, {120, 60}, {144, 60}, {165, 60}, {50, 50}};
+  for (const Case& c : cases) {
+    test::EngineHarness harness;
+    Engine& engine = harness.Engine();
+    engine.Time().SetTargetFrameRate(60);
+    RealTimeFrameDriver driver(engine);
+    Clock::time_point start = Clock::now() + std::chrono::hours(1);
+    ASSERT_TRUE(driver.RunFrameIfDue(start));
+    int stepped = 0;
+    const int callbacks = static_cast<int>(c.hertz);
+    for (int i = 1; i <= callbacks; ++i) stepped += driver.RunFrameIfDue(start + Seconds(i / c.hertz)) ? 1 : 0;
+    EXPECT_NEAR(stepped, c.frames, 1) << c.hertz << " Hz";
+  }
+}
+
 }  // namespace
 }  // namespace ragdash::platform

@@ -34,8 +34,16 @@ void RealTimeFrameDriver::RunFrame() {
 }
 
 bool RealTimeFrameDriver::RunFrameIfDue(std::chrono::steady_clock::time_point now) {
+  using Clock = std::chrono::steady_clock;
   int fps = engine_.Time().TargetFrameRate();
-  if (fps > 0 && std::chrono::duration<double>(now - last_).count() < 0.9 / fps) return false;
+  if (fps > 0) {
+    // Frames fall due on a schedule of their own, not a fixed time after the last step: a
+    // display whose refresh is no multiple of the rate (90 Hz, 144 Hz) still gets the rate.
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (now < due_ - period * 35 / 100) return false;
+    // A stall is not made up with a burst of frames.
+    due_ = now - due_ > period ? now + period : due_ + period;
+  }
   double delta = std::chrono::duration<double>(now - last_).count();
   last_ = now;
   engine_.Step(std::clamp(delta, 0.0, 0.25));

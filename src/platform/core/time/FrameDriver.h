@@ -33,13 +33,14 @@ class RealTimeFrameDriver {
   void RunFrame();
   // One frame from a display's own callback (the browser's animation frame), which must not
   // wait: steps the engine when a frame is due at the target rate by `now` (at every call when
-  // the game sets no rate) and returns whether it did. A frame at most a tenth early is due,
-  // since displays do not call back exactly on time.
+  // the game sets no rate) and returns whether it did. Frames are due on the rate's own
+  // schedule, a little early counting as on time, so any display as fast as the rate gets it.
   bool RunFrameIfDue(std::chrono::steady_clock::time_point now);
 
  private:
   Engine& engine_;
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point due_ = last_;
 };
 
 }  // namespace ragdash::platform
