@@ -146,8 +146,8 @@ void GetJSON::HouseAdCloseClicked() { HouseAd->SetActive(false); }
 
 void GetJSON::FRateClicked() {
   auto& services = platform::SystemServices::Of(GetEngine());
-  services.OpenUrl(platform::ServiceSettings::Of(GetEngine()).StoreDetailsUrl + services.ApplicationIdentifier());
-  DataManager::Of(GetEngine()).Store().SetInt(DataManager::ratedKey, 10);
+  if (services.OpenUrl(platform::ServiceSettings::Of(GetEngine()).StoreDetailsUrl + services.ApplicationIdentifier()))
+    DataManager::Of(GetEngine()).Store().SetInt(DataManager::ratedKey, 10);
   FRatePanel->SetActive(false);
 }
 

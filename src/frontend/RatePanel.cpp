@@ -15,8 +15,9 @@ void RatePanel::HidePanel() { UIManager::instance->HideUiElement("RatePanel"); }
 
 void RatePanel::Rate() {
   platform::SystemServices& system = platform::SystemServices::Of(GetEngine());
-  system.OpenUrl(platform::ServiceSettings::Of(GetEngine()).StoreDetailsUrl + system.ApplicationIdentifier());
-  DataManager::Of(GetEngine()).setRated(true);
+  // A page that did not open is no rating: the prompt comes again.
+  if (system.OpenUrl(platform::ServiceSettings::Of(GetEngine()).StoreDetailsUrl + system.ApplicationIdentifier()))
+    DataManager::Of(GetEngine()).setRated(true);
   HidePanel();
 }
 

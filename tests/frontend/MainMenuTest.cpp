@@ -310,6 +310,27 @@ std::shared_ptr<platform::HeadlessSystemServices> StoreLinks(test::MenuScene& me
   return device;
 }
 
+// A device whose every address fails to open (a blocked pop-up).
+class UnopenableLinks : public platform::SystemServices {
+ public:
+  std::string ApplicationIdentifier() const override { return "com.example.ragdash"; }
+
+ protected:
+  bool Launch(const std::string&) override { return false; }
+};
+
+TEST(RatePrompt, AStorePageThatDidNotOpenIsNoRatingAndThePromptComesAgain) {
+  test::MenuScene menu;
+  menu.harness.Engine().SetService<platform::SystemServices>(std::make_shared<UnopenableLinks>());
+  auto* rate = menu.Add<RatePanel>("Rate");
+  menu.harness.Step();
+  rate->ShowPanel();
+  rate->Rate();
+  EXPECT_FALSE(menu.Data().Rated());
+  rate->ShowPanel();
+  EXPECT_TRUE(menu.Shown("RatePanel"));
+}
+
 TEST(StoreLinks, RatingOpensTheGamesOwnPageAndMoreGamesTheMakersPage) {
   test::MenuScene menu;
   auto device = StoreLinks(menu);

@@ -56,7 +56,7 @@ TEST(SdlSystemServicesTest, OnlyWebAddressesReachTheSystemAndAFailureIsLogged) {
   }
 
   fail = true;
-  EXPECT_TRUE(services.OpenUrl("https://example.com/apps"));  // handed over; the system said no
+  EXPECT_FALSE(services.OpenUrl("https://example.com/apps"));  // handed over; the system said no
   EXPECT_TRUE(harness.Log().Contains("Could not open \"https://example.com/apps\": no browser here"));
 }
 

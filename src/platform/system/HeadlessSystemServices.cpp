@@ -4,9 +4,10 @@
 
 namespace ragdash::platform {
 
-void HeadlessSystemServices::Launch(const std::string& url) {
+bool HeadlessSystemServices::Launch(const std::string& url) {
   Log::InfoFormat("Open URL: {0}", url);
   opened_.push_back(url);
+  return true;
 }
 
 }  // namespace ragdash::platform

@@ -19,7 +19,7 @@ class HeadlessSystemServices : public SystemServices {
   const std::vector<std::string>& OpenedUrls() const { return opened_; }
 
  protected:
-  void Launch(const std::string& url) override;
+  bool Launch(const std::string& url) override;
 
  private:
   std::string applicationIdentifier_;

@@ -49,8 +49,7 @@ bool SystemServices::OpenUrl(std::string_view url) {
     Log::ErrorFormat("Refused to open \"{0}\": only http and https addresses are opened.", Printable(url));
     return false;
   }
-  Launch(std::string(url));
-  return true;
+  return Launch(std::string(url));
 }
 
 SystemServices& SystemServices::Of(Engine& engine) {

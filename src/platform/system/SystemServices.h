@@ -13,8 +13,8 @@ class SystemServices {
  public:
   virtual ~SystemServices() = default;
 
-  // Hands an http or https address to the system. Anything else is refused with an error line
-  // and false.
+  // Hands an http or https address to the system; true when the system opened it. Anything
+  // else is refused with an error line and false.
   bool OpenUrl(std::string_view url);
   virtual std::string ApplicationIdentifier() const = 0;
 
@@ -27,8 +27,8 @@ class SystemServices {
   static SystemServices& Of(Engine& engine);
 
  protected:
-  // Called with addresses that passed the check.
-  virtual void Launch(const std::string& url) = 0;
+  // Called with addresses that passed the check; false when the address did not open.
+  virtual bool Launch(const std::string& url) = 0;
 };
 
 }  // namespace ragdash::platform

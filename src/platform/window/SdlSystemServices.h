@@ -8,7 +8,9 @@
 namespace ragdash::platform {
 
 // The window build's system services: an address that passes SystemServices' check goes to the
-// desktop's URL opener through SDL_OpenURL; when that fails, an error line says so.
+// desktop's URL opener through SDL_OpenURL (in the browser: the page's own opener, a new tab
+// with no way back to the game, https only, from the player's tap); when that fails, an error
+// line says so.
 class SdlSystemServices : public SystemServices {
  public:
   // Opens an address; 0 when it went to the system, else -1 with SDL_GetError() saying why.
@@ -19,9 +21,11 @@ class SdlSystemServices : public SystemServices {
   std::string ApplicationIdentifier() const override { return applicationIdentifier_; }
 
  protected:
-  void Launch(const std::string& url) override;
+  bool Launch(const std::string& url) override;
 
  private:
+  static int SystemOpen(const char* url);
+
   std::string applicationIdentifier_;
   Opener opener_;
 };
