@@ -25,6 +25,8 @@ bool RaceScreenReplaced(UIManager& ui) {
 void PausePanel::OnFrame() {
   const platform::InputDevice* input = GetEngine().Service<platform::InputDevice>();
   if (input && (input->GetKeyDown(platform::KeyCode::Escape) || input->GetKeyDown(kGamepadStart))) ShowPanel();
+  // Away from the game (the page hidden, the phone turned): the race waits for the player.
+  if (input && input->Interrupted()) ShowPanel();
 }
 
 bool PausePanel::CanPause() const {

@@ -2,16 +2,30 @@
 
 #include "data/DataManager.h"
 #include "input/hub/MtInput.h"
+#include "platform/core/log/Log.h"
 #include "platform/core/time/Engine.h"
+#include "platform/input/InputDevice.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
 
-void SelectControlsPanel::ShowPanel() { UIManager::instance->ShowUiElement(kElementName); }
+bool SelectControlsPanel::MotionAvailable() {
+  const platform::InputDevice* input = GetEngine().Service<platform::InputDevice>();
+  return input == nullptr || input->MotionAvailable();
+}
+
+void SelectControlsPanel::ShowPanel() {
+  const bool motion = MotionAvailable();
+  if (tiltButton) tiltButton->SetActive(motion);
+  if (tiltNotice) tiltNotice->SetActive(!motion);
+  UIManager::instance->ShowUiElement(kElementName);
+}
 
 void SelectControlsPanel::HidePanel() { UIManager::instance->HideUiElement(kElementName); }
 
-void SelectControlsPanel::AccelerometerInputSelected() { Select(InputType::Accelerometer); }
+void SelectControlsPanel::AccelerometerInputSelected() {
+  Select(MotionAvailable() ? InputType::Accelerometer : InputType::Buttons);
+}
 
 void SelectControlsPanel::ButtonsInputSelected() { Select(InputType::Buttons); }
 
@@ -27,6 +41,12 @@ void SelectControlsPanel::Select(InputType choice) {
 
 void SelectControlsPanel::ActivatePanels() {
   inputType = DataManager::Of(GetEngine()).SelectedInputType();
+  if (inputType == InputType::Accelerometer && !MotionAvailable()) {
+    // Chosen where tilting worked (another page, or before motion data was refused).
+    platform::Log::Info("Tilt gives no readings here; steering with the buttons.");
+    inputType = InputType::Buttons;
+    if (MtInput::instance) MtInput::instance->SetSelectedInputType(inputType);
+  }
   switch (inputType) {
     case InputType::Buttons:
       accelerometerControlsPanel->SetActive(false);

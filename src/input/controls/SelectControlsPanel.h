@@ -10,13 +10,17 @@
 namespace ragdash {
 
 // The race scene's control-scheme choice: the panel "SelectControlsPanel", the two choices that
-// store the scheme and unfreeze the race, and the switch between the two control panels.
+// store the scheme and unfreeze the race, and the switch between the two control panels. Where
+// tilting cannot steer (InputDevice::MotionAvailable) the tilt choice is not offered, a notice
+// says why, and a stored tilt scheme drives with the buttons.
 class SelectControlsPanel : public platform::Behaviour, public IPanel {
  public:
   static constexpr const char* kElementName = "SelectControlsPanel";
 
   platform::Ref<platform::SceneObject> accelerometerControlsPanel;
   platform::Ref<platform::SceneObject> buttonControlsPanel;
+  platform::Ref<platform::SceneObject> tiltButton;  // optional
+  platform::Ref<platform::SceneObject> tiltNotice;  // optional
   InputType inputType = InputType::Accelerometer;
 
   void ShowPanel() override;
@@ -30,6 +34,8 @@ class SelectControlsPanel : public platform::Behaviour, public IPanel {
   static void Describe(platform::TypeBuilder<SelectControlsPanel>& t) {
     t.Field("accelerometerControlsPanel", &SelectControlsPanel::accelerometerControlsPanel)
         .Field("buttonControlsPanel", &SelectControlsPanel::buttonControlsPanel)
+        .Field("tiltButton", &SelectControlsPanel::tiltButton)
+        .Field("tiltNotice", &SelectControlsPanel::tiltNotice)
         .Method("ShowPanel", &SelectControlsPanel::ShowPanel)
         .Method("HidePanel", &SelectControlsPanel::HidePanel)
         .Method("AccelerometerInputSelected", &SelectControlsPanel::AccelerometerInputSelected)
@@ -39,6 +45,7 @@ class SelectControlsPanel : public platform::Behaviour, public IPanel {
 
  private:
   void Select(InputType choice);
+  bool MotionAvailable();
 };
 
 }  // namespace ragdash

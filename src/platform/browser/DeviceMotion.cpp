@@ -42,4 +42,12 @@ std::optional<Vector3> DeviceMotion::Latest() {
   return latest;
 }
 
+bool DeviceMotion::Available() {
+  return EM_ASM_INT({ return Module['ragdashMotionAvailable'] ? (Module['ragdashMotionAvailable']() ? 1 : 0) : 1; }) != 0;
+}
+
+bool DeviceMotion::TakeInterruption() {
+  return EM_ASM_INT({ return Module['ragdashTakeInterruption'] && Module['ragdashTakeInterruption']() ? 1 : 0; }) != 0;
+}
+
 }  // namespace ragdash::platform

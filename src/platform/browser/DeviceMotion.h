@@ -12,6 +12,10 @@ namespace ragdash::platform {
 class DeviceMotion {
  public:
   static std::optional<Vector3> Latest();
+  // Whether the page can get motion readings at all (the page's own answer).
+  static bool Available();
+  // Whether the page was hidden or turned away from landscape since the last call.
+  static bool TakeInterruption();
 };
 
 }  // namespace ragdash::platform

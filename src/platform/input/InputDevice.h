@@ -27,6 +27,12 @@ class InputDevice {
   // The first gamepad alone, past its dead zone (-1..1 each): x its steering stick, y its pedals
   // (the right trigger minus the left one, else the stick pushed up). (0, 0) without a gamepad.
   virtual Vector2 Stick() const { return {}; }
+  // Whether tilting steers here: false where the platform gets no motion readings (a browser
+  // page that is not secure, or whose player refused motion data).
+  virtual bool MotionAvailable() const { return true; }
+  // Whether the player was taken away from the game since the last frame (the page hidden, the
+  // phone turned away from landscape): a running race pauses.
+  virtual bool Interrupted() const { return false; }
 };
 
 }  // namespace ragdash::platform

@@ -30,6 +30,9 @@ class InputState : public InputDevice, public EngineSystem {
   void AddPointerMotion(Vector2 delta);
   // Takes effect at once.
   void SetAcceleration(Vector3 acceleration) { acceleration_ = acceleration; }
+  // Both take effect at once.
+  void SetMotionAvailable(bool available) { motionAvailable_ = available; }
+  void SetInterrupted(bool interrupted) { interrupted_ = interrupted; }
   // A named axis answered by this raw value (no smoothing) until cleared; takes effect at once.
   void SetAxisOverride(std::string axisName, float value);
   void ClearAxisOverride(std::string_view axisName);
@@ -39,6 +42,8 @@ class InputState : public InputDevice, public EngineSystem {
   bool GetKeyDown(int keyCode) const override { return downThisFrame_.contains(keyCode); }
   bool GetKey(int keyCode) const override { return held_.contains(keyCode); }
   Vector2 Stick() const override { return axes_.Stick(); }
+  bool MotionAvailable() const override { return motionAvailable_; }
+  bool Interrupted() const override { return interrupted_; }
 
   void OnFrameStart(Engine& engine) override;
 
@@ -54,6 +59,8 @@ class InputState : public InputDevice, public EngineSystem {
   Vector2 stick_;
   Vector2 pendingMotion_;
   Vector3 acceleration_{0, 0, -1};  // lying flat, face up
+  bool motionAvailable_ = true;
+  bool interrupted_ = false;
   NamedAxes axes_;
   std::map<std::string, float, std::less<>> overrides_;
 };

@@ -218,6 +218,8 @@ void SdlInput::ReadDevices() {
 
   float data[3] = {0, 0, 0};
 #ifdef __EMSCRIPTEN__
+  input_.SetMotionAvailable(DeviceMotion::Available());
+  input_.SetInterrupted(DeviceMotion::TakeInterruption());
   // The browser's device motion: SDL has no sensor there.
   if (std::optional<Vector3> tilt = DeviceMotion::Latest()) {
     input_.SetAcceleration(*tilt);
