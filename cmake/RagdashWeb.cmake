@@ -2,6 +2,7 @@
 # RAGDASH_WEB_DEPS instead, where scripts/web builds them from their Debian sources (SDL2, Bullet,
 # SQLite's amalgamation) and links the header-only ones (fmt, nlohmann-json, CLI11, stb).
 set(RAGDASH_WEB_DEPS "" CACHE PATH "Prefix of the libraries built for the browser")
+option(RAGDASH_WEB_PROBE "Export the page probe (ragdash_probe) for the browser tests" OFF)
 if(NOT RAGDASH_WEB_DEPS)
   message(FATAL_ERROR "the browser build needs -DRAGDASH_WEB_DEPS=<prefix> (scripts/web sets it)")
 endif()

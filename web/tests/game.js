@@ -8,7 +8,10 @@ const path = require('node:path');
 const { chromium } = require('playwright-core');
 
 const root = path.resolve(__dirname, '..', '..');
-const site = process.env.RAGDASH_WEB_DIR || path.join(root, 'build', 'web');
+const site = process.env.RAGDASH_WEB_DIR || path.join(root, 'build', 'web-probe');
+// A name for this machine that the browser does not count as secure (unlike 127.0.0.1), as a
+// phone sees a computer on its network over plain http.
+const insecureHost = 'ragdash-lan.test';
 
 // Serves the page and the remote document on a free loopback port.
 async function startServer() {
@@ -40,7 +43,7 @@ async function closedPort() {
 async function launchBrowser() {
   // WebGL2 on the CPU: there is no GPU here.
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    '--autoplay-policy=no-user-gesture-required'];
+    '--autoplay-policy=no-user-gesture-required', `--host-resolver-rules=MAP ${insecureHost} 127.0.0.1`];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: process.env.RAGDASH_CHROMIUM || '/usr/bin/chromium', headless: true, args });
@@ -67,12 +70,16 @@ class Game {
     });
   }
 
-  // A phone-like page: touch input, the given size, a fresh profile (no saved game).
-  static async open(browser, url, { width = 1280, height = 720, touch = true, query = '' } = {}) {
-    const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, deviceScaleFactor: 1 });
+  // A phone-like page: touch input, the given size, a fresh profile (no saved game). `phone`:
+  // a mobile browser at three device pixels to the CSS pixel.
+  static async open(browser, url, { width = 1280, height = 720, touch = true, query = '', phone = false, context = null,
+    ready = true } = {}) {
+    context = context || await browser.newContext({ viewport: { width, height }, hasTouch: touch,
+      deviceScaleFactor: phone ? 3 : 1, isMobile: phone });
     const page = await context.newPage();
     const game = new Game(context, page);
-    await game.load(url + query);
+    if (ready) await game.load(url + query);
+    else await page.goto(url + query);
     return game;
   }
 
@@ -212,6 +219,13 @@ class Game {
     }, [...png]);
   }
 
+  // An element's box in CSS pixels: [left, top, width, height].
+  async cssRect(objectPath) {
+    const o = await this.probe(objectPath);
+    const scale = await this.page.evaluate(() => Module.canvas.clientWidth / Module.canvas.width);
+    return o.rect.map((v) => v * scale);
+  }
+
   async close() {
     await this.context.close();
   }
@@ -235,4 +249,4 @@ async function toTheMenu(game) {
   }
 }
 
-module.exports = { shown, Game, startServer, closedPort, launchBrowser, throughFirstRun, toTheMenu };
+module.exports = { shown, Game, startServer, closedPort, launchBrowser, throughFirstRun, toTheMenu, insecureHost };

@@ -1,6 +1,7 @@
 // The HTTP client in the browser: the same class as on the desktop, over the browser's own
 // requests (Emscripten's fetch). Requests run in the browser; their ends are noted when the
 // browser reports them and handed out in Poll(), once per frame, as libcurl's are.
+#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -35,6 +36,27 @@ void Ended(emscripten_fetch_t* fetch) {
   end->status = fetch->status;
   if (fetch->numBytes > end->limit) end->status = -1;
   else if (fetch->data != nullptr) end->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+}
+
+// Closing a fetch only lets go of it; the browser's request goes on unless it is stopped too.
+void Abort(emscripten_fetch_t* fetch) {
+  EM_ASM({
+    var request = Fetch.xhrs[$0 - 1];
+    if (request && request.readyState !== 4) request.abort();
+  }, fetch->id);
+}
+
+// While the body arrives: over the limit (by its announced length or by what came so far), the
+// request ends and the transfer stops at once, before the body is ever copied into the game's
+// memory.
+void Progress(emscripten_fetch_t* fetch) {
+  auto* end = static_cast<FetchEnd*>(fetch->userData);
+  if (!Live().contains(end) || end->ended) return;
+  if (fetch->totalBytes > end->limit || fetch->dataOffset + fetch->numBytes > end->limit) {
+    end->ended = true;
+    end->status = -1;
+    Abort(fetch);
+  }
 }
 
 }  // namespace
@@ -77,6 +99,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
   attributes.userData = &transfer->end;
   attributes.onsuccess = &Ended;
   attributes.onerror = &Ended;
+  attributes.onprogress = &Progress;
   transfer->fetch = emscripten_fetch(&attributes, url.c_str());
   if (transfer->fetch == nullptr) {
     Live().erase(&transfer->end);
@@ -116,7 +139,10 @@ void HttpClient::Finish(Transfer& transfer, int status) {
 
 void HttpClient::Remove(Transfer& transfer) {
   Live().erase(&transfer.end);
-  if (transfer.fetch != nullptr) emscripten_fetch_close(transfer.fetch);
+  if (transfer.fetch != nullptr) {
+    Abort(transfer.fetch);
+    emscripten_fetch_close(transfer.fetch);
+  }
   auto it = std::find_if(transfers_.begin(), transfers_.end(),
                          [&](const std::unique_ptr<Transfer>& t) { return t.get() == &transfer; });
   if (it != transfers_.end()) transfers_.erase(it);

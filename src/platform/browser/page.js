@@ -1,13 +1,42 @@
 // Runs in the page before the game starts (linked in with --pre-js): the saved game's directory,
-// the game's arguments, and what the browser allows only after the player's first gesture.
+// the game's arguments, and what a phone asks of a page: one tab owning the save, a pause when
+// the page is hidden or turned, links that cannot reach back into the game, and what the
+// browser allows only after the player's first gesture.
 (function () {
   'use strict';
   var saveDirectory = '/save';
+  // The page's own notices (web/index.html); a page without them only logs.
+  var notice = function (kind, text) {
+    if (Module['ragdashNotice']) Module['ragdashNotice'](kind, text);
+    else if (text) err(text);
+  };
 
   // The page may add arguments of its own (e.g. the remote document's address) as
   // Module.ragdashArguments.
   Module['arguments'] = ['--assets', '/assets', '--data-dir', saveDirectory]
     .concat(Module['ragdashArguments'] || []);
+
+  // One tab at a time owns the save: a second one waits, saying so, and starts (reading what
+  // the first one stored) when that one closes, so neither overwrites the other's progress.
+  function ownTheSave(then) {
+    if (!(navigator.locks && navigator.locks.request)) {
+      err('saves: this browser cannot tell other tabs of the game apart; keep the game in one tab');
+      then();
+      return;
+    }
+    var held = function () {
+      notice('elsewhere', '');
+      then();
+      // Held for the page's life.
+      return new Promise(function () {});
+    };
+    navigator.locks.request('ragdash-save', { ifAvailable: true }, function (lock) {
+      if (lock) return held();
+      notice('elsewhere', 'Ragdash is open in another tab. Close it to play here: your progress carries over.');
+      navigator.locks.request('ragdash-save', held);
+      return undefined;
+    });
+  }
 
   // Saves live in an IndexedDB-backed directory, read in before the game's first frame.
   Module['preRun'] = [].concat(Module['preRun'] || []);
@@ -15,9 +44,11 @@
     FS.mkdir(saveDirectory);
     FS.mount(IDBFS, {}, saveDirectory);
     addRunDependency('saved-game');
-    FS.syncfs(true, function (error) {
-      if (error) err('saves: cannot read the saved game (' + error + '); starting without it');
-      removeRunDependency('saved-game');
+    ownTheSave(function () {
+      FS.syncfs(true, function (error) {
+        if (error) err('saves: cannot read the saved game (' + error + '); starting without it');
+        removeRunDependency('saved-game');
+      });
     });
   });
 
@@ -26,6 +57,7 @@
   var flushing = false;
   var flushAgain = false;
   Module['ragdashFlushSaves'] = function () {
+    if (!Module['calledRun']) return;
     if (flushing) {
       flushAgain = true;
       return;
@@ -43,29 +75,106 @@
   // Whether a save is still on its way to IndexedDB (a page closed now would lose it).
   Module['ragdashSavesPending'] = function () { return flushing || flushAgain; };
 
+  // Tilt: browsers send motion only to secure pages, and some only after the player allowed it.
+  var motionRefused = false;
+  Module['ragdashMotionAvailable'] = function () {
+    return !motionRefused && !!window.isSecureContext && typeof DeviceMotionEvent !== 'undefined';
+  };
+
+  // The player taken away from the game: the page hidden (another tab, the phone locked) or a
+  // phone held upright. The game asks once a frame; a hidden page runs no frames, so the
+  // news waits for the first one back.
+  var interrupted = false;
+  var upright = window.matchMedia ? window.matchMedia('(orientation: portrait) and (pointer: coarse)') : null;
+  Module['ragdashTakeInterruption'] = function () {
+    var was = interrupted || !!(upright && upright.matches);
+    interrupted = false;
+    return was;
+  };
+  function audio() {
+    var sdl = Module['SDL2'];
+    return sdl && sdl.audioContext;
+  }
+  var mutedByPage = false;
+  function away() {
+    interrupted = true;
+    var context = audio();
+    if (context && context.state === 'running') {
+      context.suspend();
+      mutedByPage = true;
+    }
+    Module['ragdashFlushSaves']();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') {
+      away();
+    } else if (mutedByPage) {
+      mutedByPage = false;
+      var context = audio();
+      if (context) context.resume();
+    }
+  });
+  window.addEventListener('pagehide', away);
+
+  // Store pages: https only, in a new tab that cannot reach this one, and only from the
+  // player's tap (the game's frame after it). False when nothing opened.
+  Module['ragdashOpenLink'] = function (address) {
+    var url;
+    try {
+      url = new URL(address);
+    } catch (e) {
+      return false;
+    }
+    if (url.protocol !== 'https:') return false;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return false;
+    // Opened blank first, cut off from this page, then sent on: a blocked pop-up shows as null,
+    // which a "noopener" window would always give.
+    var opened = window.open('', '_blank');
+    if (!opened) return false;
+    opened.opener = null;
+    opened.location.replace(url.href);
+    return true;
+  };
+
+  // The graphics taken away (the phone reclaims them from a page in the background): the game
+  // cannot rebuild its pictures and meshes, so the page offers a reload, the save kept.
+  var canvas = Module['canvas'];
+  if (canvas) {
+    canvas.addEventListener('webglcontextlost', function (event) {
+      event.preventDefault();
+      interrupted = true;
+      Module['ragdashFlushSaves']();
+      notice('context', 'The phone took the game\u2019s graphics away. Reload to play on: your progress is saved.');
+    });
+  }
+
   // Sound and motion wait for a gesture: browsers start audio only after one, and some (iOS)
   // ask the player for motion data only from one. A phone also gets the whole screen, turned to
-  // landscape where the browser allows it.
+  // landscape where the browser allows it, asked again after the player left it.
   var motionAsked = false;
-  var screenTaken = false;
+  var asking = false;
   function onGesture(event) {
-    var sdl = Module['SDL2'];
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+    var context = audio();
+    if (context && context.state === 'suspended' && document.visibilityState !== 'hidden') context.resume();
     if (!motionAsked && typeof DeviceMotionEvent !== 'undefined' &&
         typeof DeviceMotionEvent.requestPermission === 'function') {
       motionAsked = true;
       DeviceMotionEvent.requestPermission().then(function (state) {
-        if (state !== 'granted') err('tilt: motion data not allowed; steer with the buttons');
+        if (state !== 'granted') {
+          motionRefused = true;
+          err('tilt: motion data not allowed; steer with the buttons');
+        }
       }, function () { motionAsked = false; });
     }
-    if (!screenTaken && event.type === 'touchend') {
-      screenTaken = true;
-      var root = document.documentElement;
+    var root = document.documentElement;
+    if (!asking && event.type === 'touchend' && !document.fullscreenElement && root.requestFullscreen) {
+      asking = true;
       var landscape = function () {
         if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+        return undefined;
       };
-      var full = root.requestFullscreen ? root.requestFullscreen({ navigationUI: 'hide' }) : null;
-      Promise.resolve(full).then(landscape).catch(function () {});
+      Promise.resolve(root.requestFullscreen({ navigationUI: 'hide' })).then(landscape).catch(function () {})
+        .then(function () { asking = false; });
     }
   }
   ['touchend', 'mouseup', 'keydown'].forEach(function (type) {

@@ -1,0 +1,315 @@
+// The game on a phone: a mobile browser at 844x390 (and held upright, 390x844) with three device
+// pixels to the CSS pixel and a touch screen, as a phone player meets the page: tilt where it
+// can work, one tab owning the save, a pause when the page is hidden or turned, links that open
+// or say they did not, lost graphics, and the page's server.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const http = require('node:http');
+const { shown, Game, startServer, launchBrowser, throughFirstRun, insecureHost } = require('./game.js');
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+const landscape = { width: 844, height: 390, phone: true };
+
+async function startButtonsRace(game) {
+  await game.tap('Canvas/MainMenu/QuickRaceButton');
+  await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
+  await game.tapUntilShown('Canvas/SelectControlsPanel/ButtonsButton', 'Canvas/GameUI/ButtonControls/Gas');
+  await game.page.waitForTimeout(2500);
+}
+
+// Whether a page element is laid out on the screen.
+async function pageShows(game, selector) {
+  return game.page.evaluate((s) => {
+    const e = document.querySelector(s);
+    return !!e && getComputedStyle(e).display !== 'none' && e.getBoundingClientRect().width > 0;
+  }, selector);
+}
+
+test('on a page that is not secure tilt is not offered, a notice says why, and the buttons drive', async () => {
+  const url = server.url.replace('127.0.0.1', insecureHost);
+  const game = await Game.open(browser, url, landscape);
+  try {
+    assert.equal(await game.page.evaluate(() => window.isSecureContext), false);
+    await throughFirstRun(game, 'Low');
+    await game.tap('Canvas/MainMenu/QuickRaceButton');
+    await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
+    await game.waitFor('Canvas/SelectControlsPanel/ButtonsButton', shown);
+    assert.ok(!shown(await game.probe('Canvas/SelectControlsPanel/TiltButton')), 'no tilt choice');
+    const why = await game.probe('Canvas/SelectControlsPanel/TiltNotice');
+    assert.ok(shown(why) && /https/.test(why.text), `a notice says why (${JSON.stringify(why.text)})`);
+    await game.tapUntilShown('Canvas/SelectControlsPanel/ButtonsButton', 'Canvas/GameUI/ButtonControls/Gas');
+    await game.page.waitForTimeout(2500);
+    await game.press('Canvas/GameUI/ButtonControls/Gas');
+    await game.page.waitForTimeout(2500);
+    await game.release();
+    assert.ok(await game.speed() > 3, 'the buttons drive the car');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
+test('a hidden page pauses the race, goes quiet and stores the save; shown again, the sound comes back', async () => {
+  const game = await Game.open(browser, server.url, landscape);
+  try {
+    await throughFirstRun(game, 'Low');
+    await startButtonsRace(game);
+    await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running');
+    const flushes = await game.page.evaluate(() => {
+      const flush = Module.ragdashFlushSaves;
+      window.ragdashFlushes = 0;
+      Module.ragdashFlushSaves = () => { window.ragdashFlushes += 1; flush(); };
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+      return window.ragdashFlushes;
+    });
+    assert.equal(flushes, 1, 'the save is stored as the page goes');
+    await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended');
+    await game.waitFor('Canvas/PausePanel', shown);
+    const frozen = await game.speed();
+    await game.page.waitForTimeout(1000);
+    assert.equal(await game.speed(), frozen, 'the race stands still');
+
+    await game.page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running');
+    assert.ok(shown(await game.probe('Canvas/PausePanel')), 'back, the race waits for the player');
+    await game.tap('Canvas/PausePanel/ResumeButton');
+    await game.waitFor('Canvas/GameUI/ButtonControls/Gas', shown);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
+test('held upright the phone shows a "turn your phone" screen over a paused race; full screen is asked again after it was left', async () => {
+  const game = await Game.open(browser, server.url, landscape);
+  try {
+    await throughFirstRun(game, 'Low');
+    assert.ok(await game.page.evaluate(() => !!document.fullscreenElement), 'a tap takes the whole screen');
+    await game.page.evaluate(() => document.exitFullscreen());
+    await game.page.waitForFunction(() => !document.fullscreenElement);
+    await startButtonsRace(game);
+    assert.ok(await game.page.evaluate(() => !!document.fullscreenElement), 'the next tap asks for the whole screen again');
+    assert.ok(!(await pageShows(game, '#turn')), 'no turn screen in landscape');
+
+    await game.page.setViewportSize({ width: 390, height: 844 });
+    await game.page.waitForTimeout(500);
+    assert.ok(await pageShows(game, '#turn'), 'the turn screen is up');
+    const text = await game.page.evaluate(() => {
+      const p = document.querySelector('#turn p');
+      return { text: p.textContent, size: parseFloat(getComputedStyle(p).fontSize) };
+    });
+    assert.match(text.text, /Turn your phone/);
+    assert.ok(text.size >= 12, `its text is readable (${text.size} px)`);
+    await game.waitFor('Canvas/PausePanel', shown);
+
+    await game.page.setViewportSize({ width: 844, height: 390 });
+    await game.page.waitForTimeout(500);
+    assert.ok(!(await pageShows(game, '#turn')), 'turned back, the game shows');
+    await game.tap('Canvas/PausePanel/ResumeButton');
+    await game.waitFor('Canvas/GameUI/ButtonControls/Gas', shown);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
+test('a second tab says the game is open elsewhere and starts with the first one\'s progress once it closes', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3, isMobile: true });
+  try {
+    const first = await Game.open(browser, server.url, { context });
+    await throughFirstRun(first, 'Low');
+    await first.savesStored();
+    const second = await Game.open(browser, server.url, { context, ready: false });
+    await second.page.waitForFunction(() => /open in another tab/.test(document.getElementById('notice-text').textContent));
+    assert.ok(await pageShows(second, '#notice'), 'the second tab says why it waits');
+    await second.page.waitForTimeout(2000);
+    assert.equal(await second.page.evaluate(() => !!Module.calledRun), false, 'and runs no game meanwhile');
+
+    await first.page.close();
+    await second.ready();
+    await second.waitFor('Canvas/MainMenu', shown);
+    assert.ok(!shown(await second.probe('Canvas/SelectGraphicsPanel')), 'the first tab\'s choice carried over');
+    assert.ok(!(await pageShows(second, '#notice')), 'the notice is gone');
+    assert.deepEqual(first.errors.concat(second.errors), []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a lost graphics context says so with a reload that brings the game back; without WebGL2 the page says so', async () => {
+  const game = await Game.open(browser, server.url, landscape);
+  try {
+    await throughFirstRun(game, 'Low');
+    await game.page.evaluate(() => Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext());
+    await game.page.waitForFunction(() => /graphics/.test(document.getElementById('notice-text').textContent));
+    assert.ok(await pageShows(game, '#notice-button'), 'a reload button');
+    const box = await game.page.locator('#notice-button').boundingBox();
+    assert.ok(box.width >= 48 && box.height >= 48, `the button is thumb-sized (${box.width}x${box.height})`);
+    await Promise.all([game.page.waitForNavigation(), game.page.tap('#notice-button')]);
+    await game.ready();
+    await game.waitFor('Canvas/MainMenu', shown);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3, isMobile: true });
+  try {
+    await context.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(server.url);
+    await page.waitForFunction(() => /WebGL2/.test(document.getElementById('notice-text').textContent));
+    assert.equal(await page.evaluate(() => !!document.querySelector('script[src="ragdash.js"]')), false, 'no game is loaded');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('store links open https in a new tab cut off from the game, from the tap; anything else is reported as not opened', async () => {
+  const game = await Game.open(browser, server.url, landscape);
+  try {
+    await game.context.route('https://play.google.com/**', (route) => route.fulfill({ contentType: 'text/html', body: '<p>store</p>' }));
+    const refused = await game.page.evaluate(() => ['http://example.com/', 'javascript:alert(1)', 'not an address']
+      .map((a) => Module.ragdashOpenLink(a)));
+    assert.deepEqual(refused, [false, false, false]);
+    // Long after the last gesture (a browser's allowance is five seconds): nothing to open from.
+    const late = await game.page.evaluate(() => new Promise((resolve) => setTimeout(
+      () => resolve(Module.ragdashOpenLink('https://play.google.com/store/apps/details?id=x')), 5500)));
+    assert.equal(late, false);
+    assert.equal(game.context.pages().length, 1, 'no tab opened');
+
+    await throughFirstRun(game, 'Low');
+    await game.waitFor('Canvas/MainMenu/HouseAdBanner/HouseAd/Caption', shown, 15000);
+    const [store] = await Promise.all([game.context.waitForEvent('page'), game.tap('Canvas/MainMenu/HouseAdBanner/HouseAd')]);
+    await store.waitForLoadState();
+    assert.match(store.url(), /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
+    assert.equal(await store.evaluate(() => window.opener), null, 'the store page cannot reach the game');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
+test('a 3x phone draws at twice its CSS pixels at most', async () => {
+  const game = await Game.open(browser, server.url, landscape);
+  try {
+    const ratio = await game.page.evaluate(() => ({ page: devicePixelRatio, canvas: Module.canvas.width / Module.canvas.clientWidth }));
+    assert.equal(ratio.page, 3);
+    assert.ok(ratio.canvas <= 2.01 && ratio.canvas >= 1.99, `the canvas is drawn at ${ratio.canvas}x`);
+  } finally {
+    await game.close();
+  }
+});
+
+// Plain requests to the page's server, as any browser or script may send them.
+function get(path, headers = {}) {
+  const { port } = new URL(server.url);
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port, path, headers }, (response) => {
+      const chunks = [];
+      response.on('data', (c) => chunks.push(c));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
+test('the page\'s server sends compressed copies, lists no folder and writes no forged host into the document', async () => {
+  const cases = [
+    { accept: 'gzip, deflate, br', encoding: 'br' },
+    { accept: 'gzip', encoding: 'gzip' },
+    { accept: '', encoding: undefined },
+  ];
+  const plain = await get('/ragdash.wasm');
+  for (const c of cases) {
+    const r = await get('/ragdash.wasm', { 'Accept-Encoding': c.accept });
+    assert.equal(r.status, 200);
+    assert.equal(r.headers['content-encoding'], c.encoding, c.accept);
+    assert.equal(r.headers['content-type'], 'application/wasm');
+    if (c.encoding) assert.ok(r.body.length < plain.body.length * 0.6, `${c.encoding}: ${r.body.length} of ${plain.body.length} bytes`);
+  }
+  for (const folder of ['/FOLDER_NAME/']) {
+    const r = await get(folder);
+    assert.equal(r.status, 404, `${folder} is not listed`);
+    assert.doesNotMatch(r.body.toString(), /data\.json/);
+  }
+  const forged = await get('/FOLDER_NAME/data.json', { Host: 'evil.example"},"x":"' });
+  assert.equal(forged.status, 200);
+  assert.doesNotMatch(forged.body.toString(), /evil/);
+  JSON.parse(forged.body.toString());
+  const named = await get('/FOLDER_NAME/data.json', { Host: 'phone.lan:8080' });
+  assert.match(named.body.toString(), /http:\/\/phone\.lan:8080\//);
+});
+
+test('a bad ?config= falls back to the page\'s own document; an endless one is cut off at its size limit', async () => {
+  for (const bad of ['javascript:alert(1)', 'not an address', 'file:///etc/passwd']) {
+    const game = await Game.open(browser, server.url, { ...landscape, query: `?config=${encodeURIComponent(bad)}` });
+    try {
+      await throughFirstRun(game, 'Low');
+      const caption = await game.waitFor('Canvas/MainMenu/HouseAdBanner/HouseAd/Caption', shown, 15000);
+      assert.equal(caption.text, 'Try Stunt Bikes!', bad);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  }
+
+  // A document that never ends (256 MiB at 25 MiB a second), for as long as the game reads it.
+  let sent = 0;
+  let closed = false;
+  const endless = http.createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'application/json', 'Access-Control-Allow-Origin': '*' });
+    const chunk = Buffer.alloc(256 << 10, 0x20);
+    const more = () => {
+      if (closed || sent >= 256 << 20) return response.end();
+      sent += chunk.length;
+      response.write(chunk);
+      setTimeout(more, 10);
+      return undefined;
+    };
+    response.on('close', () => { closed = true; });
+    response.write('{"Text": "');
+    more();
+  });
+  await new Promise((resolve) => endless.listen(0, '127.0.0.1', resolve));
+  const address = `http://127.0.0.1:${endless.address().port}/data.json`;
+  const game = await Game.open(browser, server.url, { ...landscape, query: `?config=${encodeURIComponent(address)}` });
+  try {
+    await throughFirstRun(game, 'Low');
+    for (let i = 0; i < 100 && !closed; ++i) await game.page.waitForTimeout(100);
+    assert.ok(closed, 'the game stopped reading');
+    assert.ok(sent < 32 << 20, `it stopped near the limit (${sent >> 20} MiB sent)`);
+    const memory = await game.page.evaluate(() => Module.HEAP8.length);
+    assert.ok(memory < 400 << 20, `the game's memory stayed small (${memory >> 20} MiB)`);
+    assert.ok(!shown(await game.probe('Canvas/MainMenu/HouseAdBanner/HouseAd/Caption')), 'no advert from it');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+    endless.close();
+  }
+});
