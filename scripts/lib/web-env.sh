@@ -23,7 +23,8 @@ web_env() {
     echo "CACHE = '$cache'"
     echo "FROZEN_CACHE = False"
   } >> "$config.tmp"
-  mv "$config.tmp" "$config"
+  # Rewritten only when it changed: the compiler checks itself again after any change.
+  if cmp -s "$config.tmp" "$config"; then rm -f "$config.tmp"; else mv "$config.tmp" "$config"; fi
   export EM_CONFIG=$config
   export EM_CACHE=$cache
   # Emscripten's JavaScript tools find their node modules (acorn and friends) here.
