@@ -47,10 +47,9 @@ test('on a page that is not secure tilt is not offered, a notice says why, and t
     await throughFirstRun(game, 'Low');
     await game.tap('Canvas/MainMenu/QuickRaceButton');
     await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
-    await game.waitFor('Canvas/SelectControlsPanel/ButtonsButton', shown);
+    const why = await game.waitFor('Canvas/SelectControlsPanel/TiltNotice', shown);
+    assert.match(why.text, /https/, 'a notice says why');
     assert.ok(!shown(await game.probe('Canvas/SelectControlsPanel/TiltButton')), 'no tilt choice');
-    const why = await game.probe('Canvas/SelectControlsPanel/TiltNotice');
-    assert.ok(shown(why) && /https/.test(why.text), `a notice says why (${JSON.stringify(why.text)})`);
     await game.tapUntilShown('Canvas/SelectControlsPanel/ButtonsButton', 'Canvas/GameUI/ButtonControls/Gas');
     await game.page.waitForTimeout(2500);
     await game.press('Canvas/GameUI/ButtonControls/Gas');
