@@ -1,21 +1,37 @@
 #include "race/RaceAudio.h"
 
 #include "platform/core/scene/SceneObject.h"
+#include "race/Globals.h"
+#include "race/LastManStandingRace.h"
+#include "race/SprintRace.h"
 
 namespace ragdash {
 
 void RaceAudio::OnFirstFrame() { output_ = Object().GetBehaviour<platform::AudioOutput>(); }
 
 void RaceAudio::OnFrame() {
-  const CircuitRace* circuit = race.Get();
-  if (!circuit) return;
-  if (circuit->raceComplete && !complete_) {
+  // The race the scene runs: the authored circuit race, or the kind its mode asked for.
+  IRace* running = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
+  bool complete = false;
+  int lap = 1;
+  if (auto* sprint = dynamic_cast<SprintRace*>(running)) {
+    complete = sprint->raceComplete;
+  } else if (auto* elimination = dynamic_cast<LastManStandingRace*>(running)) {
+    complete = elimination->raceComplete;
+    lap = elimination->currentLap;
+  } else if (const CircuitRace* circuit = race.Get()) {
+    complete = circuit->raceComplete;
+    lap = circuit->currentLap;
+  } else {
+    return;
+  }
+  if (complete && !complete_) {
     Jingle(finishClip);
-  } else if (!circuit->raceComplete && circuit->currentLap > lap_) {
+  } else if (!complete && lap > lap_) {
     Jingle(lapClip);
   }
-  complete_ = circuit->raceComplete;
-  lap_ = circuit->currentLap;
+  complete_ = complete;
+  lap_ = lap;
 }
 
 void RaceAudio::Jingle(const platform::AudioClip& clip) {

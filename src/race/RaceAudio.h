@@ -10,8 +10,8 @@
 namespace ragdash {
 
 // The race's jingles, played through the audio output on its own object: a short one for each
-// lap the player completes, a longer one when the race is complete. It watches the race rather
-// than being told, so the race's own flow stays as it is.
+// lap the player completes, a longer one when the race is complete, whatever its mode. It watches
+// the race rather than being told, so the race's own flow stays as it is.
 class RaceAudio : public platform::Behaviour {
  public:
   platform::Ref<CircuitRace> race;

@@ -24,6 +24,7 @@
 #include "race/CarSounds.h"
 #include "race/CircuitRace.h"
 #include "race/Globals.h"
+#include "race/LastManStandingRace.h"
 #include "support/EngineHarness.h"
 #include "support/GameWorld.h"
 #include "support/RaceCarScene.h"
@@ -369,6 +370,41 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
   world.harness.Step(3);
   ASSERT_TRUE(playing("music_menu"));
   EXPECT_GT(playing("music_menu")->volume, 0);
+}
+
+// The jingles follow whichever kind of race the mode runs: a sprint's finish, an elimination
+// race's laps and its end.
+TEST(RaceSoundsTest, EveryModesLapsAndFinishHaveTheirJingles) {
+  struct Case {
+    RaceMode mode;
+    int laps;                        // lap reports before the race is completed
+    std::vector<std::string> heard;  // jingles, in order
+  };
+  const Case cases[] = {{RaceMode::Sprint, 1, {"finish"}}, {RaceMode::LastManStanding, 2, {"lap", "lap", "finish"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToString(c.mode));
+    test::GameWorld world;
+    DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
+    DataManager::Of(world.Engine()).SetInputTypeSelected(true);
+    DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
+    DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
+        RaceInfo("Forest", 2, 5, "Race_Forest", std::nullopt, c.mode, Reward(500, 0), false));
+    world.Load("Race_Forest");
+    world.harness.StepSeconds(1);
+    IRace* race = Globals::instance->CurrentRace();
+    ASSERT_NE(race, nullptr);
+    world.audio->ClearHistory();
+    for (int lap = 0; lap < c.laps; ++lap) {
+      race->LapComplete();
+      world.harness.Step();
+    }
+    if (auto* elimination = dynamic_cast<LastManStandingRace*>(race)) elimination->RaceComplete();
+    world.harness.Step();
+    std::vector<std::string> heard;
+    for (const auto& played : world.audio->History())
+      if (played.clip == "lap" || played.clip == "finish") heard.push_back(played.clip);
+    EXPECT_EQ(heard, c.heard);
+  }
 }
 
 }  // namespace
