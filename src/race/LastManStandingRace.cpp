@@ -21,6 +21,7 @@ void LastManStandingRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager&
   raceInfo = std::move(info);
   lapText = manager.lapText;
   starters_ = 1 + std::clamp(Info().opponentsCount, 0, static_cast<int>(manager.opponents.size()));
+  carsLeft_ = starters_;
   ShowLap();
   manager.SetCountTime(true);
   RaceSteps::EnableOpponents(Info(), manager);
@@ -52,21 +53,27 @@ void LastManStandingRace::OnFrame() {
   // The leader's laps from the reported checkpoints, so that every car's lap counts, not only
   // the player's.
   float leaderPassed = 0;
-  for (const auto& [name, progress] : positions->Participants())
-    if (!positions->Retired(name)) leaderPassed = std::max(leaderPassed, progress[1]);
+  int running = 0;
+  for (const auto& [name, progress] : positions->Participants()) {
+    if (positions->Retired(name)) continue;
+    ++running;
+    leaderPassed = std::max(leaderPassed, progress[1]);
+  }
   const int leaderLaps = static_cast<int>(leaderPassed) / static_cast<int>(positions->PositionWaypoints().size());
-  while (!raceComplete && static_cast<int>(eliminated.size()) < leaderLaps && CarsLeft() > 1) EliminateLast();
+  // Counted from the cars in the standings, so that a car that never joined them cannot keep
+  // the race from ending.
+  while (!raceComplete && static_cast<int>(eliminated.size()) < leaderLaps && running > 1) EliminateLast(--running);
 }
 
-void LastManStandingRace::EliminateLast() {
+void LastManStandingRace::EliminateLast(int runningAfter) {
   PositionSystem& positions = *PositionSystem::instance;
   std::string last;
   for (const Standing& standing : positions.Results())
     if (!positions.Retired(standing.first)) last = standing.first;
-  if (last.empty()) return;
   positions.Retire(last);
   eliminated.push_back(last);
-  Log::InfoFormat("Out at the end of lap {0}: {1}; {2} left", eliminated.size(), last, CarsLeft());
+  carsLeft_ = runningAfter;
+  Log::InfoFormat("Out at the end of lap {0}: {1}; {2} left", eliminated.size(), last, runningAfter);
   ShowLap();
   const std::string player = DataManager::Of(GetEngine()).PlayerName();
   // An opponent that is out leaves the road at once, so that nobody runs into it.
@@ -76,7 +83,7 @@ void LastManStandingRace::EliminateLast() {
         car->Object().SetActive(false);
         break;
       }
-  if (last == player || CarsLeft() <= 1) RaceComplete();
+  if (last == player || runningAfter <= 1) RaceComplete();
 }
 
 void LastManStandingRace::ShowLap() {

@@ -40,7 +40,7 @@ class LastManStandingRace : public platform::Behaviour, public IRace {
   // Cars in the race when it started, the player's included; laps it takes to leave one.
   int Starters() const { return starters_; }
   int TotalLaps() const { return starters_ > 1 ? starters_ - 1 : 1; }
-  int CarsLeft() const { return starters_ - static_cast<int>(eliminated.size()); }
+  int CarsLeft() const { return carsLeft_; }
 
   static void Describe(platform::TypeBuilder<LastManStandingRace>& t) {
     t.Field("careerRaceFinished", &LastManStandingRace::careerRaceFinished)
@@ -54,11 +54,13 @@ class LastManStandingRace : public platform::Behaviour, public IRace {
   void OnFrame() override;
 
  private:
-  void EliminateLast();
+  // Knocks out the last of the cars still in; `runningAfter` of them are left.
+  void EliminateLast(int runningAfter);
   void ShowLap();
   const RaceInfo& Info() const;
 
   int starters_ = 0;
+  int carsLeft_ = 0;
 };
 
 }  // namespace ragdash

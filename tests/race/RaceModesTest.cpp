@@ -176,10 +176,12 @@ TEST(RaceModesTest, AnEliminationRaceKnocksOutTheLastCarAtEachLapsEndUntilOneIsL
     float playerSpeed;
     std::vector<std::string> out;  // in order
     int position;
+    bool phantom = false;  // one more opponent, whose name is taken: it never joins the standings
   };
   const Case cases[] = {
       {"the player fastest: wins when the others are all out", 90, {"Slow", "Middle", "Quick"}, 1},
       {"the player slowest: out at the first lap's end", 30, {"Player"}, 4},
+      {"a car that never joined the standings does not keep the race going", 90, {"Slow", "Middle", "Quick"}, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,11 +191,12 @@ TEST(RaceModesTest, AnEliminationRaceKnocksOutTheLastCarAtEachLapsEndUntilOneIsL
     std::vector<Vector3> line = track.CentreLine(2);
     std::vector<Vector3> checkpoints;
     for (int i = 1; i <= 8; ++i) checkpoints.push_back(line[(line.size() * i / 8) % line.size()]);
-    r.Build(checkpoints, track.CentreLine(), RaceMode::LastManStanding, 3);
+    r.Build(checkpoints, track.CentreLine(), RaceMode::LastManStanding, c.phantom ? 4 : 3);
     const Vector3 start = track.Start();
     r.Opponent("Quick", start + Vector3{-2, 0, 12}, 70);
     r.Opponent("Middle", start + Vector3{2, 0, 4}, 50);
     r.Opponent("Slow", start + Vector3{-2, 0, -4}, 38);
+    if (c.phantom) r.Opponent("Middle", {-80, 0, -80}, 0);
     r.Player(start + Vector3{2, 0, -12}, c.playerSpeed);
     LastManStandingRace* race = nullptr;
     std::size_t seenOut = 0;
@@ -215,9 +218,10 @@ TEST(RaceModesTest, AnEliminationRaceKnocksOutTheLastCarAtEachLapsEndUntilOneIsL
       EXPECT_EQ(order[4 - seenOut], out) << "below the cars still in, above those out before";
       EXPECT_EQ(r.carsLeftLabel->Text(), std::to_string(4 - seenOut) + (seenOut == 3 ? " car left" : " cars left"));
       if (out != "Player") {
+        // The car that raced under the name (a phantom of the same name never passed a checkpoint).
         SceneObject* car = nullptr;
         for (Vehicle* v : r.harness.Engine().FindBehaviours<Vehicle>(true))
-          if (v->name == out) car = &v->Object();
+          if (v->name == out && v->positionScore > 0) car = &v->Object();
         ASSERT_NE(car, nullptr);
         EXPECT_FALSE(car->ActiveSelf()) << "off the road";
       }
