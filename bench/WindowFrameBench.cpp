@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RaceScenes.h"
 #include "app/Autopilot.h"
@@ -14,7 +15,9 @@
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Particles.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/SkidMarks.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/window/GlRenderer.h"
@@ -138,7 +141,8 @@ BENCHMARK_CAPTURE(BM_WindowFrame, High, 0.9f, 0, 600.0f, 60.0f)->Unit(benchmark:
 // The real race in the window: the Forest scene with 8 cars at the menu's preset, the autopilot
 // driving the player's car so that the camera follows it round the track. Frames after the start
 // are counted.
-void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, const char* name) {
+// Tyre marks, dust and sparks are left out when `effects` is false, to see what they cost.
+void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, const char* name, bool effects = true) {
   auto window = OpenBenchWindow(state);
   if (!window) return;
   constexpr int kWarmUp = 240;  // the control choice, the countdown and the start
@@ -158,6 +162,12 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, 
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
       return;
+    }
+    if (!effects) {
+      const std::vector<SkidMarks*> marks = SkidMarks::AllEnabled(engine);
+      const std::vector<Particles*> particles = Particles::AllEnabled(engine);
+      for (SkidMarks* m : marks) m->SetEnabled(false);
+      for (Particles* p : particles) p->SetEnabled(false);
     }
     ragdash::app::Autopilot pilot(engine, kWarmUp + kMeasured);
     // RAGDASH_BENCH_SCREENSHOTS=DIR keeps each preset's last measured frame there, to look at.
@@ -187,5 +197,11 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, 
 BENCHMARK_CAPTURE(BM_WindowRace, Low, ragdash::SelectedGraphics::Low, "low")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowRace, Medium, ragdash::SelectedGraphics::Medium, "medium")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowRace, High, ragdash::SelectedGraphics::High, "high")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, LowWithoutEffects, ragdash::SelectedGraphics::Low, "low-without-effects", false)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, MediumWithoutEffects, ragdash::SelectedGraphics::Medium, "medium-without-effects", false)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, HighWithoutEffects, ragdash::SelectedGraphics::High, "high-without-effects", false)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -232,7 +232,9 @@ def track_objects(name, track, line):
             road.append(box_piece(f"Road{i:02d}_{k:02d}", c, d, (2 * HALF_WIDTH, 0.2, chord + extra), ROAD_TOP - 0.1, track["road"]))
         for side, offset in (("L", BARRIER_OFFSET), ("R", -BARRIER_OFFSET)):
             for k, (c, d, chord) in enumerate(pieces(sec, offset, 5)):
-                barriers.append(box_piece(f"Barrier{side}{i:02d}_{k:02d}", c, d, (0.6, 1.0, chord + 0.6), 0.5, track["barrier"]))
+                barrier = box_piece(f"Barrier{side}{i:02d}_{k:02d}", c, d, (0.6, 1.0, chord + 0.6), 0.5, track["barrier"])
+                barrier["tag"] = "Barrier"  # a car scraping it throws sparks
+                barriers.append(barrier)
         if sec[0] == "arc":
             inside = KERB_OFFSET if sec[4] > 0 else -KERB_OFFSET
             for k, (c, d, chord) in enumerate(pieces(sec, inside, 3)):
@@ -521,6 +523,8 @@ def build_scene(name, track):
         {"name": "Ambience", "behaviours": [
             {"type": "AudioOutput", "clip": track["ambience"], "volume": 0.45, "loop": True, "playOnStart": True,
              "pauseWithGame": True}]},
+        # The tyre marks and the dust and sparks the cars leave (CarEffects on each car).
+        {"name": "Effects", "behaviours": [{"type": "SkidMarks"}, {"type": "Particles"}]},
         # The track's theme music (scripts/make-race-sounds writes one per theme), under the engines.
         {"name": "Music", "behaviours": [
             {"type": "AudioOutput", "clip": f"sounds/music_{track['scenery']}.wav", "volume": 0.35, "loop": True,

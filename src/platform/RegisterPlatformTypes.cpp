@@ -6,7 +6,9 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
+#include "platform/render/Particles.h"
 #include "platform/render/RendererBounds.h"
+#include "platform/render/SkidMarks.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Image.h"
@@ -35,6 +37,8 @@ void RegisterPlatformTypes() {
   registry.Register<RendererBounds>("RendererBounds");
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<BlobShadow>("BlobShadow");
+  registry.Register<SkidMarks>("SkidMarks");
+  registry.Register<Particles>("Particles");
   registry.Register<SkyGradient>("SkyGradient");
 }
 

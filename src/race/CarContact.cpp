@@ -21,6 +21,7 @@ CarContact CarContact::Of(const platform::ContactReport& report, platform::Scene
     CarContact contact;
     contact.kind = myDriver ? Kind::Driver : Kind::Body;
     contact.impulse = report.impulse;
+    contact.other = &other;
     platform::SceneObject* otherRoot = other.Root();
     contact.otherIsCar = !otherDriver && otherRoot && otherRoot->GetBehaviour<Vehicle>() != nullptr;
     return contact;

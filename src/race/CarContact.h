@@ -16,6 +16,7 @@ struct CarContact {
   Kind kind = Kind::None;
   float impulse = 0;
   bool otherIsCar = false;
+  platform::SceneObject* other = nullptr;  // what it hit, for this report only
 
   static CarContact Of(const platform::ContactReport& report, platform::SceneObject& car);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/reflect/TypeRegistry.h"
 #include "race/CameraShake.h"
+#include "race/CarEffects.h"
 #include "race/CarSounds.h"
 #include "race/CarTuning.h"
 #include "race/CircuitRace.h"
@@ -56,6 +57,7 @@ void RegisterRaceTypes() {
   registry.Register<RaceOverPanel>("RaceOverPanel");
   registry.Register<SmartCollider>("SmartCollider");
   registry.Register<CarSounds>("CarSounds");
+  registry.Register<CarEffects>("CarEffects");
   registry.Register<RaceAudio>("RaceAudio");
   registry.Register<CameraShake>("CameraShake");
   registry.Register<CrashReplay>("CrashReplay");

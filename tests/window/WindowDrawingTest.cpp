@@ -12,7 +12,9 @@
 #include "platform/media/Sprite.h"
 #include "platform/media/Texture.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Particles.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/SkidMarks.h"
 #include "platform/render/VisibilitySystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -457,6 +459,61 @@ TEST_F(WindowDrawingTest, ShadowsFollowTheProfileAndBlobsStandInWhenTheyAreOff) 
       EXPECT_LT(left, 10);
     }
   }
+}
+
+// Tyre marks darken the ground where they lie, sparks shine and dust veils what is behind it, on
+// the quickest preset as on the finest; with none laid or thrown, the picture is as it was.
+TEST_F(WindowDrawingTest, TyreMarksSparksAndDustShowWhereTheyAre) {
+  SkidMarks* marks = nullptr;
+  Particles* particles = nullptr;
+  harness.LoadScene([&](Scene& scene) {
+    SceneObject* camera = AddCamera(scene);
+    camera->GetTransform().SetPosition({0, 5, -10});
+    camera->GetTransform().SetEulerAngles({25, 0, 0});
+    AddBox(scene, {0, 1, 30}, {0.5f, 0.5f, 0.5f, 1});  // something on the ground, far behind
+    SceneObject* effects = scene.CreateObject("Effects");
+    marks = effects->AddBehaviour<SkidMarks>();
+    particles = effects->AddBehaviour<Particles>();
+    particles->gravity = 0;  // they hold still for the picture
+  });
+  auto shoot = [&](float effectsShare) {
+    RenderQualityProfile profile{"Effects"};
+    profile.renderScale = 1;
+    profile.shadows = false;
+    profile.effects = effectsShare;
+    RenderQuality::Of(harness.Engine()).SetActive(profile);
+    return Capture(1);
+  };
+  const Screenshot plain = shoot(1);
+  // Two marks side by side on the left, sparks on the right, a puff of dust in the middle.
+  for (float x : {-3.4f, -2.6f}) marks->Add({x, 0, -2}, {x, 0, 3}, 0.4f, 1);
+  for (int k = 0; k < 8; ++k)
+    particles->Emit({Particles::Kind::Spark, {2.5f + 0.25f * k, 0.5f + 0.2f * k, 0.5f}, {1, 0.5f, 0}, 0.5f, {1, 0.85f, 0.3f, 1}, 0, 100});
+  particles->Emit({Particles::Kind::Dust, {0, 0.8f, 0}, {}, 1.5f, {0.9f, 0.8f, 0.6f, 0.9f}, 0, 100});
+
+  for (float share : {1.0f, 0.5f}) {
+    SCOPED_TRACE(share);
+    const Screenshot shot = shoot(share);
+    int darker = 0, bright = 0, dusty = 0;
+    for (int y = kHeight / 3; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb a = At(plain, x, y), b = At(shot, x, y);
+        if (x < kWidth * 9 / 20 && b.g * 100 < a.g * 70) ++darker;
+        if (x > kWidth * 11 / 20 && b.r > 200 && b.g > 150 && b.b < 120 && !(a.r > 200 && a.g > 150)) ++bright;
+        if (x > kWidth * 2 / 5 && x < kWidth * 3 / 5 && b.r > a.r + 40) ++dusty;
+      }
+    EXPECT_GT(darker, 200) << "tyre marks on the left";
+    EXPECT_GT(bright, 20) << "sparks on the right";
+    EXPECT_GT(dusty, 100) << "dust in the middle";
+  }
+  marks->Clear();
+  for (SceneObject* object : {&particles->Object()}) object->SetActive(false);
+  const Screenshot cleared = shoot(1);
+  int changed = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (At(cleared, x, y).g != At(plain, x, y).g) ++changed;
+  EXPECT_EQ(changed, 0);
 }
 
 // A sky gradient shades from the zenith colour at the top of the picture to the camera's

@@ -10,6 +10,7 @@
 #include "platform/core/time/Engine.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
@@ -35,11 +36,18 @@ class WheelRaycaster : public btVehicleRaycaster {
  public:
   WheelRaycaster(PhysicsWorld& world, const RigidBody& chassis) : world_(world), chassis_(chassis) {}
   void SetMask(std::uint32_t mask) { mask_ = mask; }
+  // The vehicle casts each wheel's ray in the wheels' order every update, so the n-th ray of an
+  // update is wheel n's.
+  const Ref<SceneObject>& Ground(int wheel) const { return ground_[wheel]; }
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     Vector3 start = FromBt(from);
     Vector3 along = FromBt(to) - start;
     float length = along.Length();
     auto hit = world_.Raycast(start, along, length, mask_, &chassis_);
+    Ref<SceneObject>& ground = ground_[next_];
+    next_ = (next_ + 1) % 4;
+    SceneObject* found = hit && hit->collider ? &hit->collider->Object() : nullptr;
+    if (ground.Get() != found) ground = found;
     if (!hit) return nullptr;
     result.m_hitPointInWorld = ToBt(hit->point);
     result.m_hitNormalInWorld = ToBt(hit->normal);
@@ -51,6 +59,8 @@ class WheelRaycaster : public btVehicleRaycaster {
   PhysicsWorld& world_;
   const RigidBody& chassis_;
   std::uint32_t mask_ = 0xffffffffu;
+  Ref<SceneObject> ground_[4];
+  int next_ = 0;
 };
 
 }  // namespace
@@ -82,6 +92,19 @@ void VehicleController::SetSteering(float steering) {
 }
 
 RigidBody* VehicleController::Body() const { return body_.Get(Object()); }
+
+VehicleController::WheelContact VehicleController::Wheel(int index) const {
+  WheelContact contact;
+  if (!backend_ || !backend_->vehicle || index < 0 || index >= std::min(backend_->vehicle->getNumWheels(), 4))
+    return contact;
+  const btWheelInfo& info = backend_->vehicle->getWheelInfo(index);
+  if (!info.m_raycastInfo.m_isInContact) return contact;
+  contact.onGround = true;
+  contact.point = FromBt(info.m_raycastInfo.m_contactPointWS);
+  contact.ground = backend_->raycaster->Ground(index);
+  contact.skid = std::clamp(1 - static_cast<float>(info.m_skidInfo), 0.0f, 1.0f);
+  return contact;
+}
 
 float VehicleController::CurrentSpeed() const {
   const RigidBody* body = Body();

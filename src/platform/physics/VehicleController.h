@@ -76,6 +76,15 @@ class VehicleController : public Behaviour {
 
   // Wheels touching the ground as of the last step.
   int WheelsOnGround() const { return wheelsOnGround_; }
+  // What one wheel stands on as of the last physics step.
+  struct WheelContact {
+    bool onGround = false;
+    Vector3 point;            // where its ray met the ground
+    Ref<SceneObject> ground;  // the object of the collider under it
+    float skid = 0;           // 0 the tyre grips .. 1 its forces are all beyond its grip: it slides
+  };
+  // Front left, front right, rear left, rear right; off the ground for a car not in the world yet.
+  WheelContact Wheel(int index) const;
   float WheelRadius() const { return wheelRadius_; }
   float Wheelbase() const { return frontAxle_ - rearAxle_; }
 

@@ -28,6 +28,7 @@ void RenderQuality::SetActive(const RenderQualityProfile& profile) {
   sound.drawDistance = std::isnan(sound.drawDistance) ? RenderQualityProfile{}.drawDistance
                                                       : std::clamp(sound.drawDistance, kMinDrawDistance,
                                                                    ViewFrustum::kFarPlane);
+  sound.effects = std::isfinite(sound.effects) ? std::clamp(sound.effects, 0.0f, 1.0f) : 1.0f;
   active_ = sound;
   history_.push_back(sound.name);
 }

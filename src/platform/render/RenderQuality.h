@@ -18,7 +18,8 @@ class RenderQuality {
 
   const RenderQualityProfile& Active() const { return active_; }
   // Out-of-range numbers are brought into range (render scale 0.1..1, anti-aliasing 0/2/4/8,
-  // draw distance 10..the cameras' far plane; a draw distance that is no number is the default).
+  // draw distance 10..the cameras' far plane; a draw distance that is no number is the default;
+  // effects 0..1, no number: 1).
   void SetActive(const RenderQualityProfile& profile);
   // Names of the profiles made active, in order.
   const std::vector<std::string>& History() const { return history_; }

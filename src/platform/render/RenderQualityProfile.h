@@ -15,6 +15,8 @@ struct RenderQualityProfile {
   float shadowDistance = 50;
   // How far from the camera things are drawn, in world units; beyond it the sky colour.
   float drawDistance = 600;
+  // The share of tyre marks and particles kept (SkidMarks, Particles), 0..1.
+  float effects = 1;
 
   bool operator==(const RenderQualityProfile&) const = default;
 
@@ -24,7 +26,8 @@ struct RenderQualityProfile {
         .Field("antiAliasing", &RenderQualityProfile::antiAliasing)
         .Field("shadows", &RenderQualityProfile::shadows)
         .Field("shadowDistance", &RenderQualityProfile::shadowDistance)
-        .Field("drawDistance", &RenderQualityProfile::drawDistance);
+        .Field("drawDistance", &RenderQualityProfile::drawDistance)
+        .Field("effects", &RenderQualityProfile::effects);
   }
 };
 

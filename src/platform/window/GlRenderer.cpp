@@ -31,6 +31,8 @@
 #include "platform/core/log/TextFormat.h"
 #include "platform/media/PictureDecoder.h"
 #include "platform/media/Texture.h"
+#include "platform/render/Particles.h"
+#include "platform/render/SkidMarks.h"
 #include "platform/render/VisibilitySystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -121,7 +123,8 @@ void main() {
 
 // Cartoon shading: the light's angle picks one of three flat tones, and a point the shadow map
 // says is hidden from the light takes the shaded tone; far things fade into the sky. Mode 2 is a
-// blob shadow: a soft dark oval on a plane, its strength in the colour's alpha.
+// blob shadow: a soft dark oval on a plane, its strength in the colour's alpha; 3 a soft disc of
+// colour (dust), 4 a strip soft at its sides (tyre marks), 5 unlit colour (sparks).
 const char* kMeshFragment = R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vLocal;
@@ -143,6 +146,21 @@ void main() {
     float r = length(vLocal.xz) * 2.0;
     float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r)) * (1.0 - fog);
     fragColor = vec4(0.0, 0.0, 0.0, a);
+    return;
+  }
+  if (uGround == 3) {
+    float r = length(vLocal.xz) * 2.0;
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * (1.0 - smoothstep(0.15, 1.0, r)) * (1.0 - fog));
+    return;
+  }
+  if (uGround == 4) {
+    float across = 1.0 - smoothstep(0.45, 1.0, abs(vLocal.x) * 2.0);
+    float along = 1.0 - smoothstep(0.8, 1.0, abs(vLocal.z) * 2.0);
+    fragColor = vec4(vColor.rgb, vColor.a * across * along * (1.0 - fog));
+    return;
+  }
+  if (uGround == 5) {
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), 1.0);
     return;
   }
   vec3 n = normalize(vNormal);
@@ -587,6 +605,8 @@ struct GlRenderer::Impl {
   // first (so the depth test spares the pixels behind them), from `buffer`.
   void DrawPlaced(GLuint buffer);
   void CollectBlobShadows(Engine& engine, const RenderView& view, float drawDistance);
+  // Tyre marks, sparks and dust: three instanced draws over the ground.
+  void DrawEffects(Engine& engine, const RenderView& view, float drawDistance, GLint modeLocation);
   void DrawInterface(Engine& engine);
   void DrawImage(SceneObject& object, const Image& image);
   void DrawLabel(SceneObject& object, const TextLabel& label);
@@ -726,6 +746,78 @@ void GlRenderer::Impl::CollectBlobShadows(Engine& engine, const RenderView& view
   }
 }
 
+void GlRenderer::Impl::DrawEffects(Engine& engine, const RenderView& view, float drawDistance, GLint modeLocation) {
+  const double now = engine.Time().Time();
+  // Marks are small: past this they are a few pixels and not worth their blending.
+  const float markDistance = std::min(drawDistance, 150.0f);
+  for (SkidMarks* marks : SkidMarks::AllEnabled(engine)) {
+    for (const SkidMarks::Mark& mark : marks->Storage()) {
+      const float strength = marks->StrengthAt(mark, now);
+      if (strength <= 0.01f) continue;
+      const Vector3 middle = (mark.from + mark.to) * 0.5f;
+      const float distance = Vector3::Distance(middle, view.position);
+      if (distance > markDistance) continue;
+      const Vector3 along = mark.to - mark.from;
+      const float yaw = std::atan2(along.x, along.z) * 180.0f / std::numbers::pi_v<float>;
+      // A little longer than the step, so that the joints of a mark overlap.
+      Place(MeshKey(MeshKind::Plane, 0), {middle.x, middle.y + 0.01f, middle.z}, Quaternion::Euler(0, yaw, 0),
+            {mark.width, 1, along.Length() + mark.width * 0.6f}, {0.06f, 0.06f, 0.06f, 0.6f * strength}, distance);
+    }
+  }
+  if (!placed.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -2);
+    glUniform1i(modeLocation, 4);
+    DrawPlaced(instanceVbo);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  const auto& all = Particles::AllEnabled(engine);
+  if (all.empty()) return;
+  for (const Particles* particles : all) {
+    for (const Particles::Particle& p : particles->Live()) {
+      if (p.kind != Particles::Kind::Spark) continue;
+      const float distance = Vector3::Distance(p.position, view.position);
+      if (distance > drawDistance) continue;
+      const float speed = p.velocity.Length();
+      const Vector3 direction = speed > 1e-3f ? p.velocity * (1 / speed) : Vector3::Up();
+      const float glow = 0.5f + 0.5f * Particles::Fade(p);
+      Place(MeshKey(MeshKind::Box, 0), p.position, Quaternion::LookRotation(direction),
+            {0.07f, 0.07f, Particles::SizeNow(p)}, {p.color.r * glow, p.color.g * glow, p.color.b * glow, 1}, distance);
+    }
+  }
+  if (!placed.empty()) {
+    glUniform1i(modeLocation, 5);
+    DrawPlaced(instanceVbo);
+  }
+  // Dust faces the camera: a disc turned from the ground's plane into the picture's.
+  const Quaternion facing = view.rotation * Quaternion::Euler(90, 0, 0);
+  for (const Particles* particles : all) {
+    for (const Particles::Particle& p : particles->Live()) {
+      if (p.kind != Particles::Kind::Dust) continue;
+      const float distance = Vector3::Distance(p.position, view.position);
+      if (distance > drawDistance) continue;
+      const float size = Particles::SizeNow(p);
+      Place(MeshKey(MeshKind::Plane, 0), p.position, facing, {size, 1, size},
+            {p.color.r, p.color.g, p.color.b, p.color.a * Particles::Fade(p)}, distance);
+    }
+  }
+  if (!placed.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUniform1i(modeLocation, 3);
+    DrawPlaced(instanceVbo);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+}
+
 void GlRenderer::Impl::DrawSky(const RenderView& view, int viewportWidth, int viewportHeight) {
   // Where the horizon crosses the picture, from the camera's pitch: the background there (what
   // the fog fades to), the zenith colour at the top.
@@ -841,6 +933,7 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
       glDisable(GL_BLEND);
     }
   }
+  if (!renderers.empty()) DrawEffects(engine, view, drawDistance, groundLocation);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
