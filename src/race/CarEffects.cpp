@@ -23,6 +23,7 @@ constexpr float kKmh = 3.6f;
 constexpr float kMarkBreak = 3.0f;
 constexpr float kScrapeSpeed = 12;  // km/h: slower than this a barrier is leant on, not scraped
 constexpr double kScrapeHold = 0.12;  // seconds a scrape lasts past its last touch
+constexpr double kSlideHold = 0.1;    // seconds a mark goes on past the last moment of sliding
 
 bool IsTagged(const platform::SceneObject* object, const char* tag) { return object && object->CompareTag(tag); }
 
@@ -67,6 +68,7 @@ void CarEffects::OnFrame() {
   const float braking = std::clamp((controller->Brake() - 0.5f) * 2, 0.0f, 1.0f) *
                         std::clamp((std::fabs(speed) - 40) / 40, 0.0f, 1.0f);
   platform::SkidMarks* marks = platform::SkidMarks::Find(GetEngine());
+  const double now = GetEngine().Time().Time();
 
   for (int i = 0; i < 4; ++i) {
     WheelState& wheel = wheels_[i];
@@ -86,8 +88,16 @@ void CarEffects::OnFrame() {
     const bool kerb = IsTagged(ground, "Kerb");
 
     if (grass || kerb) Dust(wheel, at, grass, speed, velocity, seconds);
-    if (grass || wheel.slide <= 0 || !marks) {
+    // A slide read frame by frame flickers as the tyre grips and lets go between physics steps:
+    // a mark goes on over a moment's grip.
+    if (wheel.slide > 0) {
+      wheel.slidAt = now;
+      wheel.darkest = std::max(wheel.darkest, wheel.slide);
+    }
+    const bool sliding = wheel.slidAt >= 0 && now - wheel.slidAt < kSlideHold;
+    if (grass || !sliding || !marks) {
       wheel.marking = false;
+      wheel.darkest = 0;
       continue;
     }
     if (!wheel.marking || Vector3::Distance(wheel.last, at) > kMarkBreak) {
@@ -96,8 +106,9 @@ void CarEffects::OnFrame() {
       continue;
     }
     if (Vector3::Distance(wheel.last, at) < markStep) continue;
-    marks->Add(wheel.last, at, markWidth, 0.3f + 0.5f * wheel.slide);
+    marks->Add(wheel.last, at, markWidth, 0.45f + 0.55f * wheel.darkest);
     wheel.last = at;
+    wheel.darkest = wheel.slide;
   }
   Scrape(speed, velocity, seconds);
 }
@@ -134,7 +145,7 @@ void CarEffects::Sparks(Vector3 at, int count, Vector3 carVelocity) {
     spark.position = at;
     spark.velocity = carVelocity * 0.6f +
                      Vector3{random_.Range(-3.0f, 3.0f), random_.Range(1.0f, 4.0f), random_.Range(-3.0f, 3.0f)};
-    spark.size = random_.Range(0.2f, 0.45f);
+    spark.size = random_.Range(0.3f, 0.6f);
     spark.color = sparkColor;
     spark.life = random_.Range(0.25f, 0.55f);
     particles->Emit(spark);

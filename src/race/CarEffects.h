@@ -29,7 +29,7 @@ class CarEffects : public platform::Behaviour {
   float dustSpeed = 20;        // km/h
   float dustRate = 16;         // puffs a second per wheel at 100 km/h on grass (half on kerbs)
   float sparkImpulse = 150;    // newton seconds: a hit this hard on a barrier throws sparks
-  float sparkRate = 60;        // sparks a second while scraping at 100 km/h
+  float sparkRate = 150;       // sparks a second while scraping at 100 km/h
   platform::Color grassDust = platform::Color{0.55f, 0.46f, 0.32f, 0.55f};
   platform::Color kerbDust = platform::Color{0.72f, 0.70f, 0.66f, 0.45f};
   platform::Color sparkColor = platform::Color{1.0f, 0.82f, 0.35f, 1.0f};
@@ -65,6 +65,8 @@ class CarEffects : public platform::Behaviour {
     bool marking = false;
     platform::Vector3 last;  // where the mark being laid got to
     float slide = 0;
+    double slidAt = -1;   // game time it last slid
+    float darkest = 0;    // the hardest slide along the mark's piece being laid
     float dustDue = 0;
   };
   void Listen();

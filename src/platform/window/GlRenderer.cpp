@@ -761,7 +761,7 @@ void GlRenderer::Impl::DrawEffects(Engine& engine, const RenderView& view, float
       const float yaw = std::atan2(along.x, along.z) * 180.0f / std::numbers::pi_v<float>;
       // A little longer than the step, so that the joints of a mark overlap.
       Place(MeshKey(MeshKind::Plane, 0), {middle.x, middle.y + 0.01f, middle.z}, Quaternion::Euler(0, yaw, 0),
-            {mark.width, 1, along.Length() + mark.width * 0.6f}, {0.06f, 0.06f, 0.06f, 0.6f * strength}, distance);
+            {mark.width, 1, along.Length() + mark.width * 0.6f}, {0.05f, 0.05f, 0.05f, 0.75f * strength}, distance);
     }
   }
   if (!placed.empty()) {
@@ -788,7 +788,7 @@ void GlRenderer::Impl::DrawEffects(Engine& engine, const RenderView& view, float
       const Vector3 direction = speed > 1e-3f ? p.velocity * (1 / speed) : Vector3::Up();
       const float glow = 0.5f + 0.5f * Particles::Fade(p);
       Place(MeshKey(MeshKind::Box, 0), p.position, Quaternion::LookRotation(direction),
-            {0.07f, 0.07f, Particles::SizeNow(p)}, {p.color.r * glow, p.color.g * glow, p.color.b * glow, 1}, distance);
+            {0.09f, 0.09f, Particles::SizeNow(p)}, {p.color.r * glow, p.color.g * glow, p.color.b * glow, 1}, distance);
     }
   }
   if (!placed.empty()) {
