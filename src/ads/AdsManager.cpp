@@ -83,19 +83,23 @@ platform::Task AdsManager::LoadJSON(std::string adType) {
 }
 
 void AdsManager::ShowRewardedKorvoAd() {
-  auto* ads = GetEngine().Service<platform::AdService>();
-  if (ads == nullptr || !ads->IsReady(kRewardedPlacement)) {
+  if (!ShowRewarded(GetEngine(), *this, [this](platform::ShowResult result) { HandleShowResult(result); }))
     Log::Info("No Korvo Rewarded Ad Available");
-    return;
-  }
-  // The result may come after this manager's scene is gone.
-  platform::Ref<AdsManager> self(this);
-  ads->Show(kRewardedPlacement, [self](platform::ShowResult result) {
-    if (AdsManager* manager = self.Get()) manager->HandleShowResult(result);
-  });
 }
 
-void AdsManager::HandleShowResult(platform::ShowResult result) {
+void AdsManager::HandleShowResult(platform::ShowResult result) { LogShowResult(result); }
+
+bool AdsManager::ShowRewarded(platform::Engine& engine, const platform::Behaviour& owner,
+                              std::function<void(platform::ShowResult)> onResult) {
+  auto* ads = engine.Service<platform::AdService>();
+  if (ads == nullptr || !ads->IsReady(kRewardedPlacement)) return false;
+  ads->Show(kRewardedPlacement, [alive = owner.Watch(), onResult = std::move(onResult)](platform::ShowResult result) {
+    if (!alive.expired()) onResult(result);
+  });
+  return true;
+}
+
+void AdsManager::LogShowResult(platform::ShowResult result) {
   switch (result) {
     case platform::ShowResult::Failed: Log::Error("The ad failed to be shown."); break;
     case platform::ShowResult::Skipped: Log::Info("The ad was skipped before reaching the end."); break;

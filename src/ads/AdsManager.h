@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,12 @@ class AdsManager : public platform::Behaviour {
   void ShowRewardedAd();
   void ShowRewardedKorvoAd();
   void HandleShowResult(platform::ShowResult result);
+  // The rewarded placement, shown when it is ready; `onResult` hears how it went unless `owner`
+  // is gone by then (the result may come after its scene). False when no advert is ready.
+  static bool ShowRewarded(platform::Engine& engine, const platform::Behaviour& owner,
+                           std::function<void(platform::ShowResult)> onResult);
+  // The log line of a shown advert's result.
+  static void LogShowResult(platform::ShowResult result);
   void onAppLovinEventReceived(std::string ev);
   platform::Task LoadJSON(std::string adType);
 

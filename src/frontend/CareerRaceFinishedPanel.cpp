@@ -34,16 +34,14 @@ void CareerRaceFinishedPanel::ShowPanel() {
 platform::Task CareerRaceFinishedPanel::ShowPositions() {
   // Taken at the finish: a car still racing may pass the player during the reveal, and the rows,
   // the position, the prize and the race's unlock must all tell the same result.
-  const std::vector<Standing> standings = FinalStandings();
-  const std::string player = DataManager::Of(GetEngine()).PlayerName();
+  const FinalResult result = TakeFinalResult(GetEngine());
   // Before the first wait, so the race reads the position right after ShowPanel.
-  for (std::size_t k = 0; k < standings.size(); ++k)
-    if (standings[k].first == player) position = static_cast<int>(k) + 1;
-  for (std::size_t i = 0; i < standings.size(); ++i) {
+  if (result.position > 0) position = result.position;
+  for (std::size_t i = 0; i < result.standings.size(); ++i) {
     co_await platform::WaitSeconds(0.25f);
-    if (AddStandingsRow(positionBarsContainer, standings, i, player)) position = static_cast<int>(i) + 1;
+    AddStandingsRow(positionBarsContainer, result.standings, i, result.player);
   }
-  const bool won = LeaderIs(standings, player);
+  const bool won = result.PlayerLeads();
   if (won) levelComplete = true;
   ColourPositionLine(*positionText, won);
   StartTask(EnableObjects());

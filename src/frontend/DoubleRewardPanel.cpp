@@ -1,8 +1,8 @@
 #include "frontend/DoubleRewardPanel.h"
 
+#include "ads/AdsManager.h"
 #include "frontend/CareerRaceFinishedPanel.h"
 #include "platform/core/time/Engine.h"
-#include "platform/core/log/Log.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
@@ -17,30 +17,14 @@ void DoubleRewardPanel::ShowPanel() { UIManager::instance->ShowUiElement("Double
 void DoubleRewardPanel::HidePanel() { UIManager::instance->HideUiElement("DoubleRewardPanel"); }
 
 void DoubleRewardPanel::ShowRewardedKorvoAd() {
-  platform::AdService* ads = GetEngine().Service<platform::AdService>();
-  if (!ads || !ads->IsReady("rewardedVideo")) return;
-  platform::Ref<DoubleRewardPanel> self(this);
-  ads->Show("rewardedVideo", [self](platform::ShowResult result) {
-    if (self) self->HandleShowResult(result);
-  });
+  AdsManager::ShowRewarded(GetEngine(), *this, [this](platform::ShowResult result) { HandleShowResult(result); });
 }
 
 void DoubleRewardPanel::HandleShowResult(platform::ShowResult result) {
-  switch (result) {
-    case platform::ShowResult::Failed:
-      platform::Log::Error("The ad failed to be shown.");
-      break;
-    case platform::ShowResult::Skipped:
-      platform::Log::Info("The ad was skipped before reaching the end.");
-      break;
-    case platform::ShowResult::Finished:
-      platform::Log::Info("The ad was successfully shown.");
-      if (CareerRaceFinishedPanel* panel = raceFinishedPanel.Get()) panel->SetReward(true);
-      HidePanel();
-      break;
-    default:
-      break;
-  }
+  AdsManager::LogShowResult(result);
+  if (result != platform::ShowResult::Finished) return;
+  if (CareerRaceFinishedPanel* panel = raceFinishedPanel.Get()) panel->SetReward(true);
+  HidePanel();
 }
 
 }  // namespace ragdash

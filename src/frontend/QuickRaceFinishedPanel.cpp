@@ -16,13 +16,12 @@ void QuickRaceFinishedPanel::ShowPanel() {
 
 platform::Task QuickRaceFinishedPanel::ShowPositions() {
   // Taken at the finish, so a car passing during the reveal cannot change the rows.
-  const std::vector<Standing> standings = FinalStandings();
-  const std::string player = DataManager::Of(GetEngine()).PlayerName();
-  for (std::size_t i = 0; i < standings.size(); ++i) {
+  const FinalResult result = TakeFinalResult(GetEngine());
+  for (std::size_t i = 0; i < result.standings.size(); ++i) {
     co_await platform::WaitSeconds(0.25f);
-    AddStandingsRow(positionBarsContainer, standings, i, player);
+    AddStandingsRow(positionBarsContainer, result.standings, i, result.player);
   }
-  ColourPositionLine(*positionText, LeaderIs(standings, player));
+  ColourPositionLine(*positionText, result.PlayerLeads());
   StartTask(EnableObjects());
 }
 

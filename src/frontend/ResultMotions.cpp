@@ -1,5 +1,7 @@
 #include "frontend/ResultMotions.h"
 
+#include "data/DataManager.h"
+
 #include "frontend/RaceTimeText.h"
 #include "platform/core/math/Color.h"
 #include "platform/core/time/Engine.h"
@@ -51,12 +53,13 @@ bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, cons
   return present && name == playerName;
 }
 
-bool LeaderIs(const std::vector<Standing>& standings, const std::string& playerName) {
-  return !standings.empty() && standings[0].first == playerName;
-}
-
-std::vector<Standing> FinalStandings() {
-  return PositionSystem::instance ? PositionSystem::instance->Results().Evaluate() : std::vector<Standing>{};
+FinalResult TakeFinalResult(platform::Engine& engine) {
+  FinalResult result;
+  if (PositionSystem::instance) result.standings = PositionSystem::instance->Results().Evaluate();
+  result.player = DataManager::Of(engine).PlayerName();
+  for (std::size_t k = 0; k < result.standings.size(); ++k)
+    if (result.standings[k].first == result.player) result.position = static_cast<int>(k) + 1;
+  return result;
 }
 
 void ColourPositionLine(platform::TextLabel& positionText, bool playerLeads) {

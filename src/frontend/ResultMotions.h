@@ -9,6 +9,10 @@
 #include "platform/ui/TextLabel.h"
 #include "race/Standings.h"
 
+namespace ragdash::platform {
+class Engine;
+}
+
 namespace ragdash {
 
 // Shared steps of the two result screens.
@@ -25,13 +29,16 @@ void Pop(platform::SceneObject& object);
 bool AddStandingsRow(const platform::Ref<platform::SceneObject>& container, const std::vector<Standing>& standings,
                      std::size_t index, const std::string& playerName);
 
-// Whether the player leads the standings; false when they are empty.
-bool LeaderIs(const std::vector<Standing>& standings, const std::string& playerName);
-
-// The finishing order, best first, as it stands at this moment; empty when the scene has no
-// position system. The cars keep racing after the finish, so a result screen takes it once and
-// builds its rows, position and prize from that one copy.
-std::vector<Standing> FinalStandings();
+// The finishing order, best first, as it stood when the screen came up, with the player's place
+// in it. The cars keep racing after the finish, so a result screen takes it once and builds its
+// rows, position and prize from that one copy.
+struct FinalResult {
+  std::vector<Standing> standings;  // empty when the scene has no position system
+  std::string player;
+  int position = 0;  // 1 for first; 0 when the player is not in the standings
+  bool PlayerLeads() const { return !standings.empty() && standings[0].first == player; }
+};
+FinalResult TakeFinalResult(platform::Engine& engine);
 
 // Colours the position line green when the player leads, red otherwise.
 void ColourPositionLine(platform::TextLabel& positionText, bool playerLeads);
