@@ -184,7 +184,8 @@ bool Autopilot::FromTheMenu() {
   report_.moneyBefore = data.Money();
   report_.unlockedBefore = data.UnlockedLevels();
   Log::InfoFormat("Menu: money {0}$, career races open: {1}", report_.moneyBefore, std::int64_t{report_.unlockedBefore} + 1);
-  if (!StepSeconds(0.5) || !ChooseGraphicsIfAsked()) return false;
+  // A notice (progress that cannot be saved, say) may cover the first run's graphics choice.
+  if (!StepSeconds(0.5) || !DismissNotices() || !ChooseGraphicsIfAsked()) return false;
   // The menu announces a newly opened race 0.2 s after its first frame.
   return Until("the main menu", [this] { return ElementShown("MainMenu"); }) && StepSeconds(0.6) && DismissNotices();
 }

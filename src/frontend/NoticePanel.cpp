@@ -1,16 +1,37 @@
 #include "frontend/NoticePanel.h"
 
+#include "data/DataManager.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
+#include "ui/UIElement.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
 
 std::string NoticePanel::pending_;
+const void* NoticePanel::toldStore_ = nullptr;
 
 void NoticePanel::OnFirstFrame() {
   if (!pending_.empty()) StartTask(ShowPending());
+  StartTask(WatchSaving());
+}
+
+platform::Task NoticePanel::WatchSaving() {
+  platform::PreferencesStore& store = DataManager::Of(GetEngine()).Store();
+  // After the menu's first frame, then once a second; never over another notice.
+  co_await platform::NextFrame();
+  for (bool first = true; toldStore_ != &store; first = false) {
+    if (!first) co_await platform::WaitRealSeconds(1);
+    const UIElement* element = Object().GetBehaviour<UIElement>();
+    if (element && !element->isHidden) continue;
+    const std::string problem = store.SaveProblem();
+    if (problem.empty()) continue;
+    toldStore_ = &store;
+    platform::Log::InfoFormat("Told the player that progress cannot be saved ({0})", problem);
+    ShowInThisScene(GetEngine(), platform::Format("Progress cannot be saved:\n{0}.\nThe game keeps trying while it runs.",
+                                                  problem));
+  }
 }
 
 platform::Task NoticePanel::ShowPending() {

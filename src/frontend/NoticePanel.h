@@ -12,7 +12,8 @@ namespace ragdash {
 
 // A notice over the menu ("NoticePanel"): a text and a button that hides it. A scene load that
 // fails anywhere comes back here: the menu shows at once what went wrong, or on its first frame
-// when the failure happened in another scene.
+// when the failure happened in another scene. While the menu is up it also watches the saved data:
+// the first time changes cannot be saved, the player is told why, once for the life of the store.
 class NoticePanel : public platform::Behaviour {
  public:
   static constexpr const char* kElementName = "NoticePanel";
@@ -33,8 +34,10 @@ class NoticePanel : public platform::Behaviour {
 
  private:
   platform::Task ShowPending();
+  platform::Task WatchSaving();
 
   static std::string pending_;  // shown by the next menu
+  static const void* toldStore_;  // the store whose save problem the player was told of
 };
 
 }  // namespace ragdash

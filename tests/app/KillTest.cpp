@@ -190,7 +190,8 @@ TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
   SavedCareer before = ReadSaved(career->Path());
   int killed = 0, afterUnlock = 0, unlockKept = 0, prizeOwed = 0, owedPaid = 0, finished = 0, careers = 1;
   bool owedAtStart = false;
-  for (int attempt = 0; killed < kills && attempt < 10 * kills + 10; ++attempt) {
+  // Until the kills are done and at least one of them came after a saved unlock.
+  for (int attempt = 0; (killed < kills || unlockKept == 0) && attempt < 10 * kills + 10; ++attempt) {
     const KillAt when = moments.When(attempt);
     const KilledRun run = PlayAndKill(career->Path(), "career:" + std::to_string(before.unlocked), moments.Seed(),
                                       "New level unlocked", when, moments.Delay(when));
@@ -231,7 +232,7 @@ TEST(KillTest, KilledCareerKeepsItsFileMoneyUnlocksAndPrizes) {
     before = after;
     if (HasFatalFailure()) return;
   }
-  EXPECT_EQ(killed, kills) << "too many runs ended before their kill";
+  EXPECT_GE(killed, kills) << "too many runs ended before their kill";
   EXPECT_GT(unlockKept, 0) << "no kill came after a saved unlock: did the autopilot win no race?";
   std::printf(
       "kills: %d (%d just after an unlock, %d with the unlock saved, %d with a prize owed), owed prizes paid by the "
@@ -312,7 +313,8 @@ TEST(KillTest, KilledPurchasesKeepMoneyPlusWhatWasBought) {
   auto shop = NewShop(total);
   SavedShop before = ReadShop(shop->Path(), prices);
   int killed = 0, afterConfirm = 0, purchaseKept = 0, purchaseNotYet = 0, finished = 0, visits = 1;
-  for (int attempt = 0; killed < kills && attempt < 10 * kills + 10; ++attempt) {
+  // Until the kills are done and at least one of them came just after a saved purchase.
+  for (int attempt = 0; (killed < kills || purchaseKept == 0) && attempt < 10 * kills + 10; ++attempt) {
     const KillAt when = moments.When(attempt);
     const KilledRun run = PlayAndKill(shop->Path(), "shop", moments.Seed(), "Showroom: confirming", when,
                                       moments.Delay(when));
@@ -347,7 +349,7 @@ TEST(KillTest, KilledPurchasesKeepMoneyPlusWhatWasBought) {
     }
     if (HasFatalFailure()) return;
   }
-  EXPECT_EQ(killed, kills) << "too many runs ended before their kill";
+  EXPECT_GE(killed, kills) << "too many runs ended before their kill";
   EXPECT_GT(purchaseKept, 0) << "no kill came after a saved purchase: did the shopper buy nothing?";
   std::printf(
       "purchase kills: %d (%d just after a confirm: %d with the purchase saved whole, %d with none of it saved), "

@@ -575,6 +575,31 @@ TEST(SqlitePreferencesStore, FlushGivesUpAtItsDeadlineAndNamesWhatIsLeft) {
   EXPECT_EQ(locker.Query("SELECT key, value FROM prefs ORDER BY key"), (Rows{{"MONEY", "900"}, {"VEHICLE_LOCKED3", "0"}}));
 }
 
+// Another program holds the write lock from before the start (the file still in a sqlite3 shell's
+// rollback journal mode, so the store cannot even prepare its writes) until just after the game
+// closes: the last attempt waits it out as it does for a lock taken later.
+TEST(SqlitePreferencesStore, WriteLockHeldSinceTheStartIsWaitedOutAtClose) {
+  TempDirectory dir;
+  SqliteConnection locker(StoreFile(dir));
+  ASSERT_EQ(locker.Execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','text')), "
+                           "value NOT NULL); INSERT INTO prefs VALUES ('MONEY', 'int', 100)"),
+            "");
+  ASSERT_EQ(locker.Execute("BEGIN IMMEDIATE"), "");
+  LogCapture log;
+  std::optional<SqlitePreferencesStore> store(std::in_place, dir.Path());
+  EXPECT_EQ(store->GetInt("MONEY", 0), 100);
+  EXPECT_FALSE(store->SaveProblem().empty());
+  store->SetInt("MONEY", 900);
+  EXPECT_FALSE(store->Flush());
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    locker.Execute("ROLLBACK");
+  });
+  store.reset();
+  release.join();
+  EXPECT_EQ(locker.Query("SELECT value FROM prefs WHERE key = 'MONEY'"), (Rows{{"900"}}));
+}
+
 // Nothing is lost when the store goes while the file is locked for a moment.
 TEST(SqlitePreferencesStore, ValuesQueuedBehindALockAreWrittenBeforeTheStoreGoes) {
   TempDirectory dir;
@@ -663,6 +688,103 @@ TEST(SqlitePreferencesStore, ReadOnlyDiskStillShowsTheSavedCareerAndWritesItLate
     SqliteConnection raw(StoreFile(dir));
     EXPECT_EQ(raw.Query("SELECT key, value FROM prefs ORDER BY key"),
               (Rows{{"MONEY", "1000"}, {"PLAYER_NAME", "Max"}, {"UNLOCKED_LEVELS", "3"}}));
+  }
+}
+
+// A copy read at the start that misses newer saves (read without its journal, or while another
+// program held the file) is never written back over them: once the file can be written, the store
+// sees that it changed since it was read, keeps this run's changes out of it and says so.
+TEST(SqlitePreferencesStore, StaleCopyReadAtTheStartIsNeverWrittenOverNewerSaves) {
+  // The journal of a killed game without its -shm, in a directory that cannot be written at start.
+  {
+    SCOPED_TRACE("journal without its -shm in a read-only directory");
+    TempDirectory dir;
+    {
+      TempDirectory running;
+      SqlitePreferencesStore killed(running.Path());
+      killed.SetInt("MONEY", 300);
+      ASSERT_TRUE(killed.Flush());
+      {
+        SqliteConnection raw(StoreFile(running));
+        raw.Query("PRAGMA wal_checkpoint(TRUNCATE)");
+      }
+      killed.SetInt("MONEY", 4444);
+      ASSERT_TRUE(killed.Flush());
+      for (const char* suffix : {"", "-wal"}) {
+        std::filesystem::copy_file(StoreFile(running).string() + suffix, StoreFile(dir).string() + suffix);
+      }
+    }
+    ReadOnlyPath readOnly(dir.Path());
+    if (!readOnly.Holds()) GTEST_SKIP() << readOnly.Reason();
+    LogCapture log;
+    {
+      SqlitePreferencesStore store(dir.Path());
+      // Read from a copy with its journal: the newer saves are what the player sees.
+      EXPECT_EQ(store.GetInt("MONEY", 0), 4444);
+      store.SetInt("MONEY", store.GetInt("MONEY", 0) + 750);
+      EXPECT_FALSE(store.Flush());
+      readOnly.Release();
+      EXPECT_TRUE(store.Flush());
+    }
+    SqliteConnection raw(StoreFile(dir));
+    EXPECT_EQ(raw.Query("SELECT value FROM prefs WHERE key = 'MONEY'"), (Rows{{"5194"}}));
+  }
+  // Another program holds the file in exclusive locking mode for longer than the store waits.
+  {
+    SCOPED_TRACE("exclusive lock held over the start");
+    TempDirectory dir;
+    { SqlitePreferencesStore(dir.Path()).SetInt("MONEY", 600); }
+    LogCapture log;
+    std::optional<SqliteConnection> other(std::in_place, StoreFile(dir));
+    ASSERT_EQ(other->Execute("PRAGMA locking_mode = EXCLUSIVE; UPDATE prefs SET value = 1600 WHERE key = 'MONEY'"), "");
+    {
+      SqlitePreferencesStore store(dir.Path());
+      const int shown = store.GetInt("MONEY", 0);
+      store.SetInt("MONEY", shown + 900);
+      EXPECT_FALSE(store.Flush());
+      other.reset();
+      const bool saved = store.Flush();
+      EXPECT_EQ(saved, shown == 1600);
+      if (!saved) {
+        bool said = false;
+        for (const std::string& line : log.Errors()) said = said || line.find("changed since") != std::string::npos;
+        EXPECT_TRUE(said) << "no error line says why the run's changes are kept out";
+      }
+    }
+    SqliteConnection raw(StoreFile(dir));
+    const std::string money = raw.Query("SELECT value FROM prefs WHERE key = 'MONEY'").at(0).at(0);
+    EXPECT_TRUE(money == "1600" || money == "2500") << money;
+  }
+  // Saved by another program while the game could not write: what the game read is out of date.
+  {
+    SCOPED_TRACE("saved by another program while the disk refused the game's writes");
+    TempDirectory dir;
+    { SqlitePreferencesStore(dir.Path()).SetInt("MONEY", 600); }
+    std::optional<ReadOnlyPath> readOnly(std::in_place, dir.Path());
+    if (!readOnly->Holds()) GTEST_SKIP() << readOnly->Reason();
+    LogCapture log;
+    {
+      SqlitePreferencesStore store(dir.Path());
+      EXPECT_EQ(store.GetInt("MONEY", 0), 600);
+      store.SetInt("MONEY", 1500);
+      EXPECT_FALSE(store.Flush());
+      readOnly.reset();
+      {
+        SqliteConnection other(StoreFile(dir));
+        ASSERT_EQ(other.Execute("UPDATE prefs SET value = 1600 WHERE key = 'MONEY'"), "");
+      }
+      EXPECT_FALSE(store.Flush());
+      EXPECT_FALSE(store.SaveProblem().empty());
+    }
+    bool said = false, lost = false;
+    for (const std::string& line : log.Errors()) {
+      said = said || line.find("changed since the game read it") != std::string::npos;
+      lost = lost || line.find("these values are lost: \"MONEY\" = 1500") != std::string::npos;
+    }
+    EXPECT_TRUE(said) << "no error line says why the run's changes are kept out";
+    EXPECT_TRUE(lost) << "the close does not say what was lost";
+    SqliteConnection raw(StoreFile(dir));
+    EXPECT_EQ(raw.Query("SELECT value FROM prefs WHERE key = 'MONEY'"), (Rows{{"1600"}}));
   }
 }
 

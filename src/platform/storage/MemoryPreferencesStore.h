@@ -24,6 +24,8 @@ class MemoryPreferencesStore final : public PreferencesStore {
 
   // The stored value of a key, or nullptr when it was never written.
   const Value* Find(std::string_view key) const;
+  // The same keys with the same values.
+  bool operator==(const MemoryPreferencesStore& other) const { return values_ == other.values_; }
 
  private:
   std::map<std::string, Value, std::less<>> values_;

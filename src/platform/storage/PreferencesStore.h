@@ -27,6 +27,10 @@ class PreferencesStore {
   // one batch when the outermost group ends. A store that saves at once has nothing to group.
   virtual void BeginGroup() {}
   virtual void EndGroup() {}
+
+  // Why changes are not reaching the saved data now (a read-only or full disk, say), or empty
+  // while they are. A store that keeps nothing beyond the run has nothing to report.
+  virtual std::string SaveProblem() const { return {}; }
 };
 
 }  // namespace ragdash::platform

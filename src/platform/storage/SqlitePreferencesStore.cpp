@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
+#include <thread>
 
 #include "platform/storage/SaveFlush.h"
 
@@ -16,8 +20,10 @@ namespace {
 constexpr std::chrono::milliseconds kRetryDelay{1000};
 // At exit nothing comes after this attempt, so a lock held by another program is waited out longer.
 constexpr int kExitBusyTimeoutMs = 2000;
+constexpr std::chrono::milliseconds kReopenPause{50};
 // How many keys a failed commit names in the log.
 constexpr std::size_t kKeysNamed = 5;
+constexpr const char* kStaleReason = "the file holds newer saves than the game read at the start";
 
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
@@ -89,6 +95,7 @@ SqlitePreferencesStore::SqlitePreferencesStore(const std::filesystem::path& data
   OpenFile();
   // Opened read-only: the open said so, the first failed commit need not say it again.
   failing_ = persistent_ && !file_.IsWritable();
+  if (failing_) readAtStart_ = cache_;
   if (persistent_) {
     try {
       writer_ = std::thread([this] { WriterLoop(); });
@@ -152,6 +159,7 @@ void SqlitePreferencesStore::OpenFile() {
           "Saved data {0} is not a readable store ({1}) and could not be moved aside ({2}); "
           "progress is kept in memory for this run only",
           path_.string(), reason, moveReason);
+      problem_ = "the file is not a store and cannot be moved aside: " + moveReason;
       return;
     }
     Log::ErrorFormat("Saved data {0} is not a readable store ({1}); moved it to {2} and started a fresh store",
@@ -167,6 +175,7 @@ void SqlitePreferencesStore::OpenFile() {
     }
     // Read but not writable (no room for the journal, say): what was read stays.
     file_.Close();
+    problem_ = reason;
     persistent_ = true;
     Log::ErrorFormat(
         "Saved data {0} cannot be written ({1}); it was read, and changes are kept in memory until the file can "
@@ -177,17 +186,65 @@ void SqlitePreferencesStore::OpenFile() {
 
   // A read-only or full disk: the saved career is still there to be read.
   const std::string writeReason = reason;
-  for (Mode mode : {Mode::ReadOnly, Mode::Immutable}) {
-    std::string readReason;
-    if (load(mode, readReason) == Result::Ok) {
-      file_.Close();
-      persistent_ = true;
-      Log::ErrorFormat(
-          "Saved data {0} cannot be written ({1}); it was opened read-only{2}, and changes are kept in memory "
-          "until the file can be written again",
-          path_.string(), writeReason, mode == Mode::Immutable ? " without its journal" : "");
-      return;
+  problem_ = writeReason;
+  std::string readReason;
+  if (load(Mode::ReadOnly, readReason) == Result::Ok) {
+    file_.Close();
+    persistent_ = true;
+    Log::ErrorFormat(
+        "Saved data {0} cannot be written ({1}); it was opened read-only, and changes are kept in memory until the "
+        "file can be written again",
+        path_.string(), writeReason);
+    return;
+  }
+  // The newest saves may be in the journal, which a read-only open cannot read without its -shm
+  // file: read a copy of both instead.
+  std::error_code error;
+  const bool hasJournal = std::filesystem::file_size(path_.string() + "-wal", error) > 0 && !error;
+  auto loadCopy = [&](std::string& copyReason) {
+    std::string dir = (std::filesystem::temp_directory_path(error) / "ragdash-saved-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+      copyReason = std::strerror(errno);
+      return false;
     }
+    bool loaded = true;
+    for (const char* suffix : {"", "-wal"}) {
+      std::filesystem::copy_file(path_.string() + suffix, std::filesystem::path(dir) / (std::string(fileName) + suffix),
+                                 error);
+      if (error) {
+        copyReason = error.message();
+        loaded = false;
+        break;
+      }
+    }
+    if (loaded) {
+      SqliteStoreFile copy(std::filesystem::path(dir) / fileName);
+      cache_ = MemoryPreferencesStore();
+      loaded = copy.Open(Mode::ReadWrite, copyReason) == Result::Ok && copy.Load(cache_, badValue, copyReason) == Result::Ok;
+      if (!loaded) cache_ = MemoryPreferencesStore();
+    }
+    std::filesystem::remove_all(dir, error);
+    return loaded;
+  };
+  if (hasJournal && loadCopy(readReason)) {
+    file_.Close();
+    persistent_ = true;
+    Log::ErrorFormat(
+        "Saved data {0} cannot be written ({1}); it was read from a copy of it and its journal, and changes are kept "
+        "in memory until the file can be written again",
+        path_.string(), writeReason);
+    return;
+  }
+  if (load(Mode::Immutable, readReason) == Result::Ok) {
+    file_.Close();
+    persistent_ = true;
+    Log::ErrorFormat(
+        "Saved data {0} cannot be written ({1}); it was opened read-only without its journal{2}, and changes are kept "
+        "in memory until the file can be written again",
+        path_.string(), writeReason,
+        hasJournal ? " (whose saves could not be read: changes are written only if the file still holds what was read)"
+                   : "");
+    return;
   }
   file_.Close();
   cache_ = MemoryPreferencesStore();
@@ -251,6 +308,13 @@ void SqlitePreferencesStore::Write(const PreferencesBatch& batch) {
   }
   Enqueue(batch);
   DeliverReports();
+}
+
+std::string SqlitePreferencesStore::SaveProblem() const {
+  if (!persistent_) return problem_;
+  std::lock_guard lock(mutex_);
+  if (!failing_ && !stale_) return {};
+  return problem_;
 }
 
 void SqlitePreferencesStore::EndGroup() {
@@ -358,7 +422,15 @@ bool SqlitePreferencesStore::AttemptQueued(std::unique_lock<std::mutex>& lock, b
     failing_ = true;
     retryAt_ = std::chrono::steady_clock::now() + kRetryDelay;
   }
-  lastFailure_ = committed ? std::string() : reason;
+  problem_ = committed ? std::string() : reason;
+  if (stale_ && !staleReported_) {
+    staleReported_ = true;
+    Report(LogLevel::Error,
+           Format("Saved data {0} changed since the game read it at the start (that copy missed newer saves: read "
+                  "without its journal, or while another program held the file); this run's changes are not "
+                  "written to it, so that the newer saves stay",
+                  path_.string()));
+  }
   attemptedCount_ = upTo;
   ++attempts_;
   attempted_.notify_all();
@@ -366,15 +438,41 @@ bool SqlitePreferencesStore::AttemptQueued(std::unique_lock<std::mutex>& lock, b
 }
 
 bool SqlitePreferencesStore::CommitWork(const std::deque<PreferencesBatch>& work, bool atExit, std::string& reason) {
+  if (stale_) {
+    reason = kStaleReason;
+    return false;
+  }
+  // Before the reopen too: a lock held since the start is waited out at exit like any other.
+  if (atExit) file_.SetBusyTimeout(kExitBusyTimeoutMs);
   if (!file_.IsWritable()) {
-    // Opened read-only, or the disk refused before: see whether it takes writes now.
-    if (file_.Open(SqliteStoreFile::Mode::ReadWrite, reason) != SqliteStoreFile::Result::Ok ||
-        file_.PrepareWrites(reason) != SqliteStoreFile::Result::Ok) {
+    // Opened read-only, or the disk refused before: see whether it takes writes now. Switching
+    // the journal while another program holds the write lock fails at once, without waiting for
+    // it: at exit, try again until the lock's wait is over.
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(atExit ? kExitBusyTimeoutMs : 0);
+    for (;;) {
+      if (file_.Open(SqliteStoreFile::Mode::ReadWrite, reason) == SqliteStoreFile::Result::Ok &&
+          file_.PrepareWrites(reason) == SqliteStoreFile::Result::Ok) {
+        break;
+      }
       file_.Close();
-      return false;
+      if (std::chrono::steady_clock::now() >= giveUpAt) return false;
+      std::this_thread::sleep_for(kReopenPause);
+    }
+    if (readAtStart_) {
+      MemoryPreferencesStore now;
+      std::string loadReason;
+      const bool loaded =
+          file_.Load(now, [](const std::string&, const std::string&) {}, loadReason) == SqliteStoreFile::Result::Ok;
+      if (!loaded || !(now == *readAtStart_)) {
+        // Values computed from a copy without the newer saves would write over them.
+        stale_ = true;
+        file_.Close();
+        reason = kStaleReason;
+        return false;
+      }
+      readAtStart_.reset();
     }
   }
-  if (atExit) file_.SetBusyTimeout(kExitBusyTimeoutMs);
   std::vector<const PreferencesBatch::Change*> changes;
   for (const PreferencesBatch& batch : work) {
     for (const PreferencesBatch::Change& change : batch.Changes()) changes.push_back(&change);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -48,6 +49,7 @@ class SqlitePreferencesStore final : public PreferencesStore, public EngineSyste
   void Write(const PreferencesBatch& batch) override;
   void BeginGroup() override { ++groupDepth_; }
   void EndGroup() override;
+  std::string SaveProblem() const override;
 
   static constexpr std::chrono::milliseconds flushDeadline{5000};
 
@@ -82,7 +84,7 @@ class SqlitePreferencesStore final : public PreferencesStore, public EngineSyste
   // The file belongs to the writer thread once it runs.
   SqliteStoreFile file_;
   std::thread writer_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable attempted_;
   std::deque<PreferencesBatch> queue_;
@@ -91,6 +93,12 @@ class SqlitePreferencesStore final : public PreferencesStore, public EngineSyste
   std::uint64_t committedCount_ = 0;
   std::uint64_t attempts_ = 0;  // commit attempts finished
   bool failing_ = false;
+  // What was read at the start when the file could not be written then: before the first write,
+  // the file must still hold it, or the read missed newer saves and is never written back.
+  std::optional<MemoryPreferencesStore> readAtStart_;
+  std::atomic<bool> stale_{false};
+  bool staleReported_ = false;
+  std::string problem_;  // why the last attempt failed; empty after a commit
   std::string lastFailure_;  // why the last attempt failed
   std::chrono::steady_clock::time_point retryAt_{};
   bool retryNow_ = false;

@@ -100,7 +100,7 @@ void Finalize(sqlite3_stmt*& statement) {
 
 }  // namespace
 
-SqliteStoreFile::SqliteStoreFile(std::filesystem::path path) : path_(std::move(path)) {}
+SqliteStoreFile::SqliteStoreFile(std::filesystem::path path) : path_(std::move(path)), busyTimeoutMs_(kBusyTimeoutMs) {}
 
 SqliteStoreFile::~SqliteStoreFile() { Close(); }
 
@@ -134,7 +134,7 @@ SqliteStoreFile::Result SqliteStoreFile::Open(Mode mode, std::string& reason) {
     return Result::Unavailable;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
   // SQLite quietly opens a file it may not write read-only; that is not a writable store.
   if (mode == Mode::ReadWrite && sqlite3_db_readonly(db_, "main") == 1) {
     reason = "the file is read-only";
@@ -318,6 +318,7 @@ bool SqliteStoreFile::Commit(const std::vector<const PreferencesBatch::Change*>&
 }
 
 void SqliteStoreFile::SetBusyTimeout(int milliseconds) {
+  busyTimeoutMs_ = milliseconds;
   if (db_ != nullptr) sqlite3_busy_timeout(db_, milliseconds);
 }
 

@@ -41,6 +41,7 @@ class SqliteStoreFile {
   Result PrepareWrites(std::string& reason);
   // All the changes in one transaction, in order; on failure none of them.
   bool Commit(const std::vector<const PreferencesBatch::Change*>& changes, std::string& reason);
+  // For this connection and the next opens.
   void SetBusyTimeout(int milliseconds);
   void Close();
 
@@ -55,6 +56,7 @@ class SqliteStoreFile {
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
   bool tableMissing_ = false;
+  int busyTimeoutMs_;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;

@@ -32,8 +32,9 @@ std::FILE* RegularFile::OpenForAppending(const std::filesystem::path& path, std:
   // Non-blocking, so that a FIFO there does not hold the open up; checked before any write.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
+    const int openError = errno;
     const std::string kind = NotRegular(path);
-    problem = kind.empty() ? std::strerror(errno) : "it is " + kind + ", not a regular file";
+    problem = kind.empty() ? std::strerror(openError) : "it is " + kind + ", not a regular file";
     return nullptr;
   }
   struct stat info {};
