@@ -7,17 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/SqliteConnection.h"
@@ -163,6 +164,7 @@ class KillMoments {
     if (run.sawTrigger) afterTrigger_ = run.afterTrigger;
   }
   unsigned Seed() { return random_(); }
+  double WholeRun() const { return whole_; }
 
  private:
   std::mt19937 random_;
@@ -355,6 +357,71 @@ TEST(KillTest, KilledPurchasesKeepMoneyPlusWhatWasBought) {
       "purchase kills: %d (%d just after a confirm: %d with the purchase saved whole, %d with none of it saved), "
       "runs that ended before their kill: %d, shoppers: %d\n",
       killed, afterConfirm, purchaseKept, purchaseNotYet, finished, visits);
+}
+
+// "Prize:     150$" from a run's summary; 0 without one.
+int PrizeIn(const std::string& output) {
+  static const std::string kLine = "Prize:     ";
+  const std::size_t at = output.find(kLine);
+  return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + kLine.size());
+}
+
+// Another program holds the saved file's write lock from before the game starts until a random
+// moment near the run's end (the file still in a sqlite3 shell's journal mode, so the game cannot even
+// prepare its writes at the start); every other run is also killed at a random moment. After
+// every run the file is sound and nothing went back, and a run that ended on its own has its
+// prize in the file, however soon it ended: the game waits longer than that for the lock.
+TEST(KillTest, ALockHeldOverTheStartLosesNothing) {
+  const int kills = FromEnvironment("RAGDASH_KILLS", 4);
+  const unsigned seed = static_cast<unsigned>(FromEnvironment("RAGDASH_KILL_SEED", 20));
+  KillMoments moments(seed, 0.06);
+  std::mt19937 random(seed + 1);
+  auto career = NewCareer();
+  SavedCareer before = ReadSaved(career->Path());
+  int killed = 0, lockedRuns = 0, savedAfterTheLock = 0;
+  for (int attempt = 0; attempt < 2 * kills; ++attempt) {
+    const bool kill = attempt % 2 == 1;
+    test::SqliteConnection locker(career->Path() / "prefs.sqlite3");
+    ASSERT_EQ(locker.Execute("BEGIN IMMEDIATE"), "");
+    // Let go near the run's end: up to a second after most of a run's time, well within the
+    // close's wait for the lock.
+    const auto hold = std::chrono::microseconds(static_cast<int>(0.8 * moments.WholeRun() * 1e6) +
+                                                std::uniform_int_distribution<int>(0, 1000000)(random));
+    std::thread release([&] {
+      std::this_thread::sleep_for(hold);
+      locker.Execute("ROLLBACK");
+    });
+    const KilledRun run = PlayAndKill(career->Path(), "career:" + std::to_string(before.unlocked), moments.Seed(),
+                                      "never printed", KillAt::RandomMoment,
+                                      kill ? moments.Delay(KillAt::RandomMoment) : std::chrono::hours(1));
+    release.join();
+    moments.Learn(run);
+    ++lockedRuns;
+    const SavedCareer after = ReadSaved(career->Path());
+    SCOPED_TRACE("attempt " + std::to_string(attempt) + (run.killed ? ", killed" : ", not killed") + "\n" +
+                 run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0));
+    ASSERT_EQ(after.integrity, "ok");
+    EXPECT_GE(after.money, before.money) << "money went down";
+    EXPECT_GE(after.unlocked, before.unlocked) << "an unlock went back";
+    EXPECT_GE(after.money + after.pending, before.money + before.pending) << "a prize owed was lost";
+    if (run.killed) {
+      ++killed;
+    } else {
+      // The lock goes sooner after the run's end than the game waits for it at its close.
+      EXPECT_EQ(after.money + after.pending - (before.money + before.pending), PrizeIn(run.output))
+          << "the prize of a run that outlived its lock is not in the file";
+      ++savedAfterTheLock;
+    }
+    before = after;
+    if (run.output.find("the ladder has no race") != std::string::npos) {
+      career = NewCareer();
+      before = ReadSaved(career->Path());
+    }
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(savedAfterTheLock, 0) << "no run ended on its own";
+  std::printf("runs with a lock over the start: %d (%d killed, %d ended on their own with their prize saved)\n",
+              lockedRuns, killed, savedAfterTheLock);
 }
 
 }  // namespace
