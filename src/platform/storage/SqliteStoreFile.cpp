@@ -106,10 +106,11 @@ SqliteStoreFile::~SqliteStoreFile() { Close(); }
 
 SqliteStoreFile::Result SqliteStoreFile::Open(Mode mode, std::string& reason) {
   Close();
-  if (const std::string kind = RegularFile::NotRegular(path_); !kind.empty()) {
-    // Opening a FIFO would wait for ever; a directory is left alone as a disk that cannot hold the file.
+  // Opening a FIFO would wait for ever. A directory is left to SQLite, which cannot open it: a
+  // folder that cannot hold the file, not a file to move aside.
+  if (const std::string kind = RegularFile::NotRegular(path_); !kind.empty() && kind != "a directory") {
     reason = "it is " + kind + ", not a regular file";
-    return kind == "a directory" ? Result::Unavailable : Result::BrokenFile;
+    return Result::BrokenFile;
   }
   if (!HasDatabaseHeader(path_)) {
     reason = "file is not a database";
