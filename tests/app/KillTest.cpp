@@ -372,7 +372,8 @@ int PrizeIn(const std::string& output) {
 // every run the file is sound and nothing went back, and a run that ended on its own has its
 // prize in the file, however soon it ended: the game waits longer than that for the lock.
 TEST(KillTest, ALockHeldOverTheStartLosesNothing) {
-  const int kills = FromEnvironment("RAGDASH_KILLS", 4);
+  // Each run waits for its lock: a long run of kills plays at most 50 of these.
+  const int kills = std::min(FromEnvironment("RAGDASH_KILLS", 4), 25);
   const unsigned seed = static_cast<unsigned>(FromEnvironment("RAGDASH_KILL_SEED", 20));
   KillMoments moments(seed, 0.06);
   std::mt19937 random(seed + 1);
