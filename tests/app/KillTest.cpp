@@ -164,7 +164,6 @@ class KillMoments {
     if (run.sawTrigger) afterTrigger_ = run.afterTrigger;
   }
   unsigned Seed() { return random_(); }
-  double WholeRun() const { return whole_; }
 
  private:
   std::mt19937 random_;
@@ -380,23 +379,25 @@ TEST(KillTest, ALockHeldOverTheStartLosesNothing) {
   auto career = NewCareer();
   SavedCareer before = ReadSaved(career->Path());
   int killed = 0, lockedRuns = 0, savedAfterTheLock = 0;
+  double toSummary = 0.5;  // wall seconds from a run's start to its summary, learnt
   for (int attempt = 0; attempt < 2 * kills; ++attempt) {
     const bool kill = attempt % 2 == 1;
     test::SqliteConnection locker(career->Path() / "prefs.sqlite3");
     ASSERT_EQ(locker.Execute("BEGIN IMMEDIATE"), "");
-    // Let go near the run's end: up to a second after most of a run's time, well within the
-    // close's wait for the lock.
-    const auto hold = std::chrono::microseconds(static_cast<int>(0.8 * moments.WholeRun() * 1e6) +
+    // Let go near the run's end: from half the time the last run took to its summary (its play,
+    // not its wait for the lock at the close) to a second after that, well within the close's wait.
+    const auto hold = std::chrono::microseconds(static_cast<int>(0.5 * toSummary * 1e6) +
                                                 std::uniform_int_distribution<int>(0, 1000000)(random));
     std::thread release([&] {
       std::this_thread::sleep_for(hold);
       locker.Execute("ROLLBACK");
     });
     const KilledRun run = PlayAndKill(career->Path(), "career:" + std::to_string(before.unlocked), moments.Seed(),
-                                      "never printed", KillAt::RandomMoment,
+                                      "== Ragdash autoplay", KillAt::RandomMoment,
                                       kill ? moments.Delay(KillAt::RandomMoment) : std::chrono::hours(1));
     release.join();
     moments.Learn(run);
+    if (!run.killed && run.sawTrigger) toSummary = run.seconds - run.afterTrigger;
     ++lockedRuns;
     const SavedCareer after = ReadSaved(career->Path());
     SCOPED_TRACE("attempt " + std::to_string(attempt) + (run.killed ? ", killed" : ", not killed") + "\n" +
