@@ -44,77 +44,101 @@ void RaceWatch::Start(int laps) {
 
 void RaceWatch::Look(platform::Engine& engine) {
   if (!started_ || !PositionSystem::instance || !RaceManager::instance) return;
-  // The race clock stops at the player's finish; the others' laps are timed on after it.
+  const float now = RaceClock(engine);
+  JoinReadyCars(engine, now);
+  for (std::size_t i = 0; i < watched_.size(); ++i) {
+    Watched& w = watched_[i];
+    Vehicle* car = w.car.Get();
+    if (!car) continue;
+    CountLaps(w, *car, cars_[i], now);
+    RememberVelocity(w);
+    NoteThrowsAndResets(w, *car, cars_[i]);
+  }
+  CountPositionChanges(now);
+}
+
+// The race clock stops at the player's finish; the others' laps are timed on after it.
+float RaceWatch::RaceClock(platform::Engine& engine) {
   const double engineTime = engine.Time().Time();
   if (RaceManager::instance->CountTime() || raceTimeSeen_ < 0) {
     raceTimeSeen_ = RaceManager::instance->RaceTime();
     engineTimeSeen_ = engineTime;
   }
-  const float now = raceTimeSeen_ + static_cast<float>(engineTime - engineTimeSeen_);
-  const int checkpoints = static_cast<int>(PositionSystem::instance->PositionWaypoints().size());
+  return raceTimeSeen_ + static_cast<float>(engineTime - engineTimeSeen_);
+}
+
+// Cars join the watch in scene order; the scene is walked only when one is ready to join.
+void RaceWatch::JoinReadyCars(platform::Engine& engine, float now) {
   auto watched = [this](const Vehicle* car) {
     return std::any_of(watched_.begin(), watched_.end(), [car](const Watched& w) { return w.car.Get() == car; });
   };
-  // Cars join the watch in scene order; the scene is walked only when one is ready to join.
   const auto& enabled = Vehicle::AllEnabled(engine);
-  if (std::any_of(enabled.begin(), enabled.end(), [&](const Vehicle* car) { return car->currentWaypoint && !watched(car); })) {
-    for (Vehicle* car : engine.FindBehaviours<Vehicle>()) {
-      if (watched(car) || !car->currentWaypoint) continue;
-      Watched fresh;
-      fresh.car = car;
-      fresh.body = car->Object().GetBehaviour<platform::RigidBody>();
-      fresh.lapStart = now;
-      watched_.push_back(std::move(fresh));
-      CarRecord record;
-      record.name = car->name;
-      cars_.push_back(std::move(record));
-    }
+  if (std::none_of(enabled.begin(), enabled.end(), [&](const Vehicle* car) { return car->currentWaypoint && !watched(car); }))
+    return;
+  for (Vehicle* car : engine.FindBehaviours<Vehicle>()) {
+    if (watched(car) || !car->currentWaypoint) continue;
+    Watched fresh;
+    fresh.car = car;
+    fresh.body = car->Object().GetBehaviour<platform::RigidBody>();
+    fresh.lapStart = now;
+    watched_.push_back(std::move(fresh));
+    CarRecord record;
+    record.name = car->name;
+    cars_.push_back(std::move(record));
   }
-  for (std::size_t i = 0; i < watched_.size(); ++i) {
-    Watched& w = watched_[i];
-    CarRecord& record = cars_[i];
-    Vehicle* car = w.car.Get();
-    if (!car) continue;
-    if (checkpoints > 0) {
-      while (w.lastScore < car->positionScore) {
-        ++w.lastScore;
-        if (w.lastScore % checkpoints != 0) continue;
-        record.laps.push_back(now - w.lapStart);
-        w.lapStart = now;
-        if (static_cast<int>(record.laps.size()) == laps_ && record.finishTime < 0) record.finishTime = now;
-      }
-    }
-    if (auto* body = w.body.Get()) {
-      w.velocities.push_back(body->Velocity());
-      if (w.velocities.size() > kImpactFrames) w.velocities.pop_front();
-    }
-    const bool broken = car->ragdoll && car->ragdoll->seatAttachment && car->ragdoll->seatAttachment->IsBroken();
-    if (broken && !w.seatBroken) {
-      float hardest = 0;
-      for (std::size_t k = kImpactSpan; k < w.velocities.size(); ++k)
-        hardest = std::max(hardest, (w.velocities[k] - w.velocities[k - kImpactSpan]).Length());
-      w.thrownByImpact = hardest >= kImpactChange;
-    }
-    w.seatBroken = broken;
-    if (car->resetPending && !w.resetPending) {
-      ++record.resets;
-      if (!w.thrownByImpact) ++record.resetsWithoutImpact;
-    }
-    w.resetPending = car->resetPending;
+}
+
+// Each pass of the last checkpoint since the last look is a lap.
+void RaceWatch::CountLaps(Watched& w, const Vehicle& car, CarRecord& record, float now) const {
+  const int checkpoints = static_cast<int>(PositionSystem::instance->PositionWaypoints().size());
+  if (checkpoints <= 0) return;
+  while (w.lastScore < car.positionScore) {
+    ++w.lastScore;
+    if (w.lastScore % checkpoints != 0) continue;
+    record.laps.push_back(now - w.lapStart);
+    w.lapStart = now;
+    if (static_cast<int>(record.laps.size()) == laps_ && record.finishTime < 0) record.finishTime = now;
   }
+}
+
+void RaceWatch::RememberVelocity(Watched& w) {
+  auto* body = w.body.Get();
+  if (!body) return;
+  w.velocities.push_back(body->Velocity());
+  if (w.velocities.size() > kImpactFrames) w.velocities.pop_front();
+}
+
+// A seat that breaks after a hard change of velocity was broken by an impact; a reset that
+// follows counts as one with or without it.
+void RaceWatch::NoteThrowsAndResets(Watched& w, const Vehicle& car, CarRecord& record) {
+  const bool broken = car.ragdoll && car.ragdoll->seatAttachment && car.ragdoll->seatAttachment->IsBroken();
+  if (broken && !w.seatBroken) {
+    float hardest = 0;
+    for (std::size_t k = kImpactSpan; k < w.velocities.size(); ++k)
+      hardest = std::max(hardest, (w.velocities[k] - w.velocities[k - kImpactSpan]).Length());
+    w.thrownByImpact = hardest >= kImpactChange;
+  }
+  w.seatBroken = broken;
+  if (car.resetPending && !w.resetPending) {
+    ++record.resets;
+    if (!w.thrownByImpact) ++record.resetsWithoutImpact;
+  }
+  w.resetPending = car.resetPending;
+}
+
+// Every pair of cars whose order flipped since the last look is one position change.
+void RaceWatch::CountPositionChanges(float now) {
   if (now < kSettleSeconds || now - orderSeen_ < kOrderEvery) return;
   orderSeen_ = now;
   std::vector<std::string> order;
   for (const auto& standing : PositionSystem::instance->Results()) order.push_back(standing.first);
   if (order_.size() == order.size()) {
-    // Every pair of cars whose order flipped since the last frame is one position change.
+    auto before = [this](const std::string& x, const std::string& y) {
+      return std::find(order_.begin(), order_.end(), x) < std::find(order_.begin(), order_.end(), y);
+    };
     for (std::size_t a = 0; a < order.size(); ++a)
-      for (std::size_t b = a + 1; b < order.size(); ++b) {
-        auto before = [&](const std::string& x, const std::string& y) {
-          return std::find(order_.begin(), order_.end(), x) < std::find(order_.begin(), order_.end(), y);
-        };
+      for (std::size_t b = a + 1; b < order.size(); ++b)
         if (!before(order[a], order[b])) ++positionChanges_;
-      }
   }
   order_ = std::move(order);
 }

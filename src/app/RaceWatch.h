@@ -55,6 +55,13 @@ class RaceWatch {
     bool thrownByImpact = false;
     std::deque<platform::Vector3> velocities;  // the last half second, one per frame
   };
+  float RaceClock(platform::Engine& engine);
+  void JoinReadyCars(platform::Engine& engine, float now);
+  void CountLaps(Watched& w, const Vehicle& car, CarRecord& record, float now) const;
+  static void RememberVelocity(Watched& w);
+  static void NoteThrowsAndResets(Watched& w, const Vehicle& car, CarRecord& record);
+  void CountPositionChanges(float now);
+
   bool started_ = false;
   int laps_ = 0;
   std::vector<Watched> watched_;
