@@ -68,6 +68,7 @@ TEST(AppOptionsTest, AMalformedCommandLineExitsWith105) {
       {"--autoplay", "race:1"},  {"--frames"},              {"--repeat", "0"},
       {"--autoplay", ""},        {"--seed", ""},            {"--size", ""},
       {"--max-seconds", "1e309"}, {"--max-seconds", "1e-400"}, {"--replay-at", "-1"},
+      {"--race-mode", "Drag"},   {"--race-mode", "sprint"}, {"--race-mode", "2"},  {"--race-mode"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -79,6 +80,11 @@ TEST(AppOptionsTest, AMalformedCommandLineExitsWith105) {
   EXPECT_FALSE(Parse({"--help"}, exitCode));
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(Parse({"--data-dir", "/tmp/x", "--max-seconds", "1e300"}, exitCode));
+  for (const char* mode : {"LastManStanding", "Circuit", "Sprint"}) {
+    auto options = Parse({"--race-mode", mode}, exitCode);
+    ASSERT_TRUE(options) << mode;
+    EXPECT_EQ(options->raceMode, mode);
+  }
 }
 
 TEST(AppOptionsTest, AReplayScreenshotCrashesFirstAndNeedsAPicture) {
