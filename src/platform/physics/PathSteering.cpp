@@ -191,66 +191,81 @@ PathCommand SteerAlongPath(const std::vector<Vector3>& points, const Transform& 
   return command;
 }
 
+namespace {
+
+constexpr float kCarWidth = 2.4f;    // metres between centres side by side, with a margin
+constexpr float kPassGap = 3.6f;     // metres to the side of a car being passed
+constexpr float kClearSeconds = 1.0f;
+constexpr float kSideBySide = 2.1f;  // metres between centres at which two cars pass without touching
+
+}  // namespace
+
 void TrafficAvoidance::Plan(const Transform& car, Vector3 velocity, const std::vector<TrafficCar>& others,
                             float offsetFromPath, float roadHalfWidth, PathDriving& driving) {
-  constexpr float kCarWidth = 2.4f;   // metres between centres side by side, with a margin
-  constexpr float kPassGap = 3.6f;    // metres to the side of a car being passed
-  constexpr float kClearSeconds = 1.0f;
-  constexpr float kSideBySide = 2.1f;  // metres between centres at which two cars pass without touching
+  GatherCarsAhead(car, velocity, others);
+  if (const Ahead* inTheWay = Blocker(side_ - offsetFromPath, false)) {
+    clearSeconds_ = 0;
+    PassOrFollow(*inTheWay, offsetFromPath, std::max(roadHalfWidth - 1.5f, 0.0f), driving);
+  } else {
+    BackToThePathWhenClear(offsetFromPath);
+  }
+  LiftForACloseCar(driving);
+  driving.sideOffset = side_;
+}
+
+// Cars ahead within reach, as (ahead, sideways, closing speed), in the car's frame.
+void TrafficAvoidance::GatherCarsAhead(const Transform& car, Vector3 velocity, const std::vector<TrafficCar>& others) {
   Vector3 forward = Flat(car.Forward()).Normalized();
   float ownSpeed = Vector3::Dot(velocity, forward);
   float reach = 15 + 1.5f * std::max(ownSpeed, 0.0f);
-  float limit = std::max(roadHalfWidth - 1.5f, 0.0f);
-  // Cars ahead within reach, as (ahead, sideways, closing speed), in the car's frame.
-  std::vector<Ahead>& ahead = ahead_;
-  ahead.clear();
+  ahead_.clear();
   for (const TrafficCar& other : others) {
     Vector3 local = car.InverseTransformPoint(other.position);
     if (local.z < -5.0f || local.z > reach || std::fabs(local.x) > 8) continue;
     float otherSpeed = Vector3::Dot(other.velocity, forward);
-    ahead.push_back({local.z, local.x, ownSpeed - otherSpeed, otherSpeed});
+    ahead_.push_back({local.z, local.x, ownSpeed - otherSpeed, otherSpeed});
   }
-  // The nearest car on a lane `x` metres right of where the car is now: ahead and not pulling
-  // away, or (`alongside`) beside the car too.
-  auto blocker = [&](float x, bool alongside) -> const Ahead* {
-    const Ahead* nearest = nullptr;
-    for (const Ahead& a : ahead) {
-      if (std::fabs(a.across - x) >= kCarWidth) continue;
-      if (alongside ? a.along < -4.5f : (a.along < 1.0f || a.closing <= -1)) continue;
-      if (!nearest || a.along < nearest->along) nearest = &a;
-    }
-    return nearest;
-  };
-  const Ahead* inTheWay = blocker(side_ - offsetFromPath, false);
-  if (!inTheWay) {
-    // Back to the path once its lane is clear beside and ahead.
-    if (side_ != 0 && !blocker(-offsetFromPath, true)) clearSeconds_ += 1.0f / 50;
-    else clearSeconds_ = 0;
-    if (clearSeconds_ > kClearSeconds) side_ = 0;
-  } else {
-    clearSeconds_ = 0;
-    // Pass on the side with room: the road's edge and the cars there decide.
-    bool found = false;
-    for (float sign : {inTheWay->across > 0 ? -1.0f : 1.0f, inTheWay->across > 0 ? 1.0f : -1.0f}) {
-      float lane = std::clamp(offsetFromPath + inTheWay->across + sign * kPassGap, -limit, limit);
-      if (std::fabs(lane - offsetFromPath - inTheWay->across) < kCarWidth) continue;  // no room that side
-      if (blocker(lane - offsetFromPath, true)) continue;
-      side_ = lane;
-      found = true;
-      break;
-    }
-    if (!found) {
-      // Boxed in: follow at the speed of the car ahead, a little slower the closer it is.
-      float gap = std::max(inTheWay->along - 6, 0.0f);
-      driving.speedCap = std::max(inTheWay->speed * 3.6f + gap * 1.5f - 5, 0.0f);
-    }
+}
+
+// The nearest car on a lane `x` metres right of where the car is now: ahead and not pulling
+// away, or (`alongside`) beside the car too.
+const TrafficAvoidance::Ahead* TrafficAvoidance::Blocker(float x, bool alongside) const {
+  const Ahead* nearest = nullptr;
+  for (const Ahead& a : ahead_) {
+    if (std::fabs(a.across - x) >= kCarWidth) continue;
+    if (alongside ? a.along < -4.5f : (a.along < 1.0f || a.closing <= -1)) continue;
+    if (!nearest || a.along < nearest->along) nearest = &a;
   }
-  // Not yet out of the way of a car less than a second ahead: lift until the gap opens sideways.
-  if (const Ahead* close = blocker(0, false);
+  return nearest;
+}
+
+// Back to the path once its lane is clear beside and ahead.
+void TrafficAvoidance::BackToThePathWhenClear(float offsetFromPath) {
+  if (side_ != 0 && !Blocker(-offsetFromPath, true)) clearSeconds_ += 1.0f / 50;
+  else clearSeconds_ = 0;
+  if (clearSeconds_ > kClearSeconds) side_ = 0;
+}
+
+// Pass on the side with room (the road's edge and the cars there decide); boxed in, follow at
+// the speed of the car ahead, a little slower the closer it is.
+void TrafficAvoidance::PassOrFollow(const Ahead& inTheWay, float offsetFromPath, float limit, PathDriving& driving) {
+  for (float sign : {inTheWay.across > 0 ? -1.0f : 1.0f, inTheWay.across > 0 ? 1.0f : -1.0f}) {
+    float lane = std::clamp(offsetFromPath + inTheWay.across + sign * kPassGap, -limit, limit);
+    if (std::fabs(lane - offsetFromPath - inTheWay.across) < kCarWidth) continue;  // no room that side
+    if (Blocker(lane - offsetFromPath, true)) continue;
+    side_ = lane;
+    return;
+  }
+  float gap = std::max(inTheWay.along - 6, 0.0f);
+  driving.speedCap = std::max(inTheWay.speed * 3.6f + gap * 1.5f - 5, 0.0f);
+}
+
+// Not yet out of the way of a car less than a second ahead: lift until the gap opens sideways.
+void TrafficAvoidance::LiftForACloseCar(PathDriving& driving) const {
+  if (const Ahead* close = Blocker(0, false);
       close && std::fabs(close->across) < kSideBySide && close->along < 4 + 0.8f * close->closing) {
     driving.speedCap = std::min(driving.speedCap, std::max(close->speed * 3.6f - 5, 0.0f));
   }
-  driving.sideOffset = side_;
 }
 
 bool StuckRecovery::Reversing(float throttle, float speedKmh, float stepSeconds) {

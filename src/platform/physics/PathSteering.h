@@ -76,6 +76,12 @@ class TrafficAvoidance {
   struct Ahead {
     float along, across, closing, speed;
   };
+  void GatherCarsAhead(const Transform& car, Vector3 velocity, const std::vector<TrafficCar>& others);
+  const Ahead* Blocker(float x, bool alongside) const;
+  void BackToThePathWhenClear(float offsetFromPath);
+  void PassOrFollow(const Ahead& inTheWay, float offsetFromPath, float limit, PathDriving& driving);
+  void LiftForACloseCar(PathDriving& driving) const;
+
   float side_ = 0;         // the offset being held
   float clearSeconds_ = 0; // how long nothing has been in the way
   std::vector<Ahead> ahead_;  // kept between steps
