@@ -476,7 +476,10 @@ def build_scene(name, track):
                                   {"behaviour": "RigidBody", "mass": car["mass"]}] + repaint(body, "./Body/", color),
                           "children": [{"template": "Body" + body["name"], "name": "Body"}]})
 
-    camera_at = line.at(-8)[0]
+    # Behind the player's slot (the last), as the follow camera would sit, looking along the grid.
+    player_row, player_right = divmod(GRID_SLOTS - 1, 2)
+    player_along = -GRID_ROW * player_row - (GRID_STAGGER if player_right else 0)
+    camera_at = line.at(player_along - 7, -GRID_SIDE if player_right else GRID_SIDE)[0]
     objects = [
         {"name": "Globals", "behaviours": [{
             "type": "Globals",
@@ -491,6 +494,9 @@ def build_scene(name, track):
              "lapText": {"ref": "Canvas/GameUI/Lap", "behaviour": "LapText"},
              "opponents": [{"ref": f"Opponent{k + 1}"} for k in range(len(roster))],
              "raceFinishedPanel": {"ref": "Canvas/CareerRaceFinishedPanel", "behaviour": "CareerRaceFinishedPanel"}},
+            {"type": "RaceCountdown", "countdownText": {"ref": "Canvas/GameUI/Countdown", "behaviour": "TextLabel"}},
+            {"type": "TrackReset", "wrongWayText": {"ref": "Canvas/GameUI/WrongWay", "behaviour": "TextLabel"},
+             "resetButton": {"ref": "Canvas/GameUI/ResetButton"}},
             {"type": "RaceField", "gridSlots": [{"ref": f"Grid/Slot{k}"} for k in range(GRID_SLOTS)],
              "weakestSkill": WEAKEST_SKILL, "strongestSkill": STRONGEST_SKILL},
             {"type": "CircuitRace",

@@ -144,6 +144,11 @@ void GetJSON::HouseAdClicked() {
 
 void GetJSON::HouseAdCloseClicked() { HouseAd->SetActive(false); }
 
+bool GetJSON::InterstitialOpen() const {
+  return interstitial && Object().ActiveInHierarchy() && HouseAd && HouseAd->ActiveInHierarchy() && CloseButton &&
+         CloseButton->ActiveInHierarchy();
+}
+
 void GetJSON::FRateClicked() {
   auto& services = platform::SystemServices::Of(GetEngine());
   if (services.OpenUrl(platform::ServiceSettings::Of(GetEngine()).StoreDetailsUrl + services.ApplicationIdentifier()))

@@ -44,6 +44,8 @@ class GetJSON : public platform::Behaviour {
   platform::Task LoadImage();
   void HouseAdClicked();
   void HouseAdCloseClicked();
+  // An interstitial on the screen with its close button up.
+  bool InterstitialOpen() const;
   void FRateClicked();
 
   static void Describe(platform::TypeBuilder<GetJSON>& t) {

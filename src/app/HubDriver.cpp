@@ -10,6 +10,8 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WaypointContainer.h"
+#include "race/RaceCountdown.h"
+#include "race/RaceManager.h"
 
 namespace ragdash::app {
 namespace {
@@ -56,6 +58,14 @@ void HubDriver::OnPhysicsStep() {
   platform::VehicleController* controller = car.Get();
   platform::WaypointContainer* waypoints = path.Get();
   if (released_ || !controller || !waypoints) return;
+  // On the start line: the gas just before "GO!" for a good start, never a jump start; and a
+  // held car is not stuck.
+  if (controller->Held()) {
+    const RaceCountdown* countdown =
+        RaceManager::instance ? RaceManager::instance->Object().GetBehaviour<RaceCountdown>() : nullptr;
+    Feed(countdown && countdown->Counting() && countdown->SecondsToGo() < 0.3f ? 1 : 0, 0);
+    return;
+  }
   const platform::Transform& transform = controller->GetTransform();
   const float speed = controller->CurrentSpeed();
 

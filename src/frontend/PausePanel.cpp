@@ -1,5 +1,6 @@
 #include "frontend/PausePanel.h"
 
+#include "ads/GetJSON.h"
 #include "platform/core/time/Engine.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
@@ -9,7 +10,8 @@ namespace ragdash {
 
 namespace {
 
-// A gamepad's start button, as the window backends number it.
+// A gamepad's back and start buttons, as the window backends number them.
+constexpr int kGamepadBack = platform::KeyCode::JoystickButton0 + 6;
 constexpr int kGamepadStart = platform::KeyCode::JoystickButton0 + 7;
 
 // Screens that end the race or hold it; each takes the place of the race screen.
@@ -24,9 +26,21 @@ bool RaceScreenReplaced(UIManager& ui) {
 
 void PausePanel::OnFrame() {
   const platform::InputDevice* input = GetEngine().Service<platform::InputDevice>();
-  if (input && (input->GetKeyDown(platform::KeyCode::Escape) || input->GetKeyDown(kGamepadStart))) ShowPanel();
+  if (!input) return;
   // Away from the game (the page hidden, the phone turned): the race waits for the player.
-  if (input && input->Interrupted()) ShowPanel();
+  if (input->Interrupted()) ShowPanel();
+  const bool back = input->GetKeyDown(platform::KeyCode::Escape) || input->GetKeyDown(kGamepadBack);
+  if (!back && !input->GetKeyDown(kGamepadStart)) return;
+  // The way back closes what is on top first: an advert, then the pause itself.
+  if (back)
+    for (GetJSON* advert : GetEngine().FindBehaviours<GetJSON>())
+      if (advert->InterstitialOpen()) {
+        advert->HouseAdCloseClicked();
+        return;
+      }
+  UIManager* ui = UIManager::instance.Get();
+  if (ui && ui->IsShown("PausePanel")) HidePanel();
+  else ShowPanel();
 }
 
 bool PausePanel::CanPause() const {

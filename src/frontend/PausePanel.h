@@ -6,8 +6,9 @@
 
 namespace ragdash {
 
-// The in-race pause screen: showing it freezes game time, hiding it resumes. Escape or a
-// gamepad's start button asks for it as the pause button does.
+// The in-race pause screen: showing it freezes game time, hiding it resumes. Escape, or a
+// gamepad's back or start button, pauses as the pause button does and resumes again; Escape and
+// back first close a house advert that is up.
 class PausePanel : public platform::Behaviour, public IPanel {
  public:
   // Pauses only while the race runs with no result, race-over, control-choice or loading screen

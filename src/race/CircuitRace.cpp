@@ -17,8 +17,8 @@ void CircuitRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager
   raceInfo = std::move(info);
   lapText = manager.lapText;
   ShowLap();
-  manager.SetCountTime(true);
   EnableOpponents();
+  RaceSteps::StartClock(manager, Object());
   RegisterAsCurrentRace();
   RaceSteps::LogNextLevelLocked(GetEngine());
 }

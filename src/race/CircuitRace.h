@@ -31,6 +31,7 @@ class CircuitRace : public platform::Behaviour, public IRace {
   void LapComplete() override;
   // No guard against a second call of its own: LapComplete calls it at most once.
   void RaceComplete() override;
+  bool Finished() const override { return raceComplete; }
 
   static void Describe(platform::TypeBuilder<CircuitRace>& t) {
     t.Field("careerRaceFinished", &CircuitRace::careerRaceFinished)

@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "race/Globals.h"
 #include "race/Vehicle.h"
 
 namespace ragdash {
@@ -12,7 +13,9 @@ void GroundCollision::OnTriggerBegin(platform::Collider& other) {
   if (part.Layer() != kRagdollLayer || !part.ActiveSelf()) return;
   platform::Ref<Vehicle> found(part.Root()->GetBehaviour<Vehicle>());
   platform::Ref<Vehicle> car = found->ragdoll->parentVehicle;
-  if (car->isAI || gameOver) {
+  // A decided race is not lost by a crash after it: the driver is put back like anyone else.
+  const IRace* race = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
+  if (car->isAI || gameOver || (race && race->Finished())) {
     if (!car->resetPending) car->ResetRagdoll(5);
     return;
   }

@@ -17,6 +17,8 @@ class IRace {
   virtual void RegisterAsCurrentRace() = 0;
   virtual void LapComplete() = 0;
   virtual void RaceComplete() = 0;
+  // Once true the race is decided: crashes no longer end it.
+  virtual bool Finished() const { return false; }
 };
 
 }  // namespace ragdash

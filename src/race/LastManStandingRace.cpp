@@ -23,7 +23,7 @@ void LastManStandingRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager&
   starters_ = 1 + std::clamp(Info().opponentsCount, 0, static_cast<int>(manager.opponents.size()));
   carsLeft_ = starters_;
   ShowLap();
-  manager.SetCountTime(true);
+  RaceSteps::StartClock(manager, Object());
   RaceSteps::EnableOpponents(Info(), manager);
   RegisterAsCurrentRace();
   RaceSteps::LogNextLevelLocked(GetEngine());

@@ -36,6 +36,7 @@ class LastManStandingRace : public platform::Behaviour, public IRace {
   void RegisterAsCurrentRace() override;
   void LapComplete() override;
   void RaceComplete() override;
+  bool Finished() const override { return raceComplete; }
 
   // Cars in the race when it started, the player's included; laps it takes to leave one.
   int Starters() const { return starters_; }

@@ -5,8 +5,11 @@
 #include "data/DataManager.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/scene/SceneObject.h"
+#include "race/Globals.h"
 #include "race/ICareerResultPanel.h"
+#include "race/RaceCountdown.h"
 #include "race/RaceManager.h"
+#include "race/Vehicle.h"
 
 namespace ragdash {
 
@@ -27,6 +30,17 @@ void RaceSteps::EnableOpponents(const RaceInfo& info, RaceManager& manager) {
 
 void RaceSteps::LogNextLevelLocked(platform::Engine& engine) {
   Log::InfoFormat("NextLevelLocked {0}", DataManager::Of(engine).NextLevelLocked() ? "True" : "False");
+}
+
+void RaceSteps::StartClock(RaceManager& manager, platform::SceneObject& raceObject) {
+  if (auto* countdown = raceObject.GetBehaviour<RaceCountdown>()) countdown->Begin(manager);
+  else manager.SetCountTime(true);
+}
+
+void RaceSteps::HandPlayerCarToComputer() {
+  platform::SceneObject* player = Globals::instance ? Globals::instance->playerTransform.Get() : nullptr;
+  Vehicle* car = player ? player->GetBehaviour<Vehicle>() : nullptr;
+  if (car && !car->isAI && car->carController && Globals::instance->waypointsContainer) car->EnableAI();
 }
 
 namespace {
@@ -55,6 +69,7 @@ void RaceSteps::Complete(const RaceInfo& info, RaceManager& manager, platform::C
     raceFinished.Invoke();
   }
   manager.SetCountTime(false);
+  HandPlayerCarToComputer();
 }
 
 }  // namespace ragdash

@@ -20,6 +20,7 @@
 #include "race/PositionWaypoint.h"
 #include "race/PositionsPanel.h"
 #include "race/RaceAudio.h"
+#include "race/RaceCountdown.h"
 #include "race/RaceField.h"
 #include "race/RaceManager.h"
 #include "race/RaceOverPanel.h"
@@ -28,6 +29,7 @@
 #include "race/SlowDown.h"
 #include "race/SmartCollider.h"
 #include "race/SpeedText.h"
+#include "race/TrackReset.h"
 #include "race/Vehicle.h"
 
 namespace ragdash {
@@ -50,6 +52,7 @@ void RegisterRaceTypes() {
   registry.Register<PlayerCar>("PlayerCar");
   registry.Register<CarTuning>("CarTuning");
   registry.Register<RaceField>("RaceField");
+  registry.Register<RaceCountdown>("RaceCountdown");
   registry.Register<SpeedText>("SpeedText");
   registry.Register<SlowDown>("SlowDown");
   registry.Register<PlayerRagdoll>("PlayerRagdoll");
@@ -62,6 +65,7 @@ void RegisterRaceTypes() {
   registry.Register<CameraShake>("CameraShake");
   registry.Register<CrashReplay>("CrashReplay");
   registry.Register<CrashSlowMotion>("CrashSlowMotion");
+  registry.Register<TrackReset>("TrackReset");
 }
 
 }  // namespace ragdash

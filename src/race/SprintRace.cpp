@@ -17,7 +17,7 @@ void SprintRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager)
   lapText = manager.lapText;
   if (PositionSystem* positions = PositionSystem::instance.Get()) positions->RankByDistanceToFinish();
   ShowDistanceLeft();
-  manager.SetCountTime(true);
+  RaceSteps::StartClock(manager, Object());
   RaceSteps::EnableOpponents(Info(), manager);
   RegisterAsCurrentRace();
   RaceSteps::LogNextLevelLocked(GetEngine());

@@ -32,6 +32,7 @@ class SprintRace : public platform::Behaviour, public IRace {
   // The player's car passed the last checkpoint: the finish.
   void LapComplete() override;
   void RaceComplete() override;
+  bool Finished() const override { return raceComplete; }
 
   static void Describe(platform::TypeBuilder<SprintRace>& t) {
     t.Field("careerRaceFinished", &SprintRace::careerRaceFinished)

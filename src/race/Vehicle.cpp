@@ -67,6 +67,7 @@ void Vehicle::SpawnRagdoll() {
     if (!camera) throw std::logic_error("the follow camera object has no FollowCamera");
     camera->SetFollowTarget(ragdoll->hips.Get());
     camera->SetLookAtTarget(ragdoll->hips.Get());
+    camera->SetHeadingTarget(&Object());
   }
 }
 

@@ -30,6 +30,7 @@
 #include "platform/system/ServiceSettings.h"
 #include "race/CrashSlowMotion.h"
 #include "race/GroundCollision.h"
+#include "race/Globals.h"
 #include "race/Vehicle.h"
 #include "support/GameWorld.h"
 #include "support/LocalHttpServer.h"
@@ -65,6 +66,8 @@ struct HandsWatch {
     Vehicle* car = PlayersCar(engine);
     MtInput* hub = MtInput::Singleton();
     if (hands.empty() || hands.front()->Released() || !car || !car->carController || !hub) return;
+    // Past the line the computer takes the car on purpose.
+    if (Globals::instance && Globals::instance->CurrentRace() && Globals::instance->CurrentRace()->Finished()) return;
     ++drivenFrames;
     if (car->isAI || car->Object().GetBehaviour<platform::AiDriver>()) ++computerFrames;
     if (!car->carController->PlayerControlled()) ++notPlayerFrames;

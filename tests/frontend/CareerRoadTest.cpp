@@ -130,11 +130,13 @@ TEST(CareerRoadTest, SteeringFlatOutIntoTheBarrierThrowsTheDriverOutAndEndsInThe
   ASSERT_EQ(world.Engine().ActiveSceneName(), "Race_Harbour");
   EXPECT_EQ(world.Engine().Time().TimeScale(), 1) << "the stored controls apply at once";
 
+  Vehicle* player = PlayersCar(world.Engine());
+  ASSERT_NE(player, nullptr);
+  // The gas from "GO!" on: held earlier it would be a jump start.
+  ASSERT_TRUE(world.harness.StepUntil([&] { return !player->carController->Held(); }, 60 * 5));
   platform::SceneObject& gas = world.Get("Canvas/GameUI/ButtonControls/Gas");
   const platform::RectTransform* rect = gas.GetRectTransform();
   world.pointer.Press(rect->ScreenMin() + rect->Size() * 0.5f);
-  Vehicle* player = PlayersCar(world.Engine());
-  ASSERT_NE(player, nullptr);
   world.harness.StepSeconds(3.5);
   platform::SceneObject& right = world.Get("Canvas/GameUI/ButtonControls/Right");
   const platform::RectTransform* wheel = right.GetRectTransform();

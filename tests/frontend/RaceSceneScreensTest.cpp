@@ -28,6 +28,7 @@ namespace {
 
 using platform::KeyCode;
 
+constexpr int kGamepadBack = KeyCode::JoystickButton0 + 6;
 constexpr int kGamepadStart = KeyCode::JoystickButton0 + 7;
 
 // A one-lap career race on the real Harbour scene; the controls are already chosen unless
@@ -74,6 +75,20 @@ TEST(RaceScenePause, TheKeysPauseOnlyTheRunningRaceAndEveryOtherScreenStaysRespo
        }},
       {"the running race, start button", false, [](test::GameWorld&) {}, kGamepadStart, true,
        [](test::GameWorld& w) { w.Tap("Canvas/PausePanel/ResumeButton"); }},
+      // The same key again resumes, as a second press of a phone's back does.
+      {"the running race, Escape twice", false, [](test::GameWorld&) {}, KeyCode::Escape, true,
+       [](test::GameWorld& w) {
+         PressKey(w, KeyCode::Escape);
+         EXPECT_FALSE(w.Shown("PausePanel"));
+         EXPECT_EQ(TimeScale(w), 1);
+         EXPECT_TRUE(w.Shown("GameUI"));
+       }},
+      {"the running race, back button twice", false, [](test::GameWorld&) {}, kGamepadBack, true,
+       [](test::GameWorld& w) {
+         PressKey(w, kGamepadBack);
+         EXPECT_FALSE(w.Shown("PausePanel"));
+         EXPECT_EQ(TimeScale(w), 1);
+       }},
       {"the career result screen", false,
        [](test::GameWorld& w) { w.Get<RaceProxy>("PlayerCar").LapComplete(); }, KeyCode::Escape, false,
        [](test::GameWorld& w) {
@@ -256,6 +271,37 @@ TEST(RaceSceneHouseAdvert, TheInterstitialTakesTapsOnlyWhileItsPictureIsShown) {
     EXPECT_EQ(services.OpenedUrls().size(), c.fault == Fault::None ? 1u : 0u) << "never the store's bare page";
     world.Tap("Canvas/RaceOverPanel/RetryButton");
     EXPECT_FALSE(world.Shown("RaceOverPanel")) << "the race runs again";
+  }
+}
+
+// Escape, or a gamepad's back button, closes the house interstitial that is up, as its close
+// button does, and pauses nothing.
+TEST(RaceSceneHouseAdvert, EscapeAndBackCloseTheInterstitial) {
+  constexpr const char* kDocument = "/FOLDER_NAME/data.json";
+  for (int key : {static_cast<int>(KeyCode::Escape), kGamepadBack}) {
+    SCOPED_TRACE(key);
+    test::LocalHttpServer server;
+    test::GameWorld world;
+    world.settings->url = server.Url(kDocument);
+    server.ServeText(kDocument, "{\"TotalInterstitialPerc\": \"100\", \"HouseInterstitialPerc\": \"100\", "
+                                "\"Id\": \"com.maker.other\", \"InterstitialSpriteUrl\": \"" +
+                                    server.Url("/inter.png") + "\"}");
+    const auto png = test::PictureEncoding::Png(8, 8, test::PictureEncoding::Solid(8, 8, 200, 40, 40));
+    test::LocalHttpServer::Reply picture;
+    picture.body.assign(png.begin(), png.end());
+    picture.contentType = "image/png";
+    server.Serve("/inter.png", picture);
+    LoadRace(world);
+    AdsManager::instance->ShowInterstitial();
+    world.Get<RaceOverPanel>("Canvas/RaceOverPanel").ShowPanel();
+    platform::SceneObject& advert = world.Get("Canvas/HouseInterstitial/HouseAd");
+    ASSERT_TRUE(StepUntil(world, [&] {
+      return advert.ActiveInHierarchy() && world.Get("Canvas/HouseInterstitial/HouseAd/Close").ActiveSelf();
+    }));
+    PressKey(world, key);
+    EXPECT_FALSE(advert.ActiveSelf());
+    EXPECT_FALSE(world.Shown("PausePanel"));
+    EXPECT_TRUE(world.Shown("RaceOverPanel"));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/input/KeyCode.h"
 #include "support/EngineHarness.h"
+#include "ui/UIElement.h"
 
 namespace ragdash {
 namespace {
@@ -142,6 +143,34 @@ TEST(InputButtonKeysTest, APanelSwitchedOffWhileAKeyIsHeldLetsItsButtonGo) {
   s.panelObject->SetActive(true);
   s.harness.Step(2);
   EXPECT_FLOAT_EQ(s.hub->vertical, 1);
+}
+
+// Keys drive only the race screen that is up and running: under a pause (time stopped) or with
+// the race screen moved off for a result or race-over screen, a held key lets its button go.
+TEST(InputButtonKeysTest, KeysHoldNothingWhileTheirScreenIsHiddenOrTheGameIsPaused) {
+  struct Case {
+    const char* what;
+    bool hidden;
+    float timeScale;
+    float vertical;
+  } cases[] = {{"race screen up and running", false, 1, 1},
+               {"race screen hidden", true, 1, 0},
+               {"game paused", false, 0, 0}};
+  for (const auto& c : cases) {
+    KeyedControls s;
+    auto* screen = s.harness.Engine().ActiveScene().CreateObject("GameUI")->AddBehaviour<UIElement>();
+    screen->elementName = "GameUI";
+    screen->SetIsHidden(false);
+    s.panelObject->SetParent(&screen->Object(), false);
+    s.device.HoldKey(KeyCode::UpArrow);
+    s.harness.Step(2);
+    ASSERT_FLOAT_EQ(s.hub->vertical, 1) << c.what;
+    screen->SetIsHidden(c.hidden);
+    s.harness.SetTimeScale(c.timeScale);
+    s.harness.Step(2);
+    EXPECT_FLOAT_EQ(s.hub->vertical, c.vertical) << c.what;
+    EXPECT_EQ(s.gas->Object().GetBehaviour<InputButtonKeys>()->Held(), c.vertical != 0) << c.what;
+  }
 }
 
 TEST(InputButtonKeysTest, WithoutAButtonOnItsObjectAPressIsReportedOnce) {

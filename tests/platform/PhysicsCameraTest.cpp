@@ -98,6 +98,7 @@ TEST_F(PhysicsCameraTest, TheHarnessInjectsContactsAndVisibility) {
   EXPECT_EQ(heard->events, (std::vector<std::string>{"invisible", "visible"}));
 }
 
+// Placed at once on its first frame with a target (wherever the scene put it), smoothed after.
 TEST_F(PhysicsCameraTest, TheFollowCameraSettlesBehindAndAboveItsTargetLookingAtIt) {
   SceneObject* target = harness.CreateObject("Target");
   target->GetTransform().SetPosition({5, 0, 20});
@@ -106,16 +107,53 @@ TEST_F(PhysicsCameraTest, TheFollowCameraSettlesBehindAndAboveItsTargetLookingAt
   follow->SetFollowTarget(target);
   follow->SetLookAtTarget(target);
   follow->SetOffset(6, 2.5f);
+  auto settled = [&](Vector3 at) {
+    Vector3 p = eye->GetTransform().Position();
+    EXPECT_NEAR(p.y, at.y + 2.5f, 0.05f);
+    EXPECT_NEAR(Vector3::Distance({p.x, 0, p.z}, {at.x, 0, at.z}), 6.0f, 0.05f);
+    EXPECT_LT(p.z, at.z);  // on the side it came from
+    Vector3 towards = (at - p).Normalized();
+    EXPECT_GT(Vector3::Dot(eye->GetTransform().Forward(), towards), 0.999f);
+  };
+  harness.Step();
+  settled({5, 0, 20});
+  target->GetTransform().SetPosition({5, 0, 60});
   harness.StepSeconds(0.2);
-  Vector3 early = eye->GetTransform().Position();
-  EXPECT_GT(Vector3::Distance(early, target->GetTransform().Position()), 8.0f);  // smoothed, not snapped
+  EXPECT_GT(Vector3::Distance(eye->GetTransform().Position(), target->GetTransform().Position()), 8.0f)
+      << "smoothed, not snapped";
   harness.StepSeconds(4);
-  Vector3 p = eye->GetTransform().Position();
-  EXPECT_NEAR(p.y, 2.5f, 0.05f);
-  EXPECT_NEAR(Vector3::Distance({p.x, 0, p.z}, {5, 0, 20}), 6.0f, 0.05f);
-  EXPECT_LT(p.z, 20.0f);  // on the side it came from
-  Vector3 towards = (target->GetTransform().Position() - p).Normalized();
-  EXPECT_GT(Vector3::Dot(eye->GetTransform().Forward(), towards), 0.999f);
+  settled({5, 0, 60});
+}
+
+// Riding in a car that backs up, the camera stays behind the car's nose, not behind its motion;
+// a target that has left the car (a driver thrown out) is trailed by its motion again.
+TEST_F(PhysicsCameraTest, TheFollowCameraStaysBehindTheCarsNoseWhileItReverses) {
+  PhysicsWorld::Install(harness.Engine());
+  SceneObject* car = harness.CreateObject("Car");
+  car->GetTransform().SetPosition({0, 1, 0});  // facing +z
+  auto* body = car->AddBehaviour<RigidBody>();
+  body->SetUseGravity(false);
+  car->AddBehaviour<BoxCollider>();
+  SceneObject* seat = harness.CreateObject("Seat", car);
+  seat->GetTransform().SetLocalPosition({0, 0.5f, 0});
+  eye->GetTransform().SetPosition({0, 3, 30});  // authored in front of the car
+  auto* follow = eye->AddBehaviour<FollowCamera>();
+  follow->SetFollowTarget(seat);
+  follow->SetLookAtTarget(seat);
+  follow->SetHeadingTarget(car);
+  harness.Step();
+  EXPECT_LT(eye->GetTransform().Position().z, car->GetTransform().Position().z - 5) << "behind from the first frame";
+  body->SetVelocity({0, 0, -4});  // reversing
+  harness.StepSeconds(3);
+  EXPECT_LT(eye->GetTransform().Position().z, car->GetTransform().Position().z - 3) << "still behind the nose";
+  seat->SetParent(nullptr, true);  // thrown out, flying on
+  auto* thrown = seat->AddBehaviour<RigidBody>();
+  thrown->SetUseGravity(false);
+  seat->AddBehaviour<BoxCollider>();
+  seat->GetTransform().SetPosition({20, 1, 0});
+  thrown->SetVelocity({10, 0, 0});
+  harness.StepSeconds(3);
+  EXPECT_LT(eye->GetTransform().Position().x, seat->GetTransform().Position().x - 4) << "behind the driver's flight";
 }
 
 TEST_F(PhysicsCameraTest, TheFollowCameraTrailsAMovingBody) {

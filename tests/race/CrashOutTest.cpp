@@ -108,6 +108,21 @@ TEST_F(CrashOutTest, ThePlayersCrashShowsTheRaceOverPanelFourRealSecondsLaterEve
   EXPECT_FLOAT_EQ(player->carController->EngineTorque(), 1500.0f);  // the player's car is not slowed
 }
 
+// Past the line a crash loses nothing: the player's driver is put back as an opponent's is, with
+// no advert and no race-over panel over the result.
+TEST_F(CrashOutTest, AfterTheFinishThePlayersCrashIsAReset) {
+  scene.race->RaceComplete();
+  Throw(player);
+  Touch(groundA, player);
+  EXPECT_FALSE(groundA->GetBehaviour<GroundCollision>()->gameOver);
+  EXPECT_TRUE(player->resetPending);
+  harness.StepSeconds(5.2);
+  EXPECT_NEAR(HipsFromSeat(player), 0.0f, 1e-3f);
+  EXPECT_FALSE(RaceOverShown());
+  EXPECT_FALSE(scene.gameUiElement->IsHidden());
+  EXPECT_EQ(AdRequests(), 0);
+}
+
 TEST_F(CrashOutTest, TheBackgroundFadesOverOneRealSecond) {
   platform::Color start = scene.mainCamera->BackgroundColor();
   ASSERT_GT(start.b, 0.2f);

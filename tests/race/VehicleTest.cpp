@@ -205,7 +205,7 @@ TEST_F(VehicleTest, TheSpeedLabelTruncatesTowardZero) {
   struct Case {
     float kmh;
     const char* shown;
-  } cases[] = {{87.9f, "87 KM/H"}, {-3.7f, "-3 KM/H"}, {0.4f, "0 KM/H"}, {-0.4f, "0 KM/H"}};
+  } cases[] = {{87.9f, "87 KM/H"}, {-3.7f, "3 KM/H"}, {-67.2f, "67 KM/H"}, {0.4f, "0 KM/H"}, {-0.4f, "0 KM/H"}};
   for (const auto& c : cases) {
     car->Object().GetBehaviour<platform::RigidBody>()->SetVelocity({0, 0, c.kmh / 3.6f});
     harness.Step();

@@ -30,10 +30,12 @@ namespace ragdash::test {
 class LapCounter : public platform::Behaviour, public IRace {
  public:
   int laps = 0;
+  bool finished = false;
   void StartRace(std::shared_ptr<RaceInfo>, RaceManager&) override {}
   void RegisterAsCurrentRace() override {}
   void LapComplete() override { ++laps; }
-  void RaceComplete() override {}
+  void RaceComplete() override { finished = true; }
+  bool Finished() const override { return finished; }
 };
 
 // A driver: a Ragdoll root over eleven jointed bodies on layer 10 (hips, spine, head, upper and

@@ -26,6 +26,9 @@
 #include "race/PositionsPanel.h"
 #include "race/RaceManager.h"
 #include "race/Vehicle.h"
+#include "platform/physics/Collider.h"
+#include "race/RaceProxy.h"
+#include "support/ContactInjection.h"
 #include "support/GameWorld.h"
 #include "support/ScreenLayout.h"
 #include "support/WindowCapture.h"
@@ -201,22 +204,28 @@ TEST(RaceWindowTest, KeysDriveTheCarUnderBothControlSchemes) {
     RaceWindow race(c.scheme);
     float speedBeforeSteering = 0, headingBefore = 0, headingAfter = 0, steeringAxis = 0;
     const platform::VehicleController* car = nullptr;
+    int go = 0;  // the frame of "GO!": the gas from then on, as a driver who waits for it
     race.script->onFrame = [&](int frame) {
       SceneObject* player = race.world.Find("PlayerCar");
       if (!player) return;
       car = player->GetBehaviour<platform::VehicleController>();
-      if (frame == 2) PushKey(SDL_KEYDOWN, c.accelerate);
-      if (frame == 150) {
+      if (go == 0 && RaceManager::instance && RaceManager::instance->CountTime()) {
+        go = frame;
+        PushKey(SDL_KEYDOWN, c.accelerate);
+      }
+      if (go == 0) return;
+      if (frame == go + 148) {
         speedBeforeSteering = car->CurrentSpeed();
         headingBefore = Heading(*player);
         PushKey(SDL_KEYDOWN, c.steer);
       }
-      if (frame == 190) {
+      if (frame == go + 188) {
         steeringAxis = MtInput::Singleton()->GetAxis("Horizontal");
         headingAfter = Heading(*player);
       }
     };
-    ASSERT_TRUE(race.Run(960, 540, 191));
+    ASSERT_TRUE(race.Run(960, 540, 400));
+    ASSERT_GT(go, 0) << "the countdown never ended";
     ASSERT_NE(car, nullptr);
     EXPECT_GT(speedBeforeSteering, 30) << "km/h after 2.5 s on the key";
     EXPECT_GT(steeringAxis, 0.5f);
@@ -225,6 +234,94 @@ TEST(RaceWindowTest, KeysDriveTheCarUnderBothControlSchemes) {
     if (turned < -180) turned += 360;
     EXPECT_GT(turned, 5) << "degrees to the right";
   }
+}
+
+// Past the line the race is decided: the keys still held drive nothing (the computer takes the
+// car), and a crash after it, the driver on the ground, brings no race-over panel over the result.
+TEST(RaceWindowTest, AfterTheFinishTheKeysDriveNothingAndACrashEndsNothing) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  RaceWindow race(1);
+  race.world.store->SetInt("LAPS_KEY", 1);
+  race.world.store->SetInt("CARREER_RACE_BOOL", 1);
+  int finishedAt = 0;
+  float verticalAfter = 1;
+  bool computerDrives = false;
+  race.script->onFrame = [&](int frame) {
+    if (!RaceManager::instance || !RaceManager::instance->CountTime()) {
+      if (finishedAt == 0) return;
+    }
+    if (finishedAt == 0) {
+      PushKey(SDL_KEYDOWN, SDLK_UP);
+      finishedAt = frame + 60;
+    }
+    if (frame == finishedAt) race.world.Get<RaceProxy>("PlayerCar").LapComplete();
+    if (frame == finishedAt + 60) {
+      verticalAfter = MtInput::Singleton()->GetAxis("Vertical");
+      Vehicle& player = race.world.Get<Vehicle>("PlayerCar");
+      computerDrives = player.isAI;
+      platform::Collider* hips = player.ragdoll->hips->GetBehaviour<platform::Collider>();
+      test::InjectTriggerContact(race.world.Get("Track/GroundTrigger"), *hips);
+    }
+  };
+  ASSERT_TRUE(race.Run(960, 540, 600));
+  ASSERT_GT(finishedAt, 0) << "the race never started";
+  EXPECT_TRUE(race.world.Shown("CareerRaceFinishedPanel"));
+  EXPECT_EQ(verticalAfter, 0) << "the held key still pressed the gas under the result screen";
+  EXPECT_TRUE(computerDrives);
+  EXPECT_FALSE(race.world.Shown("RaceOverPanel")) << "a second panel over the result";
+  EXPECT_FALSE(race.world.Get("Canvas/HouseInterstitial").ActiveSelf());
+}
+
+// The race camera starts behind the player's car (not in front of it, where the scene used to
+// put it) and stays behind the car's nose while the car backs up.
+TEST(RaceWindowTest, TheCameraStartsBehindTheCarAndStaysBehindWhileReversing) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  RaceWindow race(1);
+  // How far the camera is ahead of the car's nose along its heading (negative: behind it).
+  auto ahead = [&] {
+    SceneObject& car = race.world.Get("PlayerCar");
+    const Vector3 gap = race.world.Get("MainCamera").GetTransform().Position() - car.GetTransform().Position();
+    const Vector3 forward = car.GetTransform().Forward();
+    return gap.x * forward.x + gap.z * forward.z;
+  };
+  std::vector<float> seen;
+  int go = 0;
+  race.script->onFrame = [&](int frame) {
+    if (!race.world.Find("PlayerCar") || !RaceManager::instance) return;
+    if (seen.empty()) seen.push_back(ahead());  // the first frame drawn
+    if (go == 0 && RaceManager::instance->CountTime()) {
+      go = frame;
+      PushKey(SDL_KEYDOWN, SDLK_DOWN);  // the brake pedal reverses from a standstill
+    }
+    if (go != 0 && frame == go + 180) {
+      seen.push_back(ahead());
+      seen.push_back(race.world.Get<platform::VehicleController>("PlayerCar").CurrentSpeed());
+    }
+  };
+  ASSERT_TRUE(race.Run(960, 540, 460));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_LT(seen[0], -3) << "the first frame looks at the car from in front";
+  EXPECT_LT(seen[2], -5) << "km/h: the car did not reverse";
+  EXPECT_LT(seen[1], -3) << "the camera swung round in front of the reversing car";
+}
+
+// Escape pauses the race and a second Escape resumes it, as the Resume button does.
+TEST(RaceWindowTest, EscapeTogglesThePause) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  RaceWindow race(1);
+  bool pausedBetween = false;
+  race.script->onFrame = [&](int frame) {
+    if (frame == 30 || frame == 90) {
+      PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+      PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    }
+    if (frame == 80) pausedBetween = race.world.Shown("PausePanel") && race.world.Engine().Time().TimeScale() == 0;
+  };
+  ASSERT_TRUE(race.Run(960, 540, 150));
+  EXPECT_TRUE(pausedBetween);
+  EXPECT_FALSE(race.world.Shown("PausePanel"));
+  EXPECT_TRUE(race.world.Shown("GameUI"));
+  EXPECT_EQ(race.world.Engine().Time().TimeScale(), 1);
 }
 
 // A career race driven to its end (by the race's own AI at eight times the speed), in a window:

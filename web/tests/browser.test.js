@@ -26,6 +26,12 @@ async function startQuickRace(game) {
   await game.tapUntilShown('Canvas/SelectControlsPanel/TiltButton', 'Canvas/GameUI/AccelerometerControls/Gas');
   // The grid's start.
   await game.page.waitForTimeout(2500);
+  await untilGo(game);
+}
+
+// The countdown's end: the cars are held until its "GO!" (a finger on GAS before it stalls).
+async function untilGo(game) {
+  await game.waitFor('Canvas/GameUI/Countdown', (p) => /!$/.test(p.text || ''), 15000);
 }
 
 test('taps from the first run through the menu into a quick race that draws, speeds up on GAS and steers by tilt', async () => {
@@ -114,6 +120,7 @@ test('a refused remote document shows no advert and breaks nothing', async () =>
 // towards the path ahead on every frame (in the page), a finger on GAS and another on BRAKE
 // before a bend taken too fast, and backing out of a barrier.
 async function driveToTheFinish(game, finished, timeoutMs) {
+  await untilGo(game);
   const path = [];
   for (let i = 0; ; ++i) {
     const point = await game.probe(`AIPath/P${String(i).padStart(3, '0')}`);

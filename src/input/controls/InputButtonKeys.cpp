@@ -6,12 +6,21 @@
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/input/InputDevice.h"
+#include "ui/UIElement.h"
 
 namespace ragdash {
 
+bool InputButtonKeys::OnLiveScreen() const {
+  if (GetEngine().Time().TimeScale() <= 0) return false;
+  for (const platform::SceneObject* o = &Object(); o; o = o->Parent())
+    if (const auto* element = o->GetBehaviour<UIElement>()) return !element->IsHidden();
+  return true;
+}
+
 bool InputButtonKeys::Wanted() const {
   const platform::InputDevice* device = GetEngine().Service<platform::InputDevice>();
-  if (!device) return false;
+  // A key held over a pause, a result or a race-over screen drives nothing under it.
+  if (!device || !OnLiveScreen()) return false;
   for (int key : keys)
     if (device->GetKey(key)) return true;
   if (stickDirection == platform::Vector2{}) return false;

@@ -14,7 +14,8 @@ class IInputButton;
 // Holds the on-screen input button on its own object while one of its keys is held or the
 // gamepad's stick is pushed its way, exactly as a finger on it would: a desktop player can steer
 // and accelerate at once, and the input hub hears nothing it would not hear from the screen.
-// Only while the button's panel is active, so each control scheme keeps its own buttons.
+// Only while the button's panel is active, so each control scheme keeps its own buttons, its
+// screen is shown and the game runs.
 class InputButtonKeys : public platform::Behaviour {
  public:
   // Platform key codes (platform/input/KeyCode.h), e.g. 276 and 97 for the left arrow and A.
@@ -40,6 +41,7 @@ class InputButtonKeys : public platform::Behaviour {
 
  private:
   bool Wanted() const;
+  bool OnLiveScreen() const;
   IInputButton* Button() const;
   void SetHeld(bool held);
 

@@ -17,6 +17,13 @@ void AiDriver::OnPhysicsStep() {
   VehicleController* car = Controller();
   WaypointContainer* container = waypoints_.Get();
   if (!car) return;
+  // Held on the start line: waiting is not being stuck, and the pedals stay off until the start.
+  if (car->Held()) {
+    car->SetThrottle(0);
+    car->SetBrake(1);
+    car->SetSteering(0);
+    return;
+  }
   static const std::vector<Vector3> kNowhere;
   const std::vector<Vector3>& points = container ? container->Points() : kNowhere;
   int n = static_cast<int>(points.size());

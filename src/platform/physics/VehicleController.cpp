@@ -205,6 +205,10 @@ void VehicleController::BeforeStep(float step) {
     drive = -braking * kReverseShare;
     braking = 0;
   }
+  if (held_) {
+    drive = 0;
+    braking = 1;
+  }
   float force = engineTorque_ / std::max(wheelRadius_, 0.05f) * drive;
   if ((force > 0 && speed >= maxSpeed_) || (force < 0 && speed <= -kMaxReverseKmh)) force = 0;
   float subStep = step / PhysicsWorld::kSubSteps;

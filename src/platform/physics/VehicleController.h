@@ -48,6 +48,11 @@ class VehicleController : public Behaviour {
   float Brake() const { return brake_; }
   float Steering() const { return steering_; }
 
+  // Held on the start line: the brakes full on and no drive, whatever the pedals ask (they are
+  // still read, so the start can see who jumped it).
+  bool Held() const { return held_; }
+  void SetHeld(bool held) { held_ = held; }
+
   // Whether it reads the player's input when no AI driver drives it.
   bool PlayerControlled() const { return playerControlled_; }
   void SetPlayerControlled(bool player) { playerControlled_ = player; }
@@ -132,6 +137,7 @@ class VehicleController : public Behaviour {
   float brakeForce_ = 9000;  // newtons, all wheels together
   float maxSteerAngle_ = 32;
   bool playerControlled_ = true;
+  bool held_ = false;
   bool steeringAssist_ = false;
   float assistLinear_ = 0.5f;
   float assistAngular_ = 0.5f;

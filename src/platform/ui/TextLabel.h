@@ -18,15 +18,27 @@ class TextLabel : public Behaviour {
   void SetColor(platform::Color color) { color_ = color; }
   float FontSize() const { return fontSize_; }
   void SetFontSize(float size) { fontSize_ = size; }
+  // A rim of `outlineWidth` pixels round every letter, so the text reads over any picture;
+  // none while the width is 0 or the colour clear.
+  platform::Color OutlineColor() const { return outlineColor_; }
+  void SetOutlineColor(platform::Color color) { outlineColor_ = color; }
+  float OutlineWidth() const { return outlineWidth_; }
+  void SetOutlineWidth(float width) { outlineWidth_ = width; }
 
   static void Describe(TypeBuilder<TextLabel>& t) {
-    t.Field("text", &TextLabel::text_).Field("color", &TextLabel::color_).Field("fontSize", &TextLabel::fontSize_);
+    t.Field("text", &TextLabel::text_)
+        .Field("color", &TextLabel::color_)
+        .Field("fontSize", &TextLabel::fontSize_)
+        .Field("outlineColor", &TextLabel::outlineColor_)
+        .Field("outlineWidth", &TextLabel::outlineWidth_);
   }
 
  private:
   std::string text_;
   platform::Color color_ = platform::Color::White();
   float fontSize_ = 36;
+  platform::Color outlineColor_{0, 0, 0, 0};
+  float outlineWidth_ = 0;
 };
 
 }  // namespace ragdash::platform
