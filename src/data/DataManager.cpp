@@ -113,6 +113,9 @@ float FromPercent(int percent) { return static_cast<float>(std::clamp(percent, 0
 int ToPercent(float value) { return std::isfinite(value) ? static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 100)) : 100; }
 }  // namespace
 
+int DataManager::Difficulty() const { return ReadInt(difficultyKey, 1); }
+void DataManager::SetDifficulty(int value) { WriteInt(difficultyKey, value); }
+
 float DataManager::MusicVolume() const { return FromPercent(ReadInt(musicVolumeKey, 100)); }
 void DataManager::SetMusicVolume(float value) { WriteInt(musicVolumeKey, ToPercent(value)); }
 float DataManager::EffectsVolume() const { return FromPercent(ReadInt(effectsVolumeKey, 100)); }

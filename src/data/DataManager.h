@@ -39,6 +39,7 @@ class DataManager final {
   // The settings' music and effects volumes, in percent.
   static constexpr std::string_view musicVolumeKey = "MUSIC_VOLUME";
   static constexpr std::string_view effectsVolumeKey = "EFFECTS_VOLUME";
+  static constexpr std::string_view difficultyKey = "DIFFICULTY";
 
   // The saved game of `engine`: its preferences store service. An engine without one (a tool or
   // a test that never set one) is given an in-memory store of its own, kept for its life.
@@ -94,6 +95,9 @@ class DataManager final {
   bool InputTypeSelected() const;
 
   // 0..1, full when never set; a stored number outside 0..100 percent is held at the nearer end.
+  // 0 Easy, 1 Normal (the default), 2 Hard.
+  int Difficulty() const;
+  void SetDifficulty(int value);
   float MusicVolume() const;
   void SetMusicVolume(float value);
   float EffectsVolume() const;

@@ -58,6 +58,12 @@ void SettingsPanel::ShowSelectedImage() {
     default:
       break;
   }
+  // No scheme marked until the player has chosen one: the stored default is nobody's choice.
+  if (!data.InputTypeSelected()) {
+    SetActiveIfPresent(buttonsSelectedImage, false);
+    SetActiveIfPresent(accelelerometerSelectedImage, false);
+    return;
+  }
   switch (data.SelectedInputType()) {
     case InputType::Buttons:
       SetActiveIfPresent(buttonsSelectedImage, true);

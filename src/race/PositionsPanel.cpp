@@ -1,6 +1,7 @@
 #include "race/PositionsPanel.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,7 +38,15 @@ void PositionsPanel::AddCarPanel(const std::string& /*name*/) {
   const Vector3 panel = Object().GetRectTransform() ? Object().GetRectTransform()->WorldPosition()
                                                     : GetTransform().Position();
   const float screenHeight = static_cast<float>(GetEngine().ScreenHeight());
-  rowRect->SetWorldPosition({panel.x + 10.0f * k, panel.y + (screenHeight / -19.0f) * k, 0.0f});
+  float down = screenHeight / 19.0f, across = 10.0f;
+  // On a tall screen a nineteenth of its height spreads the rows down the whole side: there
+  // they stand a little more than a row's own height apart, the step right scaled alike.
+  if (GetEngine().ScreenHeight() > GetEngine().ScreenWidth()) {
+    const float scale = std::abs(row->GetTransform().LossyScale().y);
+    down = rowRect->Size().y * scale * 1.15f;
+    across = 10.0f * scale;
+  }
+  rowRect->SetWorldPosition({panel.x + across * k, panel.y - down * k, 0.0f});
   bars.emplace_back(bar);
 }
 

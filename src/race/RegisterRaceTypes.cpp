@@ -13,13 +13,16 @@
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/LapText.h"
+#include "race/Minimap.h"
 #include "race/PlayerCar.h"
 #include "race/PlayerRagdoll.h"
 #include "race/PositionDisplayBar.h"
 #include "race/PositionSystem.h"
+#include "race/PositionBadge.h"
 #include "race/PositionWaypoint.h"
 #include "race/PositionsPanel.h"
 #include "race/RaceAudio.h"
+#include "race/RaceClock.h"
 #include "race/RaceCountdown.h"
 #include "race/RaceField.h"
 #include "race/RaceManager.h"
@@ -66,6 +69,9 @@ void RegisterRaceTypes() {
   registry.Register<CrashReplay>("CrashReplay");
   registry.Register<CrashSlowMotion>("CrashSlowMotion");
   registry.Register<TrackReset>("TrackReset");
+  registry.Register<RaceClock>("RaceClock");
+  registry.Register<PositionBadge>("PositionBadge");
+  registry.Register<Minimap>("Minimap");
 }
 
 }  // namespace ragdash

@@ -23,6 +23,11 @@ void CameraCrop::OnFirstFrame() {
   UpdateCrop();
 }
 
+void CameraCrop::OnFrame() {
+  const platform::Engine& engine = GetEngine();
+  if (engine.ScreenWidth() != fittedWidth_ || engine.ScreenHeight() != fittedHeight_) UpdateCrop();
+}
+
 platform::ViewportRect CameraCrop::CropFor(float screenWidth, float screenHeight, platform::Vector2 target) {
   float s = screenWidth / screenHeight;
   float t = target.x / target.y;
@@ -38,6 +43,9 @@ platform::ViewportRect CameraCrop::CropFor(float screenWidth, float screenHeight
 }
 
 void CameraCrop::UpdateCrop() {
+  // Once per size, also when it cannot be fitted: one error, not one a frame.
+  fittedWidth_ = GetEngine().ScreenWidth();
+  fittedHeight_ = GetEngine().ScreenHeight();
   platform::Camera* camera = _camera.Get();
   if (!camera) {
     platform::Log::ErrorFormat("CameraCrop on \"{0}\" has no camera to fit", Object().Name());

@@ -10,7 +10,8 @@
 namespace ragdash {
 
 // Keeps the camera's picture at the target shape: bars left and right on wider screens, top and
-// bottom on taller ones.
+// bottom on taller ones. Fits again whenever the screen's size changes (a resized window, full
+// screen and back).
 class CameraCrop : public platform::Behaviour {
  public:
   platform::Vector2 targetAspect{16, 9};
@@ -27,6 +28,10 @@ class CameraCrop : public platform::Behaviour {
 
  protected:
   void OnFirstFrame() override;
+  void OnFrame() override;
+
+ private:
+  int fittedWidth_ = -1, fittedHeight_ = -1;
 };
 
 }  // namespace ragdash

@@ -117,36 +117,58 @@ TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
 }
 
 // Full throttle on the on-screen pedal down the first straight, then full right lock into the
-// barrier: the driver flies out over it, touches the ground, and the race-over panel follows.
+// barrier at some 45 km/h: later in the career the driver flies out over it, touches the ground,
+// and the race-over panel follows; in a new player's first races, and on Easy, the seat holds.
 TEST(CareerRoadTest, SteeringFlatOutIntoTheBarrierThrowsTheDriverOutAndEndsInTheRaceOverPanel) {
-  test::GameWorld world;
-  DataManager::Of(world.Engine()).SetGraphics(SelectedGraphics::Low);
-  DataManager::Of(world.Engine()).SetInputTypeSelected(true);
-  DataManager::Of(world.Engine()).SetSelectedInputType(InputType::Buttons);
-  world.Load("Menu");
-  world.harness.StepSeconds(1.0);
-  world.Tap("Canvas/MainMenu/CareerButton");
-  world.Tap("Canvas/CareerPanel/Ladder/Race0", 0.1);
-  ASSERT_EQ(world.Engine().ActiveSceneName(), "Race_Harbour");
-  EXPECT_EQ(world.Engine().Time().TimeScale(), 1) << "the stored controls apply at once";
+  const struct {
+    const char* what;
+    int difficulty;
+    int openedRaces;
+    bool thrown;
+  } cases[] = {{"Normal, three races into the career", 1, 3, true},
+               {"Hard, the first race", 2, 0, true},
+               {"Normal, the first race", 1, 0, false},
+               {"Easy, three races into the career", 0, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::GameWorld world;
+    DataManager data = DataManager::Of(world.Engine());
+    data.SetGraphics(SelectedGraphics::Low);
+    data.SetInputTypeSelected(true);
+    data.SetSelectedInputType(InputType::Buttons);
+    data.SetDifficulty(c.difficulty);
+    data.SaveUnlockedLevelsData(c.openedRaces);
+    world.Load("Menu");
+    world.harness.StepSeconds(1.0);
+    world.Tap("Canvas/MainMenu/CareerButton");
+    world.Tap("Canvas/CareerPanel/Ladder/Race0", 0.1);
+    ASSERT_EQ(world.Engine().ActiveSceneName(), "Race_Harbour");
+    EXPECT_EQ(world.Engine().Time().TimeScale(), 1) << "the stored controls apply at once";
 
-  Vehicle* player = PlayersCar(world.Engine());
-  ASSERT_NE(player, nullptr);
-  // The gas from "GO!" on: held earlier it would be a jump start.
-  ASSERT_TRUE(world.harness.StepUntil([&] { return !player->carController->Held(); }, 60 * 5));
-  platform::SceneObject& gas = world.Get("Canvas/GameUI/ButtonControls/Gas");
-  const platform::RectTransform* rect = gas.GetRectTransform();
-  world.pointer.Press(rect->ScreenMin() + rect->Size() * 0.5f);
-  world.harness.StepSeconds(3.5);
-  platform::SceneObject& right = world.Get("Canvas/GameUI/ButtonControls/Right");
-  const platform::RectTransform* wheel = right.GetRectTransform();
-  world.pointer.Press(wheel->ScreenMin() + wheel->Size() * 0.5f, 1);
-  EXPECT_GT(player->carController->CurrentSpeed(), 40.0f);
-  ASSERT_TRUE(world.harness.StepUntil([&] { return world.Shown("RaceOverPanel"); }, 60 * 30))
-      << "no race over; the car reached " << player->carController->CurrentSpeed() << " km/h";
-  EXPECT_TRUE(player->ragdoll->seatAttachment->IsBroken());
-  EXPECT_TRUE(world.Get<GroundCollision>("Track/GroundTrigger").gameOver);
-  EXPECT_FALSE(world.Shown("GameUI"));
+    Vehicle* player = PlayersCar(world.Engine());
+    ASSERT_NE(player, nullptr);
+    // The gas from "GO!" on: held earlier it would be a jump start.
+    ASSERT_TRUE(world.harness.StepUntil([&] { return !player->carController->Held(); }, 60 * 5));
+    platform::SceneObject& gas = world.Get("Canvas/GameUI/ButtonControls/Gas");
+    const platform::RectTransform* rect = gas.GetRectTransform();
+    world.pointer.Press(rect->ScreenMin() + rect->Size() * 0.5f);
+    world.harness.StepSeconds(3.5);
+    platform::SceneObject& right = world.Get("Canvas/GameUI/ButtonControls/Right");
+    const platform::RectTransform* wheel = right.GetRectTransform();
+    world.pointer.Press(wheel->ScreenMin() + wheel->Size() * 0.5f, 1);
+    EXPECT_GT(player->carController->CurrentSpeed(), 40.0f);
+    if (!c.thrown) {
+      world.harness.StepSeconds(10);
+      EXPECT_FALSE(player->ragdoll->seatAttachment->IsBroken()) << "thrown out at " << c.what;
+      EXPECT_FALSE(world.Shown("RaceOverPanel"));
+      continue;
+    }
+    ASSERT_TRUE(world.harness.StepUntil([&] { return world.Shown("RaceOverPanel"); }, 60 * 30))
+        << "no race over; the car reached " << player->carController->CurrentSpeed() << " km/h";
+    EXPECT_TRUE(player->ragdoll->seatAttachment->IsBroken());
+    EXPECT_TRUE(world.Get<GroundCollision>("Track/GroundTrigger").gameOver);
+    EXPECT_FALSE(world.Shown("GameUI"));
+  }
 }
 
 }  // namespace

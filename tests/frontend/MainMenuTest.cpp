@@ -206,10 +206,22 @@ class SettingsScreen : public ::testing::Test {
 
 TEST_F(SettingsScreen, OpeningSwapsWithTheMainMenuAndMarksTheStoredChoices) {
   menu.store->SetInt("INPUT_TYPE", 1);
+  menu.store->SetInt("INPUT_TYPE_SELECTED", 1);
   panel->ShowPanel();
   EXPECT_TRUE(menu.Shown("SettingsPanel"));
   EXPECT_FALSE(menu.Shown("MainMenu"));
   EXPECT_EQ(Marks(), "-M-/B-");
+}
+
+// Before the player has chosen how to steer, the stored default (tilt) is nobody's choice: no
+// scheme is marked.
+TEST_F(SettingsScreen, NoSchemeIsMarkedBeforeThePlayerChoseOne) {
+  for (int stored : {-1, 0, 1}) {
+    SCOPED_TRACE(stored);
+    if (stored >= 0) menu.store->SetInt("INPUT_TYPE", stored);
+    panel->ShowPanel();
+    EXPECT_EQ(Marks().substr(4), "--");
+  }
 }
 
 TEST_F(SettingsScreen, QualityButtonsApplyAndStoreAKnownIndexAndAlwaysRefreshTheMarks) {

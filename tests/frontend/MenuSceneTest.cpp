@@ -27,7 +27,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "support/EngineHarness.h"
+#include "platform/ui/Slider.h"
 #include "support/GameWorld.h"
+#include "support/ScreenLayout.h"
 #include "support/LocalHttpServer.h"
 #include "support/PointerDriver.h"
 #include "ui/UIButton.h"
@@ -423,6 +425,43 @@ TEST_F(MenuSceneTest, TheBannerShowsTheHouseAdvertOfTheServedRemoteDocument) {
   EXPECT_EQ(advert.Color().a, 1.0f) << "shown untinted";
   EXPECT_TRUE(Find("Canvas/MainMenu/HouseAdBanner/HouseAd/Caption").ActiveSelf());
   EXPECT_EQ(Label("Canvas/MainMenu/HouseAdBanner/HouseAd/Caption"), "Try Stunt Bikes!");
+}
+
+}  // namespace
+}  // namespace ragdash
+
+namespace ragdash {
+namespace {
+
+// The settings screen's volume sliders show their levels: each fill reaches from the slider's
+// left edge to its value and its knob stands there, and a tap on the slider moves both.
+TEST_F(MenuSceneTest, TheVolumeSlidersShowTheirLevels) {
+  store->SetInt("GRAPHICS_KEY", 1);  // past the first run's choice
+  LoadMenu();
+  harness.StepSeconds(1);
+  Tap("Canvas/MainMenu/SettingsButton");
+  ASSERT_TRUE(Shown("SettingsPanel"));
+  for (const char* name : {"Volume", "MusicVolume", "EffectsVolume"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string("Canvas/SettingsPanel/") + name + "/Slider";
+    auto& slider = Behaviour<platform::Slider>(path);
+    auto level = [&] { return (slider.Value() - slider.MinValue()) / (slider.MaxValue() - slider.MinValue()); };
+    auto shows = [&] {
+      const test::ScreenBox bar = test::DrawnBox(Find(path)), fill = test::DrawnBox(Find(path + "/Fill")),
+                            knob = test::DrawnBox(Find(path + "/Handle"));
+      const float end = bar.min.x + (bar.max.x - bar.min.x) * level();
+      EXPECT_NEAR(fill.min.x, bar.min.x, 1);
+      EXPECT_NEAR(fill.max.x, end, 1);
+      EXPECT_NEAR((knob.min.x + knob.max.x) / 2, end, 1);
+    };
+    shows();
+    // A tap a quarter of the way along.
+    const test::ScreenBox bar = test::DrawnBox(Find(path));
+    pointer.Tap({bar.min.x + (bar.max.x - bar.min.x) * 0.25f, (bar.min.y + bar.max.y) / 2});
+    harness.Step();
+    EXPECT_NEAR(level(), 0.25f, 0.02f);
+    shows();
+  }
 }
 
 }  // namespace

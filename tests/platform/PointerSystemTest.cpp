@@ -173,6 +173,42 @@ TEST_F(PointerSystemTest, ASliderFollowsThePointerAndReportsItsValue) {
   EXPECT_NEAR(reported[2], 1, 1e-5f);
 }
 
+// The slider shows its level: the fill runs from its left edge to the value, the knob stands
+// there; set in code, from the scene's first value, or dragged.
+TEST_F(PointerSystemTest, ASliderShowsItsValueWithItsFillAndKnob) {
+  SceneObject* o = harness.CreateObject("VolumeSlider");
+  auto& rect = o->AddRectTransform();
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({0, 0});
+  rect.SetSizeDelta({200, 40});
+  rect.SetWorldPosition({300, 100, 0});  // spans x 200..400
+  auto* slider = o->AddBehaviour<Slider>();
+  SceneObject* fill = harness.CreateObject("Fill", o);
+  auto& fillRect = fill->AddRectTransform();
+  fillRect.SetAnchorMin({0, 0});
+  fillRect.SetAnchorMax({1, 1});
+  fillRect.SetSizeDelta({0, 0});
+  SceneObject* knob = harness.CreateObject("Knob", o);
+  auto& knobRect = knob->AddRectTransform();
+  knobRect.SetAnchorMin({1, 0.5f});
+  knobRect.SetAnchorMax({1, 0.5f});
+  knobRect.SetSizeDelta({20, 50});
+  slider->SetValueWithoutNotify(0.6f);
+  slider->SetFillAndHandle(fill, knob);
+  auto shows = [&](float x) {
+    harness.Step();
+    EXPECT_NEAR(fillRect.ScreenMin().x, 200, 0.5f);
+    EXPECT_NEAR(fillRect.ScreenMin().x + fillRect.Size().x, x, 0.5f) << "the fill's end";
+    EXPECT_NEAR(knobRect.ScreenMin().x + knobRect.Size().x / 2, x, 0.5f) << "the knob";
+  };
+  shows(320);
+  slider->SetValue(0);
+  shows(200);
+  pointer.Press({350, 100});
+  pointer.Release({350, 100});
+  shows(350);
+}
+
 TEST(SliderTest, RangeAndValueRules) {
   test::EngineHarness harness;
   auto* slider = harness.CreateObject("Slider")->AddBehaviour<Slider>();

@@ -238,17 +238,24 @@ TEST(CameraCropTest, ViewportsForScreenShapes) {
   }
 }
 
-TEST(CameraCropTest, AScreenChangeIsFollowedOnlyWhenAskedFor) {
+// Each change of the screen's size (a window resized, full screen and back) is fitted on the
+// next frame, without being asked.
+TEST(CameraCropTest, EveryScreenChangeIsFollowed) {
   test::EngineHarness harness;
   SceneObject* object = harness.CreateObject("Main Camera");
   auto* camera = object->AddBehaviour<platform::Camera>();
-  auto* crop = object->AddBehaviour<CameraCrop>();
+  object->AddBehaviour<CameraCrop>();
   harness.Step();
-  harness.Engine().SetScreenSize(1440, 1080);
-  harness.Step();
-  EXPECT_FLOAT_EQ(camera->Rect().height, 1);
-  crop->UpdateCrop();
-  EXPECT_NEAR(camera->Rect().height, 0.75f, 1e-5f);
+  const struct {
+    int width, height;
+    float viewportWidth, viewportHeight;
+  } sizes[] = {{1440, 1080, 1, 0.75f}, {2560, 1080, 0.75f, 1}, {1920, 1080, 1, 1}, {720, 1280, 1, 0.31640625f}};
+  for (const auto& size : sizes) {
+    harness.Engine().SetScreenSize(size.width, size.height);
+    harness.Step();
+    EXPECT_NEAR(camera->Rect().width, size.viewportWidth, 1e-5f) << size.width << "x" << size.height;
+    EXPECT_NEAR(camera->Rect().height, size.viewportHeight, 1e-5f) << size.width << "x" << size.height;
+  }
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "data/DataManager.h"
 #include "frontend/Settings.h"
 #include "input/hub/MtInput.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/EngineSystem.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/window/BlobShadow.h"
 #include "platform/window/Screenshot.h"
@@ -146,7 +148,8 @@ TEST(RaceWindowTest, TheRaceScreenAtEachShapeHasEveryControlWholeApartAndWorking
     ASSERT_EQ(engine.ScreenHeight(), shape.height);
 
     std::vector<std::string> names = {"Look", "Lap", "Speed", "PauseButton", "ButtonControls/Left",
-                                      "ButtonControls/Right", "ButtonControls/Brake", "ButtonControls/Gas"};
+                                      "ButtonControls/Right", "ButtonControls/Brake", "ButtonControls/Gas",
+                                      "Timer", "Badge", "Minimap"};
     std::vector<SceneObject*> elements;
     for (const auto& name : names) elements.push_back(race.world.Find("Canvas/GameUI/" + name));
     auto& rows = race.world.Get<PositionsPanel>("Canvas/GameUI/Positions").bars;
@@ -324,6 +327,63 @@ TEST(RaceWindowTest, EscapeTogglesThePause) {
   EXPECT_EQ(race.world.Engine().Time().TimeScale(), 1);
 }
 
+// A career race of one lap played to its end with the keyboard, in the window, by a simple driver
+// of the test's own: every frame it reads where the player's car is and points it at the race's
+// path two waypoints ahead with the arrow keys, the gas held from "GO!", braking into sharp
+// bends, and R when the game offers a way back to the road. The result screen ends it.
+TEST(RaceWindowTest, AKeyboardDriverFinishesACareerRace) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  RaceWindow race(1);
+  race.world.store->SetInt("LAPS_KEY", 1);
+  race.world.store->SetInt("CARREER_RACE_BOOL", 1);
+  race.world.store->SetInt("REWARD_MONEY", 300);
+  std::map<SDL_Keycode, bool> held;
+  auto hold = [&](SDL_Keycode key, bool down) {
+    if (held[key] == down) return;
+    held[key] = down;
+    PushKey(down ? SDL_KEYDOWN : SDL_KEYUP, key);
+  };
+  int next = 0, finishedAt = 0, resets = 0;
+  race.script->onFrame = [&](int frame) {
+    SceneObject* car = race.world.Find("PlayerCar");
+    SceneObject* path = race.world.Find("AIPath");
+    if (!car || !path || !RaceManager::instance) return;
+    if (race.world.Shown("CareerRaceFinishedPanel")) {
+      if (finishedAt == 0) finishedAt = frame;
+      for (SDL_Keycode key : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}) hold(key, false);
+      return;
+    }
+    if (!RaceManager::instance->CountTime()) return;  // feet off until "GO!"
+    const std::size_t count = path->ChildCount();
+    const Vector3 at = car->GetTransform().Position();
+    auto point = [&](int i) { return path->Child(static_cast<std::size_t>(i) % count)->GetTransform().Position(); };
+    auto near = [&](int i) { return Vector3::Distance(point(i), at); };
+    for (int k = 1; k < 8; ++k)
+      if (near(next + k) < near(next)) next = (next + k) % static_cast<int>(count);
+    const Vector3 ahead = point(next + 2) - at, forward = car->GetTransform().Forward();
+    float error = std::atan2(ahead.x, ahead.z) - std::atan2(forward.x, forward.z);
+    while (error > 3.14159f) error -= 6.28318f;
+    while (error < -3.14159f) error += 6.28318f;
+    const float speed = race.world.Get<platform::VehicleController>("PlayerCar").CurrentSpeed();
+    hold(SDLK_RIGHT, error > 0.06f);
+    hold(SDLK_LEFT, error < -0.06f);
+    const bool brake = std::fabs(error) > 0.35f && speed > 45;
+    hold(SDLK_DOWN, brake);
+    hold(SDLK_UP, !brake);
+    if (race.world.Get("Canvas/GameUI/ResetButton").ActiveSelf() && frame % 30 == 0) {
+      PushKey(SDL_KEYDOWN, SDLK_r);
+      PushKey(SDL_KEYUP, SDLK_r);
+      ++resets;
+    }
+  };
+  ASSERT_TRUE(race.Run(960, 540, 60 * 75));
+  ASSERT_GT(finishedAt, 0) << "the keyboard driver did not finish; " << resets << " resets asked";
+  EXPECT_GT(race.world.Get<CircuitRace>("RaceManager").currentLap, 1);
+  EXPECT_FALSE(race.world.Shown("RaceOverPanel"));
+  EXPECT_GT(DataManager::Of(race.world.Engine()).Money() + DataManager::Of(race.world.Engine()).Store().GetInt("PENDING_PRIZE", 0), 0)
+      << "no prize for the finish";
+}
+
 // A career race driven to its end (by the race's own AI at eight times the speed), in a window:
 // the result screen and the offer to double the prize come up whole, their buttons apart, with
 // the race screen out of sight behind them.
@@ -379,6 +439,49 @@ TEST(RaceWindowTest, AWindowStartedOnARaceSceneIsLaidOutForItsSize) {
   }
 }
 
+// A window resized during the race, and F11 to full screen, refits the race camera's 16:9
+// picture at every new size instead of keeping the first size's crop.
+TEST(RaceWindowTest, AResizedWindowRefitsThePicture) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  RaceWindow race(1);
+  std::vector<platform::ViewportRect> seen;
+  auto camera = [&]() -> const platform::Camera& { return race.world.Get<platform::Camera>("MainCamera"); };
+  race.script->onFrame = [&](int frame) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window || !race.world.Find("MainCamera")) return;
+    if (frame == 20) SDL_SetWindowSize(window, 1024, 768);  // 4:3: bars above and below
+    if (frame == 60) seen.push_back(camera().Rect());
+    if (frame == 70) {
+      PushKey(SDL_KEYDOWN, SDLK_F11);  // the whole 1280x720 screen: 16:9 again
+      PushKey(SDL_KEYUP, SDLK_F11);
+    }
+    if (frame == 120) seen.push_back(camera().Rect());
+  };
+  ASSERT_TRUE(race.Run(960, 540, 121));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NEAR(seen[0].width, 1, 1e-3f);
+  EXPECT_NEAR(seen[0].height, 0.75f, 0.01f) << "the 4:3 window kept the 16:9 window's crop";
+  EXPECT_NEAR(seen[1].width, 1, 1e-3f);
+  EXPECT_NEAR(seen[1].height, 1, 0.01f) << "full screen kept the 4:3 crop";
+}
+
+// In portrait the standings stand a row's height apart at the top of the left side, not a
+// nineteenth of the tall screen apart down the whole of it.
+TEST(RaceWindowTest, InPortraitTheStandingsRowsStandTogether) {
+  if (!test::HasDisplay()) GTEST_SKIP() << "no DISPLAY";
+  RaceWindow race(1);
+  ASSERT_TRUE(race.Run(540, 960, 3));
+  auto& rows = race.world.Get<PositionsPanel>("Canvas/GameUI/Positions").bars;
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const test::ScreenBox above = test::DrawnBox(rows[i - 1]->Object()), box = test::DrawnBox(rows[i]->Object());
+    const float gap = above.min.y - box.min.y, height = box.max.y - box.min.y;
+    EXPECT_GE(gap, height) << "row " << i << " overlaps the one above";
+    EXPECT_LT(gap, height * 1.5f) << "row " << i << " stands apart from the one above";
+  }
+  EXPECT_GT(test::DrawnBox(rows.back()->Object()).min.y, 960 * 0.6f) << "the list runs down the screen";
+}
+
 // A race frame held still, drawn on each of the race's presets and again with no shadow of any
 // kind: Medium and High darken a good part of the picture with real shadows (the cars', the
 // scenery's), Low only the soft blobs under the cars.
@@ -396,7 +499,8 @@ TEST(RaceWindowTest, TheRacesShadowsFollowThePreset) {
     return count;
   };
   RaceWindow race(1);
-  race.scene = "Race_Forest";
+  // The canyon's walls and rocks shadow the grid as the camera sees it, behind the player's car.
+  race.scene = "Race_Canyon";
   // The grid, the countdown under way, then the clock stops: every later window draws this frame.
   race.script->onFrame = [&](int frame) {
     if (frame == 90) race.world.Engine().Time().SetTimeScale(0);
@@ -404,6 +508,8 @@ TEST(RaceWindowTest, TheRacesShadowsFollowThePreset) {
   ASSERT_TRUE(race.Run(640, 360, 92));
   race.scene.clear();  // the next windows go on with the race as it stands
   race.script->onFrame = nullptr;
+  // The picture alone: the race screen's displays cover parts of it alike with and without shadows.
+  race.world.Get("Canvas/GameUI").SetActive(false);
   const Settings& presets = race.world.Get<Settings>("Settings");
   platform::RenderQuality& quality = platform::RenderQuality::Of(race.world.Engine());
   auto blobs = race.world.Engine().FindBehaviours<platform::BlobShadow>();

@@ -14,6 +14,20 @@ void Slider::OnCreate() {
   SetRange(min_, max_);
 }
 
+void Slider::ShowValue() {
+  const float t = max_ > min_ ? (value_ - min_) / (max_ - min_) : 1;
+  if (SceneObject* fill = fill_.Get())
+    if (RectTransform* rect = fill->GetRectTransform()) {
+      rect->SetAnchorMin({0, rect->AnchorMin().y});
+      rect->SetAnchorMax({t, rect->AnchorMax().y});
+    }
+  if (SceneObject* handle = handle_.Get())
+    if (RectTransform* rect = handle->GetRectTransform()) {
+      rect->SetAnchorMin({t, rect->AnchorMin().y});
+      rect->SetAnchorMax({t, rect->AnchorMax().y});
+    }
+}
+
 float Slider::Clamp(float value) const {
   if (!std::isfinite(value)) return value_;
   return std::clamp(value, min_, max_);
@@ -23,10 +37,14 @@ void Slider::SetValue(float value) {
   float clamped = Clamp(value);
   if (clamped == value_) return;
   value_ = clamped;
+  ShowValue();
   onValueChanged_.Invoke(value_);
 }
 
-void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
+void Slider::SetValueWithoutNotify(float value) {
+  value_ = Clamp(value);
+  ShowValue();
+}
 
 void Slider::SetRange(float min, float max) {
   if (!std::isfinite(min)) min = 0;
@@ -35,6 +53,7 @@ void Slider::SetRange(float min, float max) {
   min_ = min;
   max_ = max;
   value_ = std::isfinite(value_) ? std::clamp(value_, min_, max_) : min_;
+  ShowValue();
 }
 
 void Slider::FollowPointer(const PointerEvent& event) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
+#include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/CallbackList.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/PointerHandler.h"
@@ -9,7 +11,9 @@ namespace ragdash::platform {
 
 // A horizontal slider: a value between a minimum and a maximum. A change of value invokes the
 // value-changed list with the new value (a float), authored calls first. Pressing or dragging
-// on it sets the value from the pointer's position across its rectangle.
+// on it sets the value from the pointer's position across its rectangle. It shows its value on
+// two optional children: the fill, stretched from the left edge to the value, and the handle,
+// standing at the value.
 class Slider : public Behaviour, public PointerHandler {
  public:
   float Value() const { return value_; }
@@ -23,6 +27,12 @@ class Slider : public Behaviour, public PointerHandler {
   bool Interactable() const { return interactable_; }
   void SetInteractable(bool interactable) { interactable_ = interactable; }
   CallbackList& OnValueChanged() { return onValueChanged_; }
+  // Children with rectangle transforms that show the value (see above); either may be none.
+  void SetFillAndHandle(SceneObject* fill, SceneObject* handle) {
+    fill_ = fill;
+    handle_ = handle;
+    ShowValue();
+  }
 
   void OnPointerDown(const PointerEvent& event) override { FollowPointer(event); }
   void OnDrag(const PointerEvent& event) override { FollowPointer(event); }
@@ -33,21 +43,27 @@ class Slider : public Behaviour, public PointerHandler {
         .Field("value", &Slider::value_)
         .Field("interactable", &Slider::interactable_)
         .Field("onValueChanged", &Slider::onValueChanged_)
+        .Field("fillRect", &Slider::fill_)
+        .Field("handleRect", &Slider::handle_)
         .Method("SetValue", &Slider::SetValue);
   }
 
  protected:
   void OnCreate() override;
+  void OnFirstFrame() override { ShowValue(); }
 
  private:
   float Clamp(float value) const;
   void FollowPointer(const PointerEvent& event);
+  void ShowValue();
 
   float min_ = 0;
   float max_ = 1;
   float value_ = 0;
   bool interactable_ = true;
   CallbackList onValueChanged_;
+  Ref<SceneObject> fill_;
+  Ref<SceneObject> handle_;
 };
 
 }  // namespace ragdash::platform
