@@ -75,7 +75,11 @@ AudioClip AudioClip::FromSamples(std::string name, int sampleRate, int channels,
 AudioClip AudioClip::LoadWav(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(path, "cannot open the file");
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return FromWav(bytes, path);
+}
+
+AudioClip AudioClip::FromWav(std::span<const unsigned char> bytes, const std::string& path) {
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     Fail(path, "not a RIFF WAVE file");
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class AudioClip {
   // Decodes a RIFF WAVE file (PCM 8/16/24/32-bit or 32-bit float). Throws std::runtime_error
   // naming the file and what is wrong.
   static AudioClip LoadWav(const std::string& path);
+  // The same from the file's bytes; `path` names it in the messages and gives the clip's name.
+  static AudioClip FromWav(std::span<const unsigned char> bytes, const std::string& path);
   // A clip from the engine's asset directory by relative path, decoded once per engine and
   // shared. A file that cannot be read logs an error and gives an empty clip.
   static AudioClip FromAsset(Engine& engine, const std::string& relativePath);

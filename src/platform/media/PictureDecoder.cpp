@@ -109,7 +109,7 @@ DecodedPicture Failure(std::string error) {
 
 }  // namespace
 
-DecodedPicture PictureDecoder::Decode(std::span<const std::uint8_t> bytes) const {
+DecodedPicture PictureDecoder::Inspect(std::span<const std::uint8_t> bytes) const {
   if (bytes.empty()) return Failure("not a picture: no bytes");
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failure("not a picture: too many bytes");
   if (!IsPngOrJpeg(bytes)) return Failure("not a picture: neither PNG nor JPEG");
@@ -128,17 +128,39 @@ DecodedPicture PictureDecoder::Decode(std::span<const std::uint8_t> bytes) const
   if (width <= 0 || height <= 0) return Failure("not a picture: empty size");
   if (width > settings_.maxWidth || height > settings_.maxHeight) return tooLarge();
 
+  DecodedPicture picture;
+  picture.ok = true;
+  picture.width = width;
+  picture.height = height;
+  return picture;
+}
+
+PictureDecoder::Size PictureDecoder::FittedSize(int width, int height) const {
+  const int fitWidth = std::max(1, settings_.fitWidth);
+  const int fitHeight = std::max(1, settings_.fitHeight);
+  if (width <= fitWidth && height <= fitHeight) return {width, height};
+  const double scale = std::min(static_cast<double>(fitWidth) / width, static_cast<double>(fitHeight) / height);
+  return {std::clamp(static_cast<int>(width * scale + 0.5), 1, fitWidth),
+          std::clamp(static_cast<int>(height * scale + 0.5), 1, fitHeight)};
+}
+
+DecodedPicture PictureDecoder::Decode(std::span<const std::uint8_t> bytes) const {
+  const DecodedPicture inspected = Inspect(bytes);
+  if (!inspected.ok) return inspected;
+  const int length = static_cast<int>(bytes.size());
+  int width = inspected.width;
+  int height = inspected.height;
+  int channels = 0;
+
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
   if (pixels == nullptr) return Failure(DecodeProblem(bytes));
 
   DecodedPicture picture;
   picture.ok = true;
-  const int fitWidth = std::max(1, settings_.fitWidth);
-  const int fitHeight = std::max(1, settings_.fitHeight);
-  if (width > fitWidth || height > fitHeight) {
-    const double scale = std::min(static_cast<double>(fitWidth) / width, static_cast<double>(fitHeight) / height);
-    picture.width = std::clamp(static_cast<int>(width * scale + 0.5), 1, fitWidth);
-    picture.height = std::clamp(static_cast<int>(height * scale + 0.5), 1, fitHeight);
+  const Size fitted = FittedSize(width, height);
+  if (fitted.width != width || fitted.height != height) {
+    picture.width = fitted.width;
+    picture.height = fitted.height;
     picture.rgba = ScaledDown(pixels, width, height, picture.width, picture.height);
   } else {
     picture.width = width;

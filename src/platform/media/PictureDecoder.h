@@ -33,6 +33,14 @@ class PictureDecoder {
 
   const PictureSettings& Settings() const { return settings_; }
   DecodedPicture Decode(std::span<const std::uint8_t> bytes) const;
+  // Every check of Decode that needs no pixels: a failure, or ok with the size and no pixels.
+  DecodedPicture Inspect(std::span<const std::uint8_t> bytes) const;
+  struct Size {
+    int width;
+    int height;
+  };
+  // The size a picture of this size is shown at: scaled down to the fit size, keeping its shape.
+  Size FittedSize(int width, int height) const;
 
  private:
   PictureSettings settings_;
