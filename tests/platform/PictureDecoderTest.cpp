@@ -91,6 +91,17 @@ std::vector<std::uint8_t> ChunkPastTheEnd() {
   return bytes;
 }
 
+// A valid 8x8 JPEG whose first Huffman table claims 272 codes (stb writes past its tables).
+std::vector<std::uint8_t> JpegWithAnOverfullHuffmanTable() {
+  auto bytes = PictureEncoding::Jpeg(8, 8, PictureEncoding::Solid(8, 8, 9, 9, 9));
+  for (std::size_t at = 2; at + 21 < bytes.size(); at += 2 + ((bytes[at + 2] << 8) | bytes[at + 3])) {
+    if (bytes[at + 1] != 0xC4) continue;
+    for (std::size_t i = 0; i < 16; ++i) bytes[at + 5 + i] = 17;
+    break;
+  }
+  return bytes;
+}
+
 // An uncompressed 1x1 true-colour TGA: a real picture, but not one this game accepts.
 const std::vector<std::uint8_t> kTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 10, 20, 30};
 
@@ -136,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "20000x20000 is over the limit of 4096x4096 (too large to show)"},
         FailureCase{"ZeroSize", PngClaimingSize(0, 1), {}, "not a picture"},
         // Found by the fuzzer: a 73-byte file that made the decoder ask for 2 GB.
-        FailureCase{"ChunkRunningPastTheEnd", ChunkPastTheEnd(), {}, "a PNG chunk runs past the end of the file"}),
+        FailureCase{"ChunkRunningPastTheEnd", ChunkPastTheEnd(), {}, "a PNG chunk runs past the end of the file"},
+        // Found by the fuzzer once stb was built with the sanitizers: a write past stb's tables.
+        FailureCase{"OverfullHuffmanTable", JpegWithAnOverfullHuffmanTable(), {},
+                    "a JPEG Huffman table holds more than 256 codes"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // Cut anywhere, a picture says in words what is wrong with it: stb alone gave nothing for some

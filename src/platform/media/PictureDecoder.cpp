@@ -70,6 +70,44 @@ bool PngChunksFit(std::span<const std::uint8_t> bytes) {
   return true;  // what is left is too short for a chunk: stb's to judge
 }
 
+// Whether every Huffman table of a JPEG holds at most 256 codes. This stb trusts the counts and
+// writes past its tables when they add up to more (found by the fuzzer once stb was built with
+// the sanitizers); tables come before a scan and, in a progressive JPEG, between scans.
+bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != 0xFF) return true;  // not a marker where one should be: stb's to judge
+    const int marker = bytes[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+      continue;
+    }
+    const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    const std::size_t end = std::min(bytes.size(), at + 2 + length);
+    if (marker == 0xC4) {
+      for (std::size_t table = at + 4; table + 17 <= end;) {
+        std::size_t codes = 0;
+        for (std::size_t i = 1; i <= 16; ++i) codes += bytes[table + i];
+        if (codes > 256) return false;
+        table += 17 + codes;
+      }
+    }
+    at = end;
+    if (marker == 0xDA) {
+      // The scan's coded data runs to the next marker that is not a stuffed byte or a restart.
+      while (at + 1 < bytes.size() &&
+             !(bytes[at] == 0xFF && bytes[at + 1] != 0 && bytes[at + 1] != 0xFF && (bytes[at + 1] < 0xD0 || bytes[at + 1] > 0xD7)))
+        ++at;
+    }
+  }
+  return true;
+}
+
 // Averages the source pixels each target pixel covers.
 std::vector<std::uint8_t> ScaledDown(const stbi_uc* pixels, int width, int height, int toWidth, int toHeight) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight) * 4);
@@ -123,6 +161,8 @@ DecodedPicture PictureDecoder::Inspect(std::span<const std::uint8_t> bytes) cons
                           settings_.maxWidth, settings_.maxHeight));
   };
   if (bytes[0] == 0x89 && !PngChunksFit(bytes)) return Failure("not a picture: a PNG chunk runs past the end of the file");
+  if (bytes[0] == 0xFF && !JpegHuffmanTablesFit(bytes))
+    return Failure("not a picture: a JPEG Huffman table holds more than 256 codes");
   if (ClaimedSize(bytes, width, height) && (width > settings_.maxWidth || height > settings_.maxHeight)) return tooLarge();
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) return Failure(DecodeProblem(bytes));
   if (width <= 0 || height <= 0) return Failure("not a picture: empty size");
