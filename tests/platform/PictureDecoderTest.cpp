@@ -92,11 +92,13 @@ std::vector<std::uint8_t> ChunkPastTheEnd() {
 }
 
 // A valid 8x8 JPEG whose first Huffman table claims 272 codes (stb writes past its tables).
-std::vector<std::uint8_t> JpegWithAnOverfullHuffmanTable() {
+// With `strayBytes`, a few bytes that are no marker come first (stb skips them).
+std::vector<std::uint8_t> JpegWithAnOverfullHuffmanTable(bool strayBytes = false) {
   auto bytes = PictureEncoding::Jpeg(8, 8, PictureEncoding::Solid(8, 8, 9, 9, 9));
   for (std::size_t at = 2; at + 21 < bytes.size(); at += 2 + ((bytes[at + 2] << 8) | bytes[at + 3])) {
     if (bytes[at + 1] != 0xC4) continue;
     for (std::size_t i = 0; i < 16; ++i) bytes[at + 5 + i] = 17;
+    if (strayBytes) bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), {0x00, 0x04, 0x00});
     break;
   }
   return bytes;
@@ -150,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ChunkRunningPastTheEnd", ChunkPastTheEnd(), {}, "a PNG chunk runs past the end of the file"},
         // Found by the fuzzer once stb was built with the sanitizers: a write past stb's tables.
         FailureCase{"OverfullHuffmanTable", JpegWithAnOverfullHuffmanTable(), {},
+                    "a JPEG Huffman table holds more than 256 codes"},
+        FailureCase{"OverfullHuffmanTableAfterStrayBytes", JpegWithAnOverfullHuffmanTable(true), {},
                     "a JPEG Huffman table holds more than 256 codes"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 

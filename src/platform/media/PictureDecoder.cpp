@@ -76,7 +76,11 @@ bool PngChunksFit(std::span<const std::uint8_t> bytes) {
 bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) {
   std::size_t at = 2;
   while (at + 4 <= bytes.size()) {
-    if (bytes[at] != 0xFF) return true;  // not a marker where one should be: stb's to judge
+    // stb skips bytes that are no marker, looking for the next one: so does this.
+    if (bytes[at] != 0xFF) {
+      ++at;
+      continue;
+    }
     const int marker = bytes[at + 1];
     if (marker == 0xFF) {
       ++at;
