@@ -851,14 +851,15 @@ TEST(MemoryPreferencesStore, HoldsEveryValueWritten) {
 // file and says what to look at.
 TEST(SqlitePreferencesStore, AFileThatCannotBeOpenedSaysWhatToCheck) {
   test::TempDirectory dir;
-  std::filesystem::create_directories(StoreFile(dir) / "in-the-way");
+  const auto notAFolder = dir.Path() / "not-a-folder";
+  std::ofstream(notAFolder) << "x";
   LogCapture log;
   {
-    SqlitePreferencesStore store(dir.Path());
+    SqlitePreferencesStore store(notAFolder);
     EXPECT_FALSE(store.IsPersistent());
     ASSERT_FALSE(log.Errors().empty());
     const std::string line = log.Errors()[0];
-    EXPECT_NE(line.find(StoreFile(dir).string()), std::string::npos) << line;
+    EXPECT_NE(line.find((notAFolder / "prefs.sqlite3").string()), std::string::npos) << line;
     EXPECT_NE(line.find("cannot be opened"), std::string::npos) << line;
     EXPECT_NE(line.find("check the permissions"), std::string::npos) << line;
   }
