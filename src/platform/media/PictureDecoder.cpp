@@ -94,11 +94,17 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) {
     const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
     const std::size_t end = std::min(bytes.size(), at + 2 + length);
     if (marker == 0xC4) {
-      for (std::size_t table = at + 4; table + 17 <= end;) {
+      // Read as stb reads it: tables while the segment's length lasts (a table may reach past
+      // it), and bytes past the end of the file as zeros.
+      auto byteAt = [&](std::size_t i) -> std::size_t { return i < bytes.size() ? bytes[i] : 0; };
+      long left = static_cast<long>(length) - 2;
+      for (std::size_t table = at + 4; left > 0;) {
         std::size_t codes = 0;
-        for (std::size_t i = 1; i <= 16; ++i) codes += bytes[table + i];
+        for (std::size_t i = 1; i <= 16; ++i) codes += byteAt(table + i);
         if (codes > 256) return false;
         table += 17 + codes;
+        left -= static_cast<long>(17 + codes);
+        if (table >= bytes.size()) return true;
       }
     }
     at = end;
