@@ -24,5 +24,8 @@ file(WRITE ${stb_source} "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.
   "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
 add_library(ragdash_fuzz_stb STATIC ${stb_source})
 target_include_directories(ragdash_fuzz_stb SYSTEM PUBLIC /usr/include/stb)
-target_compile_options(ragdash_fuzz_stb PRIVATE -w)
+# This stb's JPEG bit reader shifts by 32 on damaged data (stb_image.h, stbi__grow_buffer_unsafe):
+# garbage pixels, no memory fault, and nothing the game can check before decoding. Left
+# unreported so that the fuzzer goes on to what it can find behind it.
+target_compile_options(ragdash_fuzz_stb PRIVATE -w -fno-sanitize=shift)
 target_link_libraries(ragdash_fuzz_stb PUBLIC m)
