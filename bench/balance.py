@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Balance run: every career race x a few seeds, headless, the autopilot driving the player's car.
+"""Balance run: every career race of assets/catalogue.json x a few seeds, headless, the autopilot
+driving the player's car.
 
 Not a timed benchmark: it reads the headless summary of each run (finishing order, every car's
 laps, resets, position changes) and prints a table per race and one for the whole career.
@@ -11,6 +12,7 @@ laps, resets, position changes) and prints a table per race and one for the whol
 
 import argparse
 import concurrent.futures
+import json
 import os
 import re
 import sqlite3
@@ -20,7 +22,9 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RACES = 8
+with open(os.path.join(ROOT, "assets", "catalogue.json")) as f:
+    CAREER = json.load(f)["career"]
+RACES = len(CAREER)
 
 
 def prepare(data_dir, car):
@@ -51,6 +55,9 @@ def run(exe, race, seed, car):
         m = re.match(r"Position:\s+(\d+) of (\d+)", line)
         if m:
             result["position"], result["field"] = int(m.group(1)), int(m.group(2))
+        m = re.match(r"Out:\s+(.*)$", line)
+        if m:
+            result["out"] = 0 if m.group(1).strip() == "nobody" else len(m.group(1).split(","))
         m = re.match(r"Overtakes:\s+(\d+)", line)
         if m:
             result["changes"] = int(m.group(1))
@@ -85,7 +92,9 @@ def summarise(results):
         if player and len(player["laps"]) > 1:
             fastest = min(player["laps"])
             slow_laps += sum(1 for lap in player["laps"][1:] if lap > 1.25 * fastest)
-    return {"runs": len(ok), "failed": len(results) - len(ok), "wins": wins, "mean_position": statistics.mean(positions),
+    out = [r["out"] for r in ok if "out" in r]
+    return {"runs": len(ok), "failed": len(results) - len(ok), "wins": wins,
+            "out": statistics.mean(out) if out else None, "mean_position": statistics.mean(positions),
             "positions": positions, "changes": statistics.mean(changes), "resets": statistics.mean(resets),
             "unexplained": sum(unexplained), "gap": statistics.mean(gaps) if gaps else float("nan"), "slow_laps": slow_laps,
             "player_best": statistics.mean(player_best) if player_best else float("nan")}
@@ -107,22 +116,25 @@ def main():
     if args.verbose:
         for r in results:
             print(f"--- career race {r['race']}, seed {r['seed']}\n{r['text']}")
-    header = f"{'race':>5} {'runs':>4} {'wins':>4} {'mean pos':>8} {'positions':<16} {'changes':>7} {'opp resets':>10} " \
-             f"{'no impact':>9} {'best-lap gap':>12} {'slow laps':>9} {'own best':>8}"
+    header = f"{'race':>5} {'mode':<7} {'runs':>4} {'wins':>4} {'mean pos':>8} {'positions':<16} {'changes':>7} {'opp resets':>10} " \
+             f"{'no impact':>9} {'best-lap gap':>12} {'slow laps':>9} {'own best':>8} {'out':>4}"
     print(f"car {args.car}, seeds 1..{args.seeds}")
     print("wins, mean finishing position and each seed's position of the autopilot; position changes and opponent resets")
     print("per race (and resets that followed no impact, in all); the autopilot's best lap against the best opponent's")
-    print("(negative: the autopilot's is quicker); its laps after the first more than 25% slower than its fastest; its best lap")
+    print("(negative: the autopilot's is quicker); its laps after the first more than 25% slower than its fastest; its best lap;")
+    print("in an elimination race, the cars out before the race ended")
     print(header)
     for race in races + ["all"]:
         chosen = [r for r in results if race == "all" or r["race"] == race]
         s = summarise(chosen)
+        mode = {"Circuit": "circuit", "Sprint": "sprint", "LastManStanding": "elim"}[CAREER[race]["mode"]] if race != "all" else ""
         if s is None:
-            print(f"{race:>5} all runs failed: {chosen[0].get('error')}")
+            print(f"{race:>5} {mode:<7} all runs failed: {chosen[0].get('error')}")
             continue
         positions = " ".join(str(p) for p in s["positions"]) if race != "all" else ""
-        print(f"{race:>5} {s['runs']:>4} {s['wins']:>4} {s['mean_position']:>8.2f} {positions:<16} {s['changes']:>7.1f} "
-              f"{s['resets']:>10.2f} {s['unexplained']:>9} {s['gap']:>+11.1f}% {s['slow_laps']:>9} {s['player_best']:>7.1f}s")
+        out = f"{s['out']:>4.1f}" if s["out"] is not None else f"{'-':>4}"
+        print(f"{race:>5} {mode:<7} {s['runs']:>4} {s['wins']:>4} {s['mean_position']:>8.2f} {positions:<16} {s['changes']:>7.1f} "
+              f"{s['resets']:>10.2f} {s['unexplained']:>9} {s['gap']:>+11.1f}% {s['slow_laps']:>9} {s['player_best']:>7.1f}s {out}")
         if s["failed"]:
             print(f"      ({s['failed']} runs failed)")
     return 0

@@ -31,6 +31,8 @@ GRID_ROW = 9.0          # metres between rows of the grid
 GRID_SIDE = 3.0         # metres either side of the centre line for the two cars of a row
 GRID_STAGGER = 4.0      # metres the right-hand car of a row stands behind the left-hand one
 GRID_SLOTS = 6          # five opponents and the player
+ROAD_RUNOUT = 60.0      # metres of a point-to-point road beyond its finish line
+BANKED_STEP = 2.0       # metres of road a piece of a banked bend covers
 # Sideways pull (m/s² per unit of tyre grip) the opponents dare in a bend; the autopilot dares
 # the same (kCornering in src/app/Autopilot.cpp).
 CORNERING = 3.2
@@ -71,7 +73,8 @@ def car_ratings(car):
 
 
 OPPONENT_CLASS = CARS[0]
-# Each race deals its opponents skills spread evenly between these (1: to the limit of the car).
+# Each race deals its opponents skills spread evenly between these (1: to the limit of the car),
+# unless its track's catalogue entry gives a "skill" band of its own.
 WEAKEST_SKILL = 0.62
 STRONGEST_SKILL = 0.86
 # The slow-down zones cap the opponents this much above the speed their class takes a bend at.
@@ -86,7 +89,10 @@ def track_entry(entry):
     track = dict(entry["colors"])
     track.update({"title": entry["title"], "corners": [tuple(c) for c in entry["corners"]], "radii": entry["radii"],
                   "start": entry["start"], "scenery": entry["theme"], "name": entry["name"],
-                  "ambience": f"sounds/ambient_{entry['ambience']}.wav"})
+                  "ambience": f"sounds/ambient_{entry['ambience']}.wav", "hills": entry.get("hills", []),
+                  "banking": entry.get("banking", []), "night": entry.get("night", False),
+                  "pointToPoint": entry.get("pointToPoint", False),
+                  "skill": entry.get("skill", [WEAKEST_SKILL, STRONGEST_SKILL])})
     return track
 
 
@@ -144,6 +150,37 @@ def sections(corners, radii):
     return out
 
 
+def open_sections(corners, radii):
+    """A point-to-point road: a straight from the first corner point, a bend at each inner one,
+    a straight to the last point. Sections alternate line, arc, line, ..., line."""
+    n = len(corners)
+    fillets = {}
+    for i in range(1, n - 1):
+        p, v, q = corners[i - 1], corners[i], corners[i + 1]
+        d1, d2 = norm(sub(v, p)), norm(sub(q, v))
+        turn = math.degrees(math.atan2(cross(d1, d2), d1[0] * d2[0] + d1[1] * d2[1]))
+        r = radii[i]
+        t = r * math.tan(math.radians(abs(turn)) / 2)
+        a, b = sub(v, mul(d1, t)), add(v, mul(d2, t))
+        side = 1 if turn > 0 else -1
+        centre = add(a, mul(left(d1), side * r))
+        fillets[i] = (a, b, centre, r, math.atan2(a[1] - centre[1], a[0] - centre[0]), math.radians(turn), turn, t)
+    out, at = [], corners[0]
+    for i in range(1, n):
+        edge = length(sub(corners[i], corners[i - 1]))
+        used = (fillets[i - 1][7] if i - 1 in fillets else 0) + (fillets[i][7] if i in fillets else 0)
+        if used > edge - 1:
+            raise SystemExit(f"corner {i}: the bends do not fit on an edge of {edge:.1f} m")
+        if i in fillets:
+            a, b, centre, r, a0, sweep, turn, _ = fillets[i]
+            out.append(("line", at, a))
+            out.append(("arc", centre, r, a0, sweep, turn))
+            at = b
+        else:
+            out.append(("line", at, corners[i]))
+    return out
+
+
 def section_length(s):
     if s[0] == "line":
         return length(sub(s[2], s[1]))
@@ -166,35 +203,106 @@ def point_on(s, u, offset=0.0):
 
 
 class Line:
-    """The centre line by distance from the start (s = 0 on the first straight)."""
+    """The centre line by distance from the start (s = 0 on the first straight), with its rises
+    (hills on straights) and its banked bends."""
 
-    def __init__(self, secs, start):
+    def __init__(self, secs, start, hills=(), banking=(), closed=True):
         self.secs = secs
+        self.closed = closed
         self.lengths = [section_length(s) for s in secs]
         self.total = sum(self.lengths)
-        # Section 1 is the first straight (after corner 0's arc); the grid stands on it.
-        self.origin = self.lengths[0] + start
+        # A circuit's section 1 is its first straight (after corner 0's arc), a road's section 0;
+        # the grid stands on it. Straight k (corner k to corner k + 1) is section 2k + 1 of a
+        # circuit, 2k of a road; corner k's bend is section 2k of a circuit, 2k - 1 of a road.
+        self.origin = (self.lengths[0] if closed else 0) + start
+        shift = 1 if closed else 0
+        self.hills = {}
+        for hill in hills:
+            self.hills.setdefault(2 * hill["edge"] + shift, []).append(hill)
+        self.banks = {2 * k + shift - 1: deg for k, deg in enumerate(banking) if deg}
+        # Where a road's race ends: short of its end, to leave room to stop.
+        self.finish = self.total if closed else self.total - self.origin - ROAD_RUNOUT
+
+    def span(self):
+        """The stretch of s the road covers: a whole lap of a circuit, end to end of a road."""
+        return (0.0, self.total) if self.closed else (-self.origin, self.total - self.origin)
+
+    def samples(self, step):
+        s, end = self.span()
+        while s < end:
+            yield s
+            s += step
+
+    def gap(self, s1, s2):
+        d = abs(s1 - s2)
+        return min(d, self.total - d) if self.closed else d
+
+    def locate(self, s):
+        """(section index, distance into it) of the point s from the start."""
+        s = (s + self.origin) % self.total if self.closed else min(max(s + self.origin, 0.0), self.total)
+        for i, l in enumerate(self.lengths):
+            if s <= l:
+                return i, s
+            s -= l
+        return len(self.lengths) - 1, self.lengths[-1]
 
     def at(self, s, offset=0.0):
-        s = (s + self.origin) % self.total
-        for sec, l in zip(self.secs, self.lengths):
-            if s <= l:
-                return point_on(sec, s, offset)
-            s -= l
-        return point_on(self.secs[-1], self.lengths[-1], offset)
+        i, u = self.locate(s)
+        return point_on(self.secs[i], u, offset)
+
+    def rise(self, i, u):
+        """The road's height above the ground at distance u into section i (0 off the hills)."""
+        h, l = 0.0, self.lengths[i]
+        for hill in self.hills.get(i, ()):
+            a = hill["at"] * l - hill["length"] / 2
+            t = (u - a) / hill["length"]
+            if not 0 < t < 1:
+                continue
+            if hill.get("jump"):
+                # A long ramp up to a lip, then a short drop: cars at speed leave the road there.
+                h += hill["height"] * (math.sin(math.pi / 2 * t / 0.8) ** 2 if t < 0.8 else math.cos(math.pi / 2 * (t - 0.8) / 0.2) ** 2)
+            else:
+                h += hill["height"] * math.sin(math.pi * t) ** 2
+        return h
+
+    def roll(self, i, u):
+        """The bank of section i at u, degrees, + raising the right-hand side: full in the middle of
+        a banked bend, easing to none at its ends."""
+        deg = self.banks.get(i)
+        if not deg:
+            return 0.0
+        l = self.lengths[i]
+        ease = min(1.0, min(u, l - u) / min(18.0, l / 3))
+        sec = self.secs[i]
+        # The outside of the bend is raised: a left-hand bend banks its right side up.
+        return deg * math.sin(math.pi / 2 * ease) ** 2 * (1 if sec[4] > 0 else -1)
+
+    def surface(self, i, u, offset=0.0):
+        """Height of the road surface above ROAD_TOP at `offset` left of the centre line."""
+        phi = math.radians(self.roll(i, u))
+        # Pivoted on the inside edge, which stays on the ground.
+        return self.rise(i, u) + HALF_WIDTH * abs(math.tan(phi)) - offset * math.tan(phi)
+
+    def height(self, s, offset=0.0):
+        return self.surface(*self.locate(s), offset)
+
+    def floor(self, s):
+        """The lowest point across the road at s: a trigger across it must reach down to there."""
+        return self.rise(*self.locate(s))
 
     def section_starts(self):
         starts, s = [], -self.origin
         for sec, l in zip(self.secs, self.lengths):
-            starts.append((sec, s % self.total, l))
+            starts.append((sec, s % self.total if self.closed else s, l))
             s += l
         return starts
 
 
-def pieces(sec, offset, step):
-    """Chords along a section at `offset` left of the centre line: (centre, direction, length)."""
+def pieces(sec, offset, step, split=False):
+    """Chords along a section at `offset` left of the centre line: (centre, direction, length).
+    A straight is one chord unless `split` (it climbs)."""
     l = section_length(sec)
-    if sec[0] == "line":
+    if sec[0] == "line" and not split:
         a, d = point_on(sec, 0, offset)
         b, _ = point_on(sec, l, offset)
         return [(mul(add(a, b), 0.5), d, length(sub(b, a)))]
@@ -210,11 +318,23 @@ def pieces(sec, offset, step):
 # ---------------------------------------------------------------- scene objects
 
 def r2(v): return round(v, 2)
+def up(y, h): return y + h if h else y  # keeps a flat track's numbers as they were
 def pos(p, y): return [r2(p[0]), r2(y), r2(p[1])]
 
 
-def box_piece(name, centre, d, size, y, color, collider=True, extra=None):
-    obj = {"name": name, "transform": {"position": pos(centre, y), "rotation": [0, r2(heading(d)), 0]},
+def hung(centre, d, y_top, depth, pitch, roll):
+    """The middle of a box `depth` deep whose top face's middle is at (centre, y_top) once turned
+    by pitch and roll about its own axes and to face d."""
+    p, r = math.radians(pitch), math.radians(roll)
+    ux, uy, uz = -math.sin(r), math.cos(r) * math.cos(p), math.cos(r) * math.sin(p)
+    yaw = math.radians(heading(d))
+    wx, wz = ux * math.cos(yaw) + uz * math.sin(yaw), -ux * math.sin(yaw) + uz * math.cos(yaw)
+    k = depth / 2
+    return (centre[0] - wx * k, centre[1] - wz * k), y_top - uy * k
+
+
+def box_piece(name, centre, d, size, y, color, collider=True, extra=None, pitch=0.0, roll=0.0):
+    obj = {"name": name, "transform": {"position": pos(centre, y), "rotation": [r2(pitch) if pitch else 0, r2(heading(d)), r2(roll) if roll else 0]},
            "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(v) for v in size], "color": color}]}
     if collider:
         obj["behaviours"].append({"type": "BoxCollider", "size": [r2(v) for v in size]})
@@ -223,26 +343,95 @@ def box_piece(name, centre, d, size, y, color, collider=True, extra=None):
     return obj
 
 
+def lifted(line, i, sec, offset, step):
+    """The chords of section i at `offset` with the road's height at each: (centre, direction,
+    length, height at the middle, pitch, roll). A straight over a hill comes in short chords."""
+    l = section_length(sec)
+    split = i in line.hills
+    # A banked bend's pieces are short and climb with its bank, so that one meets the next
+    # without a step along the middle of the road.
+    sloped = split or i in line.banks
+    out = []
+    chords = pieces(sec, offset, BANKED_STEP if i in line.banks else step, split)
+    count = len(chords)
+    for k, (c, d, chord) in enumerate(chords):
+        u0, u1 = l * k / count, l * (k + 1) / count
+        h0, h1, hm = (line.surface(i, u, offset) for u in (u0, u1, (u0 + u1) / 2))
+        # Positive pitch tips a piece's front down.
+        pitch = -math.degrees(math.atan2(h1 - h0, max(chord, 1e-6))) if sloped else 0.0
+        out.append((c, d, chord, (h0 + h1) / 2 if sloped else hm, pitch, line.roll(i, (u0 + u1) / 2)))
+    return out
+
+
+def ground_touch(size):
+    """A trigger on the top of a raised piece: a thrown-out driver landing there is on the ground."""
+    return {"name": "Touch", "transform": {"position": [0, r2(size[1] / 2), 0]},
+            "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [r2(size[0]), 0.2, r2(size[2])]},
+                           {"type": "GroundCollision", "raceOverPanel": {"ref": "Canvas/RaceOverPanel", "behaviour": "RaceOverPanel"}}]}
+
+
 def track_objects(name, track, line):
     road, kerbs, barriers, zones, props = [], [], [], [], []
     for i, (sec, s0, l) in enumerate(line.section_starts()):
-        for k, (c, d, chord) in enumerate(pieces(sec, 0, 6)):
+        step = BANKED_STEP if i in line.banks else 6
+        count = max(1, math.ceil(l / step))
+        for k, (c, d, chord, h, pitch, roll) in enumerate(lifted(line, i, sec, 0, 6)):
             # Chords of a bend overlap a little so the road has no gaps on its outer edge.
-            extra = 0 if sec[0] == "line" else 2 * HALF_WIDTH * math.tan(math.radians(abs(sec[5])) / (2 * max(1, math.ceil(l / 6))))
-            road.append(box_piece(f"Road{i:02d}_{k:02d}", c, d, (2 * HALF_WIDTH, 0.2, chord + extra), ROAD_TOP - 0.1, track["road"]))
+            extra = 0 if sec[0] == "line" else 2 * HALF_WIDTH * math.tan(math.radians(abs(sec[5])) / (2 * count))
+            if h < 0.01 and not roll:
+                road.append(box_piece(f"Road{i:02d}_{k:02d}", c, d, (2 * HALF_WIDTH, 0.2, chord + extra), ROAD_TOP - 0.1, track["road"]))
+                continue
+            # A raised or banked piece reaches down into the ground, so nothing shows under it.
+            depth = 0.2 + h + (2 * HALF_WIDTH * abs(math.tan(math.radians(roll))))
+            at, y = hung(c, d, ROAD_TOP + h, depth, pitch, roll)
+            road.append(box_piece(f"Road{i:02d}_{k:02d}", at, d, (2 * HALF_WIDTH, depth, chord + extra + 0.3),
+                                  y, track["road"], pitch=pitch, roll=roll))
+            if roll:
+                # The run-off outside a banked bend carries the bank on to the barrier.
+                side = -1 if roll > 0 else 1
+                mid = side * (HALF_WIDTH + BARRIER_OFFSET) / 2
+                width = BARRIER_OFFSET - HALF_WIDTH + 0.4
+                u = (k + 0.5) * l / count
+                top = line.surface(i, u, mid)
+                p, _ = point_on(sec, u, mid)
+                bank_depth = top + 0.6
+                at, y = hung(p, d, ROAD_TOP + top - 0.02, bank_depth, pitch, roll)
+                bank = box_piece(f"Bank{i:02d}_{k:02d}", at, d, (width, bank_depth, chord * (BARRIER_OFFSET / HALF_WIDTH) + 0.6),
+                                 y, track["grass"], pitch=pitch, roll=roll)
+                bank["tag"] = "Grass"
+                bank["children"] = [ground_touch((width, bank_depth, chord))]
+                road.append(bank)
+            else:
+                # The verge of a hill: grass to the barriers at the road's height.
+                verge_depth = h + 0.3
+                at, y = hung(c, d, ROAD_TOP + h - 0.03, verge_depth, pitch, 0)
+                verge = box_piece(f"Verge{i:02d}_{k:02d}", at, d, (2 * BARRIER_OFFSET + 0.6, verge_depth, chord + 0.3),
+                                  y, track["grass"], pitch=pitch)
+                verge["tag"] = "Grass"
+                verge["children"] = [ground_touch((2 * BARRIER_OFFSET, verge_depth, chord))]
+                road.append(verge)
         for side, offset in (("L", BARRIER_OFFSET), ("R", -BARRIER_OFFSET)):
-            for k, (c, d, chord) in enumerate(pieces(sec, offset, 5)):
-                barrier = box_piece(f"Barrier{side}{i:02d}_{k:02d}", c, d, (0.6, 1.0, chord + 0.6), 0.5, track["barrier"])
+            for k, (c, d, chord, h, pitch, roll) in enumerate(lifted(line, i, sec, offset, 5)):
+                if h < 0:  # inside a banked bend, beyond its low edge: on the ground
+                    h, pitch = 0.0, 0.0
+                height = 1.0 + h
+                if h or pitch:
+                    at, y = hung(c, d, h + 1.0, height, pitch, 0)
+                else:
+                    at, y = c, h + 1.0 - height / 2
+                barrier = box_piece(f"Barrier{side}{i:02d}_{k:02d}", at, d, (0.6, height, chord + 0.6), y,
+                                    track["barrier"], pitch=pitch)
                 barrier["tag"] = "Barrier"  # a car scraping it throws sparks
                 barriers.append(barrier)
         if sec[0] == "arc":
             inside = KERB_OFFSET if sec[4] > 0 else -KERB_OFFSET
-            for k, (c, d, chord) in enumerate(pieces(sec, inside, 3)):
+            for k, (c, d, chord, h, pitch, roll) in enumerate(lifted(line, i, sec, inside, 3)):
                 # A collider just proud of the road, tagged for the wheels' rumble; the painted
                 # block stands higher than the step a car feels.
-                kerb = box_piece(f"Kerb{i:02d}_{k:02d}", c, d, (1.2, 0.06, chord), ROAD_TOP + 0.03,
+                kerb = box_piece(f"Kerb{i:02d}_{k:02d}", c, d, (1.2, 0.06, chord), ROAD_TOP + 0.03 + max(0.0, h),
                                  "#E03A2E" if k % 2 == 0 else "#F4F4F4", collider=False,
-                                 extra=[{"type": "BoxCollider", "size": [1.2, 0.02, r2(chord)], "center": [0, -0.02, 0]}])
+                                 extra=[{"type": "BoxCollider", "size": [1.2, 0.02, r2(chord)], "center": [0, -0.02, 0]}],
+                                 roll=roll)
                 kerb["tag"] = "Kerb"
                 kerbs.append(kerb)
             if abs(sec[5]) >= TIGHT_BEND:
@@ -252,8 +441,8 @@ def track_objects(name, track, line):
                 # A cap a little above what the opponents' class takes the bend at, so a driver
                 # that misjudged it is reined in; after the bend the cap goes again.
                 cap = math.sqrt(CORNERING * OPPONENT_CLASS["grip"] * sec[2]) * 3.6 * ZONE_MARGIN
-                zones.append(slow_zone(f"SlowDown{i:02d}", before, d, True, round(cap)))
-                zones.append(slow_zone(f"SpeedUp{i:02d}", after, d2, False, FASTEST_SPEED))
+                zones.append(slow_zone(f"SlowDown{i:02d}", before, d, True, round(cap), up(0, line.floor(s0 - 22))))
+                zones.append(slow_zone(f"SpeedUp{i:02d}", after, d2, False, FASTEST_SPEED, up(0, line.floor(s0 + l + 8))))
                 # Tyre stacks outside the bend, solid only when the player is near and sees them.
                 outside = -(BARRIER_OFFSET + 3) if sec[4] > 0 else BARRIER_OFFSET + 3
                 p, dd = point_on(sec, l / 2, outside)
@@ -278,6 +467,13 @@ def road_markings(line):
         if sec[0] != "line" or l < DASH_PERIOD:
             continue
         d = norm(sub(sec[2], sec[1]))
+        if i in line.hills:
+            # Over a hill: the dashes only, one on every other piece of road, on its slope.
+            for k, (c, dd, chord, h, pitch, roll) in enumerate(lifted(line, i, sec, 0, 6)):
+                if k % 2 == 0:
+                    marks.append(box_piece(f"Dash{i:02d}_{k:02d}", c, dd, (0.25, 0.03, DASH), ROAD_TOP + 0.015 + h, PAINT,
+                                           collider=False, pitch=pitch))
+            continue
         for side, offset in (("L", EDGE_LINE), ("R", -EDGE_LINE)):
             c, _ = point_on(sec, l / 2, offset)
             marks.append(box_piece(f"EdgeLine{side}{i:02d}", c, d, (0.25, 0.03, l - 1), ROAD_TOP + 0.015, PAINT, collider=False))
@@ -289,36 +485,30 @@ def road_markings(line):
     return marks
 
 
-def slow_zone(name, p, d, limit, speed):
-    return {"name": name, "transform": {"position": pos(p, 0), "rotation": [0, r2(heading(d)), 0]},
+def slow_zone(name, p, d, limit, speed, y=0):
+    return {"name": name, "transform": {"position": pos(p, y), "rotation": [0, r2(heading(d)), 0]},
             "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [2 * BARRIER_OFFSET, 4, 3], "center": [0, 2, 0]},
                            {"type": "SlowDown", "limitSpeed": limit, "maxSpeed": speed}]}
 
 
 def extent(line, margin=30):
     xs, zs = [], []
-    s = 0.0
-    while s < line.total:
+    for s in line.samples(2):
         p, _ = line.at(s)
         xs.append(p[0])
         zs.append(p[1])
-        s += 2
     m = BARRIER_OFFSET + margin
     return (min(xs) - m, max(xs) + m, min(zs) - m, max(zs) + m)
 
 
 def check_clearance(name, line):
     """No barrier of one part of the circuit may stand on the road of another."""
-    samples = []
-    s = 0.0
-    while s < line.total:
-        samples.append((s, line.at(s)[0]))
-        s += 2
+    samples = [(s, line.at(s)[0]) for s in line.samples(2)]
     for s, p in samples:
         for off in (BARRIER_OFFSET, -BARRIER_OFFSET):
             b, _ = line.at(s, off)
             for s2, q in samples:
-                gap = min(abs(s - s2), line.total - abs(s - s2))
+                gap = line.gap(s, s2)
                 if gap > 30 and length(sub(b, q)) < HALF_WIDTH + 1.5:
                     raise SystemExit(f"{name}: a barrier at s={s:.0f} stands on the road at s={s2:.0f}")
 
@@ -334,14 +524,10 @@ def free_spots(name, line, near, far, step, clearance):
     """Spots beside the circuit between `near` and `far` metres out from the barriers, none
     closer than `clearance` to any part of the road; the same for every run of the script."""
     rng = random.Random(name)
-    samples = []
-    s = 0.0
-    while s < line.total:
-        samples.append(line.at(s)[0])
-        s += 4
+    samples = [line.at(s)[0] for s in line.samples(4)]
     spots = []
-    s = 0.0
-    while s < line.total:
+    s, end = line.span()
+    while s < end:
         for side in (1, -1):
             offset = side * (BARRIER_OFFSET + rng.uniform(near, far))
             p, d = line.at(s, offset)
@@ -349,6 +535,15 @@ def free_spots(name, line, near, far, step, clearance):
                 spots.append((p, d, rng))
         s += step * rng.uniform(0.7, 1.3)
     return spots
+
+
+def line_point_nearest(line, p):
+    best = None
+    for s in line.samples(6):
+        q, _ = line.at(s)
+        if best is None or length(sub(q, p)) < length(sub(best, p)):
+            best = q
+    return best
 
 
 def scenery(name, track, line, bounds):
@@ -364,6 +559,22 @@ def scenery(name, track, line, bounds):
         q = add(p, mul(left(d), (k - 3.5) * (2 * HALF_WIDTH + 2.4) / 8))
         out.append(solid(f"GantryBeam{k}", "Box", ((2 * HALF_WIDTH + 2.4) / 8, 1.0, 0.4), q, 6.4,
                          "#111111" if k % 2 == 0 else "#F4F4F4", heading(d)))
+    if track.get("night"):
+        # Street lamps along the road, their heads lit, every so often on alternate sides.
+        step, k = 34.0, 0
+        s_, end = line.span()
+        s_ += 10
+        while s_ < end - 10:
+            side = 1 if k % 2 == 0 else -1
+            p, d = line.at(s_, side * (BARRIER_OFFSET + 1.2))
+            h = line.height(s_, side * (BARRIER_OFFSET + 1.2))
+            out.append(solid(f"LampPost{k}", "Box", (0.3, 7, 0.3), p, 3.5 + h, "#3A3F48"))
+            arm = add(p, mul(left(d), -side * 1.6))
+            out.append(solid(f"LampHead{k}", "Box", (1.4, 0.35, 0.8), arm, 7.0 + h, "#FFF2B0", heading(d)))
+            out.append(solid(f"LampGlow{k}", "Cylinder", (3.2, 0.02, 3.2), line.at(s_, side * (HALF_WIDTH - 2))[0],
+                             ROAD_TOP + 0.02 + line.height(s_, side * (HALF_WIDTH - 2)), "#7A7A62"))
+            s_ += step
+            k += 1
     if kind == "harbour":
         # Water beyond the quay on the east side, the quay's edge, cranes on it, containers.
         out.append(solid("Water", "Plane", (400, 1, z1 - z0 + 400), ((x1 + 200), (z0 + z1) / 2), GRASS_TOP + 0.02, "#2C6FA6"))
@@ -375,7 +586,9 @@ def scenery(name, track, line, bounds):
                     out.append(solid(f"Crane{k}Leg{leg}{lz}", "Box", (0.6, 18, 0.6), (x1 - 6 + leg * 4, z + lz * 3), 9, "#E8A317"))
             out.append(solid(f"Crane{k}Deck", "Box", (9, 1.2, 7), (x1 - 6, z), 18.6, "#E8A317"))
             out.append(solid(f"Crane{k}Boom", "Box", (36, 1.0, 1.2), (x1 + 8, z), 19.5, "#D4901A"))
-            out.append(solid(f"Crane{k}Cab", "Box", (3, 2.5, 3), (x1 - 8, z), 20.5, "#F2F2F2"))
+            out.append(solid(f"Crane{k}Cab", "Box", (3, 2.5, 3), (x1 - 8, z), 20.5, "#FFE9A8" if track.get("night") else "#F2F2F2"))
+            if track.get("night"):
+                out.append(solid(f"Crane{k}Beacon", "Sphere", (1.2, 1.2, 1.2), (x1 + 26, z), 20.4, "#FF3A2E"))
         colors = ["#C0392B", "#2E6FD8", "#27AE60", "#E67E22", "#8E44AD", "#7F8C8D"]
         for k, (p, d, rng) in enumerate(free_spots(name, line, 4, 22, 18, 6)):
             stack = rng.randint(1, 3)
@@ -397,6 +610,59 @@ def scenery(name, track, line, bounds):
             h = rng.uniform(20, 45)
             out.append(solid(f"Mesa{k}", "Cylinder", (rng.uniform(50, 90), h, rng.uniform(50, 90)),
                              (cx + r * math.cos(a), cz + r * math.sin(a)), h / 2, rng.choice(rocks)))
+    elif kind == "snow":
+        # Snowy pines beside the road, white fells beyond.
+        greens = ["#1E4A30", "#25573A", "#1A4029"]
+        for k, (p, d, rng) in enumerate(free_spots(name, line, 2, 28, 12, 4)):
+            h = rng.uniform(6, 11)
+            out.append(solid(f"Pine{k}", "Capsule", (h * 0.38, h * 0.85, h * 0.38), p, h * 0.5, rng.choice(greens)))
+            out.append(solid(f"Snowcap{k}", "Sphere", (h * 0.3, h * 0.3, h * 0.3), p, h * 0.88, "#F4F8FC"))
+        rng = random.Random(name + "fells")
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        for k in range(9):
+            a = 2 * math.pi * k / 9 + rng.uniform(-0.2, 0.2)
+            r = max(x1 - x0, z1 - z0) * 0.5 + rng.uniform(80, 170)
+            out.append(solid(f"Fell{k}", "Sphere", (rng.uniform(90, 150), rng.uniform(50, 90), rng.uniform(90, 150)),
+                             (cx + r * math.cos(a), cz + r * math.sin(a)), 0, rng.choice(["#E8EEF4", "#DCE4EE", "#F2F6FA"])))
+    elif kind == "desert":
+        # Cacti and boulders on the sand, dunes and red buttes far off.
+        for k, (p, d, rng) in enumerate(free_spots(name, line, 3, 30, 16, 5)):
+            if rng.random() < 0.6:
+                h = rng.uniform(3, 6)
+                out.append(solid(f"Cactus{k}", "Capsule", (0.7, h, 0.7), p, h / 2, "#3F7A3A"))
+                arm = add(p, mul(left(d), 0.7))
+                out.append(solid(f"CactusArm{k}", "Capsule", (0.45, h * 0.45, 0.45), arm, h * 0.6, "#4A8A42"))
+            else:
+                w = rng.uniform(2, 5)
+                out.append(solid(f"Boulder{k}", "Sphere", (w, w * 0.6, w * 1.2), p, w * 0.2, rng.choice(["#B08050", "#A06A40"])))
+        rng = random.Random(name + "dunes")
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        for k in range(10):
+            a = 2 * math.pi * k / 10 + rng.uniform(-0.2, 0.2)
+            r = max(x1 - x0, z1 - z0) * 0.5 + rng.uniform(60, 170)
+            if k % 3 == 0:
+                h = rng.uniform(25, 45)
+                out.append(solid(f"Butte{k}", "Cylinder", (rng.uniform(40, 70), h, rng.uniform(40, 70)),
+                                 (cx + r * math.cos(a), cz + r * math.sin(a)), h / 2, "#A8502E"))
+            else:
+                out.append(solid(f"Dune{k}", "Sphere", (rng.uniform(90, 160), rng.uniform(20, 40), rng.uniform(60, 110)),
+                                 (cx + r * math.cos(a), cz + r * math.sin(a)), 0, rng.choice(["#E0B878", "#D8AC68"])))
+    elif kind == "city":
+        # Tower blocks round the circuit, their windows lit.
+        walls = ["#2A3040", "#323A4E", "#252A38", "#3A3448"]
+        windows = ["#FFD86A", "#FFE9A8", "#9FD8FF"]
+        for k, (p, d, rng) in enumerate(free_spots(name, line, 8, 30, 22, 10)):
+            h = rng.uniform(14, 40)
+            w, dz = rng.uniform(10, 16), rng.uniform(10, 16)
+            yaw = heading(d)
+            out.append(solid(f"Block{k}", "Box", (w, h, dz), p, h / 2, rng.choice(walls), yaw))
+            # Two bands of lit windows on the face turned to the road.
+            face = sub(line_point_nearest(line, p), p)
+            face = norm(face) if length(face) > 0 else d
+            front = add(p, mul(face, dz / 2 + 0.05 if abs(face[0] * d[0] + face[1] * d[1]) > 0.7 else w / 2 + 0.05))
+            for row in range(2):
+                y = h * (0.35 + 0.35 * row)
+                out.append(solid(f"Windows{k}_{row}", "Box", (w * 0.8, 1.6, 0.1), front, y, rng.choice(windows), heading(face)))
     else:
         # Pines beside the road, rounded hills beyond.
         greens = ["#1F5A2A", "#23662F", "#2C7A36", "#1A4D24"]
@@ -414,9 +680,34 @@ def scenery(name, track, line, bounds):
     return out
 
 
+def track_line(track):
+    if track["pointToPoint"]:
+        return Line(open_sections(track["corners"], track["radii"]), track["start"], track["hills"], track["banking"], closed=False)
+    return Line(sections(track["corners"], track["radii"]), track["start"], track["hills"], track["banking"])
+
+
+def road_ends(track, line):
+    """A point-to-point road's finish line and gantry, and a wall of barrier across each end."""
+    out = []
+    s_end = line.finish
+    p, d = line.at(s_end)
+    h = line.height(s_end)
+    out.append(box_piece("FinishLine", p, d, (2 * HALF_WIDTH, 0.04, 1.6), up(ROAD_TOP + 0.02, h), "#F4F4F4", collider=False))
+    for side in (1, -1):
+        q = add(p, mul(left(d), side * (HALF_WIDTH + 1.2)))
+        out.append(solid(f"FinishPost{'L' if side > 0 else 'R'}", "Box", (0.5, 6.5, 0.5), q, 3.25 + h, "#D8D8D8", heading(d)))
+    for k in range(8):
+        q = add(p, mul(left(d), (k - 3.5) * (2 * HALF_WIDTH + 2.4) / 8))
+        out.append(solid(f"FinishBeam{k}", "Box", ((2 * HALF_WIDTH + 2.4) / 8, 1.0, 0.4), q, 6.4 + h,
+                         "#F4F4F4" if k % 2 == 0 else "#111111", heading(d)))
+    for name, s_ in (("WallStart", line.span()[0] + 0.5), ("WallEnd", line.span()[1] - 0.5)):
+        p, d = line.at(s_)
+        out.append(box_piece(name, p, (d[1], -d[0]), (0.6, 1.2, 2 * BARRIER_OFFSET + 0.6), 0.6 + line.height(s_), track["barrier"]))
+    return out
+
+
 def build_scene(name, track):
-    secs = sections(track["corners"], track["radii"])
-    line = Line(secs, track["start"])
+    line = track_line(track)
     check_clearance(name, line)
     road, kerbs, barriers, zones, props = track_objects(name, track, line)
     # Far beyond the barriers: a driver thrown over one at speed must still come down on it.
@@ -433,22 +724,29 @@ def build_scene(name, track):
                                      {"type": "GroundCollision", "raceOverPanel": {"ref": "Canvas/RaceOverPanel", "behaviour": "RaceOverPanel"}}]}
     start_line = []
     p, d = line.at(0)
-    start_line.append(box_piece("StartLine", p, d, (2 * HALF_WIDTH, 0.04, 1.2), ROAD_TOP + 0.02, "#F4F4F4", collider=False))
+    start_line.append(box_piece("StartLine", p, d, (2 * HALF_WIDTH, 0.04, 1.2), up(ROAD_TOP + 0.02, line.height(0)), "#F4F4F4", collider=False))
 
+    if not line.closed:
+        start_line += road_ends(track, line)
     checkpoints = []
     for i in range(CHECKPOINTS):
-        # The last checkpoint is just behind the pole position: passing it ends a lap.
-        s = (i + 1) * line.total / CHECKPOINTS - 5
+        # The last checkpoint is just behind the pole position: passing it ends a lap. On a
+        # point-to-point road the last one is the finish line.
+        s = (i + 1) * line.total / CHECKPOINTS - 5 if line.closed else (i + 1) * line.finish / CHECKPOINTS
         p, d = line.at(s)
-        checkpoints.append({"name": f"Checkpoint{i:02d}", "transform": {"position": pos(p, 0), "rotation": [0, r2(heading(d)), 0]},
-                            "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [2 * BARRIER_OFFSET, 4, 1.5], "center": [0, 2, 0]},
+        checkpoints.append({"name": f"Checkpoint{i:02d}", "transform": {"position": pos(p, up(0, line.floor(s))), "rotation": [0, r2(heading(d)), 0]},
+                            "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [2 * BARRIER_OFFSET, up(4, 2 * line.height(s) - 2 * line.floor(s)), 1.5],
+                                            "center": [0, up(2, line.height(s) - line.floor(s)), 0]},
                                            {"type": "PositionWaypoint", "waypointNumber": i}]})
 
     path = []
-    count = int(line.total // 8)
+    # A road's path runs from the grid through the finish into the run-out.
+    reach = line.total if line.closed else line.span()[1] - 10
+    count = int(reach // 8)
     for i in range(count):
-        p, _ = line.at(i * line.total / count)
-        path.append({"name": f"P{i:03d}", "transform": {"position": pos(p, 0)}})
+        s = i * reach / count
+        p, _ = line.at(s)
+        path.append({"name": f"P{i:03d}", "transform": {"position": pos(p, up(0, line.height(s)))}})
 
     p0, d0 = line.at(0)
     player = {"template": "PlayerCar", "name": "PlayerCar",
@@ -460,7 +758,8 @@ def build_scene(name, track):
         row, right = divmod(k, 2)
         along = -GRID_ROW * row - (GRID_STAGGER if right else 0)
         p, d = line.at(along, -GRID_SIDE if right else GRID_SIDE)
-        slots.append({"name": f"Slot{k}", "transform": {"position": pos(p, 0.75), "rotation": [0, r2(heading(d)), 0]}})
+        lift = line.height(along, -GRID_SIDE if right else GRID_SIDE)
+        slots.append({"name": f"Slot{k}", "transform": {"position": pos(p, up(0.75, lift)), "rotation": [0, r2(heading(d)), 0]}})
     player["transform"] = slots[-1]["transform"]
     car = OPPONENT_CLASS
     for k, rival in enumerate(roster):
@@ -498,7 +797,7 @@ def build_scene(name, track):
             {"type": "TrackReset", "wrongWayText": {"ref": "Canvas/GameUI/WrongWay", "behaviour": "TextLabel"},
              "resetButton": {"ref": "Canvas/GameUI/ResetButton"}},
             {"type": "RaceField", "gridSlots": [{"ref": f"Grid/Slot{k}"} for k in range(GRID_SLOTS)],
-             "weakestSkill": WEAKEST_SKILL, "strongestSkill": STRONGEST_SKILL},
+             "weakestSkill": track["skill"][0], "strongestSkill": track["skill"][1]},
             {"type": "CircuitRace",
              "careerRaceFinished": [{"target": "Canvas/CareerRaceFinishedPanel", "behaviour": "CareerRaceFinishedPanel", "method": "ShowPanel"}],
              "raceFinished": [{"target": "Canvas/QuickRaceFinishedPanel", "behaviour": "QuickRaceFinishedPanel", "method": "ShowPanel"}],
@@ -514,7 +813,7 @@ def build_scene(name, track):
         {"template": "GraphicsSettings", "name": "Settings", "behaviours": [{"type": "StoredGraphicsPreset"}]},
         {"name": "AdsManager", "behaviours": [{"type": "AdsManager", "houseInterstitialAd": {"ref": "Canvas/HouseInterstitial"}}]},
         {"name": "MainCamera", "tag": "MainCamera",
-         "transform": {"position": pos(camera_at, 4), "rotation": [15, r2(heading(d0)), 0]},
+         "transform": {"position": pos(camera_at, up(4, line.height(-8))), "rotation": [15, r2(heading(d0)), 0]},
          "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 60},
                         {"type": "SkyGradient", "zenithColor": track["zenith"]},
                         {"type": "FollowCamera", "distance": 7, "height": 3},
@@ -555,8 +854,10 @@ def build_scene(name, track):
          "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 55},
                         {"type": "CameraCrop", "targetAspect": [16, 9]}]},
     ]
+    shape = (f"a {line.total:.0f} m circuit, {CHECKPOINTS} checkpoints" if line.closed else
+             f"a {line.finish:.0f} m point-to-point road, {CHECKPOINTS} checkpoints (the last one the finish line)")
     header = (f"// {track['title']}.\n"
-              f"// Laid out by scripts/make_race_scenes.py: a {line.total:.0f} m circuit, {CHECKPOINTS} checkpoints, "
+              f"// Laid out by scripts/make_race_scenes.py: {shape}, "
               f"{len(path)} AI waypoints.\n"
               "// The cars, drivers and interface come from assets/templates (PlayerCar, OpponentCar, PlayerDriver,\n"
               "// Driver*, RaceUI); RaceManager activates the first `opponentsCount` of Opponent1..5.\n")
@@ -889,8 +1190,7 @@ def menu_backdrop(name):
     sixth of its size turning slowly about its middle: behind the main menu it looks like a
     camera circling high over the track."""
     track = TRACKS[name]
-    secs = sections(track["corners"], track["radii"])
-    line = Line(secs, track["start"])
+    line = track_line(track)
     road, kerbs, barriers, zones, props = track_objects(name, track, line)
     x0, x1, z0, z1 = extent(line, 30)
     centre = ((x0 + x1) / 2, (z0 + z1) / 2)
@@ -912,7 +1212,7 @@ def menu_backdrop(name):
 
 MENU_PATH = os.path.join(ROOT, "assets", "scenes", "Menu.json")
 LADDER_COLUMNS, LADDER_ROWS = 4, 2
-LADDER_SPACING = (440, 320)
+LADDER_SPACING = (415, 320)
 MODE_LABELS = {"Circuit": "Circuit", "Sprint": "Sprint", "LastManStanding": "Last Man Standing"}
 
 
@@ -952,6 +1252,9 @@ def career_race(race):
         raise SystemExit(f"career race {race['name']!r}: no track {race['track']!r} in the catalogue")
     if race["mode"] not in MODE_LABELS:
         raise SystemExit(f"career race {race['name']!r}: mode {race['mode']!r} is none of {', '.join(MODE_LABELS)}")
+    if (race["mode"] == "Sprint") != TRACKS[race["track"]]["pointToPoint"]:
+        raise SystemExit(f"career race {race['name']!r}: a {race['mode']} race needs a "
+                         f"{'point-to-point road' if race['mode'] == 'Sprint' else 'circuit'}")
     info = {"name": race["name"], "laps": race["laps"], "opponentsCount": race["opponents"], "sceneName": race["track"],
             "sprite": track_picture(race["track"]), "raceMode": race["mode"], "reward": {"moneyReward": race["prize"]},
             "careerRace": True}
@@ -969,8 +1272,8 @@ def menu_career_panel():
         y = ((LADDER_ROWS - 1) / 2 - row) * LADDER_SPACING[1]
         buttons.append({"template": "LadderButton", "name": f"Race{i}", "rect": {"anchoredPosition": [r2(x), r2(y)]}})
     paging = []
-    for name, label, x, method in (("PreviousPageButton", "<", -900, "PreviousPage"), ("NextPageButton", ">", 900, "NextPage")):
-        paging.append({"template": "MenuButton", "name": name, "rect": {"anchoredPosition": [x, 20], "size": [110, 170]},
+    for name, label, x, method in (("PreviousPageButton", "<", -895, "PreviousPage"), ("NextPageButton", ">", 895, "NextPage")):
+        paging.append({"template": "MenuButton", "name": name, "rect": {"anchoredPosition": [x, 20], "size": [100, 170]},
                        "set": [{"target": "./Label", "behaviour": "TextLabel", "text": label, "fontSize": 90},
                                {"behaviour": "Clickable", "onClick": [
                                    {"target": "Canvas/CareerPanel", "behaviour": "CareerPanel", "method": method}]}]})
@@ -1062,14 +1365,14 @@ def draw_map(path, line, track):
                     i = 3 * ((cy + dy) * w + cx + dx)
                     img[i:i + 3] = bytes(color)
     s = 0.0
-    while s < line.total:
+    for s in [x / 2 for x in range(int(line.span()[0] * 2), int(line.span()[1] * 2))]:
         for off in range(-7, 8, 2):
             dot(line.at(s, off)[0], (90, 90, 90))
         dot(line.at(s, BARRIER_OFFSET)[0], (230, 230, 230))
         dot(line.at(s, -BARRIER_OFFSET)[0], (230, 230, 230))
-        s += 0.5
     for i in range(CHECKPOINTS):
-        dot(line.at((i + 1) * line.total / CHECKPOINTS - 5)[0], (255, 220, 0), 3)
+        s = (i + 1) * line.total / CHECKPOINTS - 5 if line.closed else (i + 1) * line.finish / CHECKPOINTS
+        dot(line.at(s)[0], (255, 220, 0), 3)
     dot(line.at(0)[0], (255, 0, 0), 4)
     raw = b"".join(b"\x00" + bytes(img[y * w * 3:(y + 1) * w * 3]) for y in range(h))
 

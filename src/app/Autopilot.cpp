@@ -222,6 +222,18 @@ bool Autopilot::TapCareerRace(int ladderIndex) {
   auto ladders = engine_.FindBehaviours<CareerPanel>();
   if (ladders.empty()) return Fail("the menu has no career ladder");
   CareerPanel& ladder = *ladders.front();
+  // A race on another page of the ladder: page to it as a player would.
+  if (ladderIndex >= 0 && ladder.racesPerPage > 0 && ladderIndex < static_cast<int>(ladder.races.size())) {
+    const int page = ladderIndex / ladder.racesPerPage;
+    while (ladder.Page() != page) {
+      platform::SceneObject* turn = ladder.Page() < page ? ladder.nextPageButton.Get() : ladder.previousPageButton.Get();
+      if (!turn || !turn->ActiveInHierarchy())
+        return Fail(Format("the ladder cannot page from page {0} towards race {1}", ladder.Page() + 1, ladderIndex));
+      const int before = ladder.Page();
+      if (!Tap(*turn, "the ladder's \"" + turn->Name() + "\" button") || !StepSeconds(1.0)) return false;
+      if (ladder.Page() == before) return Fail(Format("the ladder's \"{0}\" button turned no page", turn->Name()));
+    }
+  }
   for (std::size_t i = 0; i < ladder.races.size() && i < ladder.raceButtons.size(); ++i) {
     if (ladderIndex >= 0 && static_cast<int>(i) != ladderIndex) continue;
     CareerRaceButton* button = ladder.raceButtons[i].Get();

@@ -171,10 +171,21 @@ void CheckCatalogue(const std::string& assetsDir, const std::map<std::string, Sc
       problems.push_back(Format("{0}: the catalogue's track \"{1}\" is no race scene: it holds no RaceManager",
                                 found->second.file, scene));
   }
-  for (std::size_t i = 0; i < catalogue.career.size(); ++i)
-    if (!tracks.count(catalogue.career[i].track))
+  for (std::size_t i = 0; i < catalogue.career.size(); ++i) {
+    const Catalogue::Race& race = catalogue.career[i];
+    const Catalogue::Track* track = nullptr;
+    for (const auto& t : catalogue.tracks)
+      if (t.scene == race.track) track = &t;
+    if (!track) {
       problems.push_back(Format("{0}: career[{1}]: the race \"{2}\" names the track \"{3}\", which is no track of the catalogue",
-                                catalogueFile, i, catalogue.career[i].name, catalogue.career[i].track));
+                                catalogueFile, i, race.name, race.track));
+    } else if ((race.mode == RaceMode::Sprint) != track->pointToPoint) {
+      // A sprint runs from a start to a finish elsewhere; the other modes go round.
+      problems.push_back(Format("{0}: career[{1}]: the {2} race \"{3}\" is on \"{4}\", a {5}", catalogueFile, i,
+                                ToString(race.mode), race.name, race.track,
+                                track->pointToPoint ? "point-to-point road" : "circuit"));
+    }
+  }
   bool ladder = false, carShowroom = false, driverShowroom = false;
   for (const auto& [name, facts] : scenes) {
     if (facts.race && !tracks.count(name))

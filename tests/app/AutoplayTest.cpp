@@ -16,6 +16,7 @@
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
 #include "app/HubDriver.h"
+#include "data/Catalogue.h"
 #include "data/DataManager.h"
 #include "frontend/CareerPanel.h"
 #include "input/hub/MtInput.h"
@@ -109,7 +110,9 @@ TEST(AutoplayTest, CareerRaceZeroIsWonDrivingThroughTheInputHub) {
   EXPECT_EQ(DataManager::Of(world.Engine()).SelectedInputType(), InputType::Buttons);
 
   const app::PlayReport& report = pilot.Report();
-  EXPECT_EQ(report.race, "Harbour Sprint");
+  Catalogue catalogue;
+  ASSERT_EQ(Catalogue::Read(RAGDASH_SOURCE_DIR "/assets", catalogue), "");
+  EXPECT_EQ(report.race, catalogue.career.front().name);
   EXPECT_EQ(report.ladderIndex, 0);
   EXPECT_EQ(report.lapLabel, "Lap 2/2");
   EXPECT_EQ(report.position, 1);
@@ -264,9 +267,14 @@ TEST(AutoplayTest, ARaceTheLadderDoesNotOfferIsAClearError) {
     bool crash;
     std::string error;  // how the reason starts
   };
+  Catalogue catalogue;
+  ASSERT_EQ(Catalogue::Read(RAGDASH_SOURCE_DIR "/assets", catalogue), "");
+  const int beyond = static_cast<int>(catalogue.career.size());
   const Case cases[] = {
       {4, true, "career race 4 is not open on the ladder (career races open: 1)"},
-      {12, false, "the ladder has no race 12 (it holds "},
+      // On the ladder's second page: the autopilot pages there and finds it locked.
+      {beyond - 1, false, "career race " + std::to_string(beyond - 1) + " is not open on the ladder (career races open: 1)"},
+      {beyond, false, "the ladder has no race " + std::to_string(beyond) + " (it holds "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.race);

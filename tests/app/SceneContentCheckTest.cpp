@@ -72,7 +72,7 @@ TEST(SceneContentCheckTest, TheScenesCarryExactlyTheCatalogue) {
   Write(assets.Path() / "catalogue.json", R"({
     "cars": [{"name": "Red", "price": 0, "tuning": {"mass": 900}}, {"name": "Blue", "price": 10}],
     "drivers": [{"name": "Ann"}, {"name": "Bob"}],
-    "tracks": [{"scene": "Race_A", "theme": "snow"}, {"scene": "Race_Unbuilt"}],
+    "tracks": [{"scene": "Race_A", "theme": "snow"}, {"scene": "Race_Unbuilt", "pointToPoint": true}],
     "career": [{"name": "One", "track": "Race_A", "mode": "Circuit", "laps": 2, "opponents": 3, "prize": 100},
                {"name": "Two", "track": "Race_A", "mode": "Sprint", "laps": 1, "opponents": 4, "prize": 200},
                {"name": "Three", "track": "Race_Gone", "mode": "Circuit", "laps": 1, "opponents": 1, "prize": 1}]})");
@@ -99,6 +99,7 @@ TEST(SceneContentCheckTest, TheScenesCarryExactlyTheCatalogue) {
       {(scenes / "Menu.json").string(), "RagdollShowroomManager.ragdollModels[0]: \"Bob\" where the catalogue's driver 0 is \"Ann\""},
       {(scenes / "Menu.json").string(), "the catalogue's driver 1 \"Bob\" is not here"},
       {catalogue, "tracks[1]: the track \"Race_Unbuilt\" has no scene"},
+      {catalogue, "career[1]: the Sprint race \"Two\" is on \"Race_A\", a circuit"},
       {catalogue, "career[2]: the race \"Three\" names the track \"Race_Gone\", which is no track of the catalogue"},
       {(scenes / "Race_Stray.json").string(), "the race scene \"Race_Stray\" is no track of the catalogue"},
       {(scenes / "Menu.json").string(), "Ladder: CareerPanel.races[2]: \"Three\" (Race_A"},

@@ -20,6 +20,7 @@
 #include "frontend/StartQuickRace.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/scene/Scene.h"
+#include "platform/core/log/TextFormat.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/media/PictureDecoder.h"
 #include "platform/net/HttpClient.h"
@@ -220,7 +221,7 @@ TEST_F(MenuSceneTest, FromTheFirstRunToACareerRaceThroughTheAuthoredButtons) {
   Tap("Canvas/MainMenu/CareerButton");
   EXPECT_TRUE(Shown("CareerPanel"));
   EXPECT_FALSE(Shown("MainMenu"));
-  EXPECT_EQ(Label("Canvas/CareerPanel/Ladder/Race0/Name"), "Harbour Sprint");
+  EXPECT_EQ(Label("Canvas/CareerPanel/Ladder/Race0/Name"), catalogue.career[0].name);
   EXPECT_FALSE(Find("Canvas/CareerPanel/Ladder/Race0/Padlock").ActiveSelf());
   EXPECT_TRUE(Find("Canvas/CareerPanel/Ladder/Race1/Padlock").ActiveSelf());
 
@@ -231,11 +232,13 @@ TEST_F(MenuSceneTest, FromTheFirstRunToACareerRaceThroughTheAuthoredButtons) {
 
   Tap("Canvas/CareerPanel/Ladder/Race0");
   const RaceInfo stored = DataManager::Of(harness.Engine()).CurrentRaceInfo();
-  EXPECT_EQ(stored.ToString(), "Harbour Sprint, 2, Race_Harbour, 300, Circuit");
+  const Catalogue::Race& first = catalogue.career[0];
+  EXPECT_EQ(stored.ToString(), platform::Format("{0}, {1}, {2}, {3}, {4}", first.name, first.laps, first.track, first.prize,
+                                                ToString(first.mode)));
   EXPECT_TRUE(stored.careerRace);
   EXPECT_TRUE(DataManager::Of(harness.Engine()).NextLevelLocked()) << "the frontier race was started";
-  EXPECT_EQ(racesBuilt, (std::vector<std::string>{"Race_Harbour"}));
-  EXPECT_EQ(harness.Engine().ActiveSceneName(), "Race_Harbour");
+  EXPECT_EQ(racesBuilt, (std::vector<std::string>{first.track}));
+  EXPECT_EQ(harness.Engine().ActiveSceneName(), first.track);
 }
 
 // Setting a ladder button up used to drop every click listener, the button's own sound and
@@ -272,7 +275,7 @@ TEST_F(MenuSceneTest, LadderButtonsKeepTheirClickSoundAndBounceLockedOrOpen) {
   Tap("Canvas/CareerPanel/Ladder/Race0");
   ASSERT_FALSE(audio->History().empty());
   EXPECT_NE(audio->History()[0].clip.find("click"), std::string::npos) << audio->History()[0].clip;
-  EXPECT_EQ(racesBuilt, (std::vector<std::string>{"Race_Harbour"}));
+  EXPECT_EQ(racesBuilt, (std::vector<std::string>{catalogue.career[0].track}));
 }
 
 TEST_F(MenuSceneTest, AfterTheLastLadderRaceNoNewRaceIsAnnounced) {

@@ -19,6 +19,7 @@
 #include "platform/core/scene/RectTransform.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WaypointContainer.h"
 #include "platform/scenefile/SceneFiles.h"
 #include "platform/window/MeshRenderer.h"
@@ -58,6 +59,11 @@ const std::vector<std::string> kRaceScenes = [] {
   for (const auto& track : TheCatalogue().tracks) scenes.push_back(track.scene);
   return scenes;
 }();
+bool PointToPoint(const std::string& scene) {
+  for (const auto& track : TheCatalogue().tracks)
+    if (track.scene == scene) return track.pointToPoint;
+  return false;
+}
 std::vector<std::string> CarNames() {
   std::vector<std::string> names;
   for (const auto& car : TheCatalogue().cars) names.push_back(car.name);
@@ -211,18 +217,24 @@ TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
       d->Destroy();
     }
 
-    // Road markings: paint a car drives over, so nothing in them collides, and each lies flat on
-    // the road's top, within a few centimetres of it (lower would sink into the road).
+    // Road markings: paint a car drives over, so nothing in them collides, and each lies on the
+    // road's top under it, flat or on a slope, within a few centimetres of it (lower would sink
+    // into the road).
     SceneObject& markings = world.Get("Track/Markings");
     ASSERT_GE(markings.ChildCount(), 4u);
-    const float roadTop = world.Get("Track/Road").Children().front()->GetTransform().Position().y + 0.1f;
+    platform::PhysicsWorld& physics = *platform::PhysicsWorld::Of(world.Engine());
     for (SceneObject* mark : markings.Children()) {
       EXPECT_TRUE(mark->GetBehavioursInChildren<platform::Collider>(true).empty()) << mark->Name();
       const auto* paint = mark->GetBehaviour<platform::MeshRenderer>();
       ASSERT_NE(paint, nullptr) << mark->Name();
-      const float bottom = mark->GetTransform().Position().y - paint->Size().y / 2;
-      EXPECT_GE(bottom, roadTop - 0.001f) << mark->Name();
-      EXPECT_LT(bottom, roadTop + 0.05f) << mark->Name();
+      const platform::Vector3 at = mark->GetTransform().Position();
+      const auto road = physics.Raycast(at + platform::Vector3(0, 5, 0), platform::Vector3(0, -1, 0), 10);
+      ASSERT_TRUE(road.has_value()) << mark->Name() << " has no road under it";
+      ASSERT_NE(road->collider->Object().Parent(), nullptr);
+      EXPECT_EQ(road->collider->Object().Parent()->Name(), "Road") << mark->Name() << " lies on " << road->collider->Object().Name();
+      const float bottom = at.y - paint->Size().y / 2;
+      EXPECT_GE(bottom, road->point.y - 0.01f) << mark->Name();
+      EXPECT_LT(bottom, road->point.y + 0.05f) << mark->Name();
     }
 
     // Checkpoints close the lap just behind the grid; checkpoint 0 lies ahead of it.
@@ -242,8 +254,16 @@ TEST(RaceScenesTest, EachRaceSceneHoldsWhatTheRaceCodeAndTheMenuExpectOfIt) {
     for (const auto& slot : field->gridSlots)
       EXPECT_GT(platform::Vector3::Dot(checkpoints.front()->GetTransform().Position() - slot->GetTransform().Position(), ahead), 0)
           << slot->Name() << " stands behind checkpoint 0";
-    EXPECT_LT(platform::Vector3::Dot(checkpoints.back()->GetTransform().Position() - start, ahead), 0);
-    EXPECT_LT(platform::Vector3::Distance(checkpoints.back()->GetTransform().Position(), start), 10.0f);
+    if (PointToPoint(sceneName)) {
+      // A road's last checkpoint is its finish line, far from the start.
+      EXPECT_LT(platform::Vector3::Distance(checkpoints.back()->GetTransform().Position(),
+                                            world.Get("Track/FinishLine").GetTransform().Position()),
+                1.0f);
+      EXPECT_GT(platform::Vector3::Distance(checkpoints.back()->GetTransform().Position(), start), 200.0f);
+    } else {
+      EXPECT_LT(platform::Vector3::Dot(checkpoints.back()->GetTransform().Position() - start, ahead), 0);
+      EXPECT_LT(platform::Vector3::Distance(checkpoints.back()->GetTransform().Position(), start), 10.0f);
+    }
     // Two abreast: each row's cars side by side, far enough apart not to touch.
     for (std::size_t k = 0; k + 1 < field->gridSlots.size(); k += 2) {
       const platform::Vector3 a = field->gridSlots[k]->GetTransform().Position();
