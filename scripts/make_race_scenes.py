@@ -1258,6 +1258,8 @@ def career_race(race):
     info = {"name": race["name"], "laps": race["laps"], "opponentsCount": race["opponents"], "sceneName": race["track"],
             "sprite": track_picture(race["track"]), "raceMode": race["mode"], "reward": {"moneyReward": race["prize"]},
             "careerRace": True}
+    if "skill" in race:
+        info["weakestSkill"], info["strongestSkill"] = race["skill"]
     return info
 
 

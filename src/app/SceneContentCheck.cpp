@@ -129,6 +129,14 @@ void CheckLadder(const SceneFacts& facts, const SceneFacts::Ladder& ladder, cons
       continue;
     }
     const Catalogue::Race& want = career[i];
+    const bool bandDiffers = want.skill.size() == 2
+                                 ? race.weakestSkill != want.skill[0] || race.strongestSkill != want.skill[1]
+                                 : race.weakestSkill != 0 || race.strongestSkill != 0;
+    if (bandDiffers)
+      problems.push_back(Format("{0}: {1}.races[{2}]: \"{3}\" deals skills {4} to {5}, the catalogue's career race {2} {6}",
+                                facts.file, ladder.place, i, race.name, race.weakestSkill, race.strongestSkill,
+                                want.skill.size() == 2 ? Format("{0} to {1}", want.skill[0], want.skill[1])
+                                                       : std::string("the track's")));
     if (race.name != want.name || race.sceneName != want.track || race.raceMode != want.mode || race.laps != want.laps ||
         race.opponentsCount != want.opponents || race.reward.moneyReward != want.prize)
       problems.push_back(Format("{0}: {1}.races[{2}]: \"{3}\" ({4}, {5}, {6} laps, {7} opponents, {8}) differs from the "
@@ -179,6 +187,10 @@ void CheckCatalogue(const std::string& assetsDir, const std::map<std::string, Sc
     if (!track) {
       problems.push_back(Format("{0}: career[{1}]: the race \"{2}\" names the track \"{3}\", which is no track of the catalogue",
                                 catalogueFile, i, race.name, race.track));
+    } else if (!race.skill.empty() &&
+               (race.skill.size() != 2 || race.skill[0] <= 0 || race.skill[0] > race.skill[1] || race.skill[1] > 1)) {
+      problems.push_back(Format("{0}: career[{1}].skill: the race \"{2}\" needs [weakest, strongest], 0 < weakest <= "
+                                "strongest <= 1", catalogueFile, i, race.name));
     } else if ((race.mode == RaceMode::Sprint) != track->pointToPoint) {
       // A sprint runs from a start to a finish elsewhere; the other modes go round.
       problems.push_back(Format("{0}: career[{1}]: the {2} race \"{3}\" is on \"{4}\", a {5}", catalogueFile, i,

@@ -40,13 +40,15 @@ struct Catalogue {
     int laps = 0;
     int opponents = 0;
     int prize = 0;
+    std::vector<float> skill;  // the opponents' band [weakest, strongest]; empty: the track's
     static void Describe(platform::TypeBuilder<Race>& t) {
       t.Field("name", &Race::name)
           .Field("track", &Race::track)
           .Field("mode", &Race::mode)
           .Field("laps", &Race::laps)
           .Field("opponents", &Race::opponents)
-          .Field("prize", &Race::prize);
+          .Field("prize", &Race::prize)
+          .Field("skill", &Race::skill);
     }
   };
 

@@ -137,15 +137,27 @@ void DataManager::SaveCurrentRaceInfo(const RaceInfo& raceInfo) {
   store.SetInt(RaceInfoKeys::rewardMoneyKey, raceInfo.reward.moneyReward);
   store.SetInt(RaceInfoKeys::rewardDiamondsKey, raceInfo.reward.diamondsReward);
   store.SetInt(RaceInfoKeys::careerRaceBoolKey, raceInfo.careerRace ? 1 : 0);
+  // Written only for a race with a band of its own, or to clear the last one's: a game that
+  // never met such a race keeps the file it had.
+  const int weakest = static_cast<int>(std::lround(std::clamp(raceInfo.weakestSkill, 0.0f, 1.0f) * 1000));
+  const int strongest = static_cast<int>(std::lround(std::clamp(raceInfo.strongestSkill, 0.0f, 1.0f) * 1000));
+  if (weakest != 0 || strongest != 0 || store.GetInt(RaceInfoKeys::weakestSkillKey, 0) != 0 ||
+      store.GetInt(RaceInfoKeys::strongestSkillKey, 0) != 0) {
+    store.SetInt(RaceInfoKeys::weakestSkillKey, weakest);
+    store.SetInt(RaceInfoKeys::strongestSkillKey, strongest);
+  }
 }
 
 RaceInfo DataManager::CurrentRaceInfo() const {
   const platform::PreferencesStore& store = Store();
-  return RaceInfo(store.GetText(RaceInfoKeys::nameKey, ""), store.GetInt(RaceInfoKeys::lapsKey, 1),
-                  store.GetInt(RaceInfoKeys::oponentsCountKey, 0), store.GetText(RaceInfoKeys::sceneNameKey, ""),
-                  std::nullopt, static_cast<RaceMode>(store.GetInt(RaceInfoKeys::raceModeKey, 0)),
-                  Reward(store.GetInt(RaceInfoKeys::rewardMoneyKey, 0), store.GetInt(RaceInfoKeys::rewardDiamondsKey, 0)),
-                  store.GetInt(RaceInfoKeys::careerRaceBoolKey, 0) != 0);
+  RaceInfo race(store.GetText(RaceInfoKeys::nameKey, ""), store.GetInt(RaceInfoKeys::lapsKey, 1),
+                store.GetInt(RaceInfoKeys::oponentsCountKey, 0), store.GetText(RaceInfoKeys::sceneNameKey, ""),
+                std::nullopt, static_cast<RaceMode>(store.GetInt(RaceInfoKeys::raceModeKey, 0)),
+                Reward(store.GetInt(RaceInfoKeys::rewardMoneyKey, 0), store.GetInt(RaceInfoKeys::rewardDiamondsKey, 0)),
+                store.GetInt(RaceInfoKeys::careerRaceBoolKey, 0) != 0);
+  race.weakestSkill = static_cast<float>(store.GetInt(RaceInfoKeys::weakestSkillKey, 0)) / 1000.0f;
+  race.strongestSkill = static_cast<float>(store.GetInt(RaceInfoKeys::strongestSkillKey, 0)) / 1000.0f;
+  return race;
 }
 
 }  // namespace ragdash

@@ -23,6 +23,9 @@ struct RaceInfo {
   RaceMode raceMode = RaceMode::LastManStanding;
   Reward reward;
   bool careerRace = false;
+  // The opponents' skill band for this race; 0 and 0: the race scene's own (RaceField).
+  float weakestSkill = 0;
+  float strongestSkill = 0;
 
   RaceInfo() = default;
   RaceInfo(std::string name, int laps, int opponentsCount, std::string sceneName,
@@ -41,7 +44,9 @@ struct RaceInfo {
         .Field("sprite", &RaceInfo::sprite)
         .Field("raceMode", &RaceInfo::raceMode)
         .Field("reward", &RaceInfo::reward)
-        .Field("careerRace", &RaceInfo::careerRace);
+        .Field("careerRace", &RaceInfo::careerRace)
+        .Field("weakestSkill", &RaceInfo::weakestSkill)
+        .Field("strongestSkill", &RaceInfo::strongestSkill);
   }
 };
 

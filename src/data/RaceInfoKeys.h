@@ -14,6 +14,9 @@ struct RaceInfoKeys {
   static constexpr std::string_view rewardMoneyKey = "REWARD_MONEY";
   static constexpr std::string_view rewardDiamondsKey = "REWARD_DIAMONDS";
   static constexpr std::string_view careerRaceBoolKey = "CARREER_RACE_BOOL";
+  // The race's own opponent skill band in thousandths; 0: the race scene's.
+  static constexpr std::string_view weakestSkillKey = "RACE_WEAKEST_SKILL";
+  static constexpr std::string_view strongestSkillKey = "RACE_STRONGEST_SKILL";
 };
 
 }  // namespace ragdash

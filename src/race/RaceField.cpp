@@ -37,9 +37,13 @@ void RaceField::OnFirstFrame() {
   if (Globals::instance && Globals::instance->playerTransform && count < slots && gridSlots[count])
     PlaceOn(*Globals::instance->playerTransform, *gridSlots[count]);
 
+  // A career race may give its own band (harder races later in the ladder on the same track).
+  const bool ownBand = race.weakestSkill > 0 && race.strongestSkill >= race.weakestSkill;
+  const float weakest = ownBand ? race.weakestSkill : weakestSkill;
+  const float strongest = ownBand ? race.strongestSkill : strongestSkill;
   std::vector<float> skills;
   for (int i = 0; i < count; ++i)
-    skills.push_back(count == 1 ? strongestSkill : weakestSkill + (strongestSkill - weakestSkill) * i / (count - 1));
+    skills.push_back(count == 1 ? strongest : weakest + (strongest - weakest) * i / (count - 1));
   auto& random = GetEngine().Random();
   for (int i = count - 1; i > 0; --i) std::swap(skills[i], skills[random.Range(0, i + 1)]);
   std::string dealt;

@@ -232,6 +232,22 @@ class RecordingStore final : public platform::PreferencesStore {
   std::vector<std::string> writes;
 };
 
+// A race's own opponent skill band is kept with it, and the next race without one does not
+// inherit it.
+TEST_F(DataManagerTest, ARacesOwnSkillBandIsKeptAndNotPassedOn) {
+  RecordingStore recording;
+  DataManager data(recording);
+  RaceInfo banded("B", 2, 5, "S", std::nullopt, RaceMode::Sprint, Reward(900, 0), true);
+  banded.weakestSkill = 0.8f;
+  banded.strongestSkill = 0.95f;
+  data.SaveCurrentRaceInfo(banded);
+  EXPECT_FLOAT_EQ(data.CurrentRaceInfo().weakestSkill, 0.8f);
+  EXPECT_FLOAT_EQ(data.CurrentRaceInfo().strongestSkill, 0.95f);
+  data.SaveCurrentRaceInfo(RaceInfo("A", 3, 2, "S", std::nullopt, RaceMode::Circuit, Reward(500, 9), true));
+  EXPECT_EQ(data.CurrentRaceInfo().weakestSkill, 0.0f);
+  EXPECT_EQ(data.CurrentRaceInfo().strongestSkill, 0.0f);
+}
+
 TEST_F(DataManagerTest, CurrentRaceIsWrittenKeyByKeyInOrder) {
   RecordingStore recording;
   DataManager data(recording);

@@ -23,10 +23,12 @@ using platform::Vector3;
 
 // The real Harbour scene with a lap race of `opponents` stored, its first frame run.
 struct FieldRun {
-  FieldRun(int opponents, unsigned seed) {
+  FieldRun(int opponents, unsigned seed, float weakest = 0, float strongest = 0) {
     world.Engine().Random().Seed(seed);
-    DataManager::Of(world.Engine()).SaveCurrentRaceInfo(
-        RaceInfo("Field", 2, opponents, "Race_Harbour", std::nullopt, RaceMode::Circuit, Reward(100, 0), true));
+    RaceInfo race("Field", 2, opponents, "Race_Harbour", std::nullopt, RaceMode::Circuit, Reward(100, 0), true);
+    race.weakestSkill = weakest;
+    race.strongestSkill = strongest;
+    DataManager::Of(world.Engine()).SaveCurrentRaceInfo(race);
     world.Load("Race_Harbour");
     field = RaceManager::instance->Object().GetBehaviour<RaceField>();
   }
@@ -72,6 +74,25 @@ TEST(RaceFieldTest, EachOpponentGetsASkillOfItsOwnFromWeakestToStrongestDealtByS
     deals.insert(skills);
   }
   EXPECT_GT(deals.size(), 1u) << "every seed dealt the skills in the same order";
+}
+
+// A career race that gives its own band deals from it, on the same track as a race that leaves
+// the band to the scene; a band that makes no sense is the scene's.
+TEST(RaceFieldTest, ARaceOfItsOwnSkillBandDealsFromItInPlaceOfTheScenes) {
+  struct Case {
+    float weakest, strongest;
+    bool own;
+  };
+  for (const Case& c : {Case{0.8f, 0.95f, true}, Case{0.7f, 0.7f, true}, Case{0, 0, false}, Case{0.9f, 0.6f, false}}) {
+    SCOPED_TRACE(testing::Message() << c.weakest << " to " << c.strongest);
+    FieldRun run(3, 1, c.weakest, c.strongest);
+    std::vector<float> values;
+    for (const auto& [name, skill] : run.Skills()) values.push_back(skill);
+    ASSERT_EQ(values.size(), 3u);
+    std::sort(values.begin(), values.end());
+    EXPECT_NEAR(values.front(), c.own ? c.weakest : run.field->weakestSkill, 1e-3);
+    EXPECT_NEAR(values.back(), c.own ? c.strongest : run.field->strongestSkill, 1e-3);
+  }
 }
 
 }  // namespace
