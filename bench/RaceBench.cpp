@@ -170,5 +170,8 @@ void BM_RaceSceneLoad(benchmark::State& state, const char* scene) {
   }
 }
 BENCHMARK_CAPTURE(BM_RaceSceneLoad, Forest, "Race_Forest")->Unit(benchmark::kMillisecond)->Iterations(10);
+// The largest scenes: the longest circuit over its hills, and the point-to-point road.
+BENCHMARK_CAPTURE(BM_RaceSceneLoad, Dunes, "Race_Dunes")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RaceSceneLoad, Gorge, "Race_Gorge")->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
