@@ -23,6 +23,7 @@
 #include "platform/window/GlRenderer.h"
 #include "platform/window/MeshRenderer.h"
 #include "platform/window/SdlWindow.h"
+#include "race/Globals.h"
 #include "AllocationCount.h"
 
 namespace {
@@ -141,8 +142,37 @@ BENCHMARK_CAPTURE(BM_WindowFrame, High, 0.9f, 0, 600.0f, 60.0f)->Unit(benchmark:
 // The real race in the window: the Forest scene with 8 cars at the menu's preset, the autopilot
 // driving the player's car so that the camera follows it round the track. Frames after the start
 // are counted.
-// Tyre marks, dust and sparks are left out when `effects` is false, to see what they cost.
-void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, const char* name, bool effects = true) {
+// Tyre marks, dust and sparks: as the race makes them, left out (to see what they cost), or at
+// their worst: every mark the ring holds laid along the road ahead and the particles kept full
+// round the player's car.
+enum class Effects { AsRaced, None, Full };
+
+// Fills the scene's rings: marks along the road from the player's car, particles round it.
+void FillEffects(Engine& engine, bool marksToo) {
+  auto* globals = ragdash::Globals::instance.Get();
+  SceneObject* car = globals ? globals->playerTransform.Get() : nullptr;
+  if (!car) return;
+  const Vector3 at = car->GetTransform().Position(), forward = car->GetTransform().Forward(),
+                right = car->GetTransform().Right();
+  if (SkidMarks* marks = SkidMarks::Find(engine); marks && marksToo) {
+    for (int i = 0; i < marks->Room(); ++i) {
+      const Vector3 from = at + forward * (0.6f * static_cast<float>(i / 4)) + right * (0.8f * static_cast<float>(i % 4) - 1.2f);
+      marks->Add({from.x, 0.08f, from.z}, {from.x + forward.x * 0.6f, 0.08f, from.z + forward.z * 0.6f}, 0.24f, 1);
+    }
+  }
+  if (Particles* particles = Particles::Find(engine)) {
+    for (int i = static_cast<int>(particles->Live().size()); i < particles->Room(); ++i) {
+      const bool spark = i % 3 == 0;
+      const float side = static_cast<float>(i % 7) * 0.4f - 1.2f;
+      particles->Emit({spark ? Particles::Kind::Spark : Particles::Kind::Dust, at + right * side + Vector3{0, 0.4f, 0},
+                       Vector3{side, 1.5f, 0} + forward * 4.0f, spark ? 0.4f : 0.7f,
+                       spark ? Color{1, 0.82f, 0.35f, 1} : Color{0.55f, 0.46f, 0.32f, 0.55f}, 0, 1.0f});
+    }
+  }
+}
+
+void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, const char* name,
+                   Effects effects = Effects::AsRaced) {
   auto window = OpenBenchWindow(state);
   if (!window) return;
   constexpr int kWarmUp = 240;  // the control choice, the countdown and the start
@@ -163,7 +193,7 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, 
       state.SkipWithError(e.what());
       return;
     }
-    if (!effects) {
+    if (effects == Effects::None) {
       const std::vector<SkidMarks*> marks = SkidMarks::AllEnabled(engine);
       const std::vector<Particles*> particles = Particles::AllEnabled(engine);
       for (SkidMarks* m : marks) m->SetEnabled(false);
@@ -174,6 +204,7 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, 
     const char* shots = std::getenv("RAGDASH_BENCH_SCREENSHOTS");
     std::uint64_t allocationsAtStart = 0;
     pilot.SetFrameObserver([&] {
+      if (effects == Effects::Full && frames >= kWarmUp) FillEffects(engine, frames == kWarmUp);
       if (shots && *shots && frames + 1 == kWarmUp + kMeasured)
         renderer->ReadFrame().SavePng(std::string(shots) + "/race-" + name + ".png");
       window->Present();
@@ -197,11 +228,17 @@ void BM_WindowRace(benchmark::State& state, ragdash::SelectedGraphics graphics, 
 BENCHMARK_CAPTURE(BM_WindowRace, Low, ragdash::SelectedGraphics::Low, "low")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowRace, Medium, ragdash::SelectedGraphics::Medium, "medium")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowRace, High, ragdash::SelectedGraphics::High, "high")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowRace, LowWithoutEffects, ragdash::SelectedGraphics::Low, "low-without-effects", false)
+BENCHMARK_CAPTURE(BM_WindowRace, LowWithoutEffects, ragdash::SelectedGraphics::Low, "low-without-effects", Effects::None)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowRace, MediumWithoutEffects, ragdash::SelectedGraphics::Medium, "medium-without-effects", false)
+BENCHMARK_CAPTURE(BM_WindowRace, MediumWithoutEffects, ragdash::SelectedGraphics::Medium, "medium-without-effects", Effects::None)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowRace, HighWithoutEffects, ragdash::SelectedGraphics::High, "high-without-effects", false)
+BENCHMARK_CAPTURE(BM_WindowRace, HighWithoutEffects, ragdash::SelectedGraphics::High, "high-without-effects", Effects::None)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, LowFullEffects, ragdash::SelectedGraphics::Low, "low-full-effects", Effects::Full)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, MediumFullEffects, ragdash::SelectedGraphics::Medium, "medium-full-effects", Effects::Full)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRace, HighFullEffects, ragdash::SelectedGraphics::High, "high-full-effects", Effects::Full)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

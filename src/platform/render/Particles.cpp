@@ -26,6 +26,7 @@ void Particles::Emit(const Particle& particle) {
   const auto room = static_cast<std::size_t>(Room());
   if (room == 0 || !(particle.life > 0)) return;
   if (live_.size() > room) live_.erase(live_.begin(), live_.begin() + static_cast<std::ptrdiff_t>(live_.size() - room));
+  if (live_.capacity() < room) live_.reserve(room);  // once, not a little every frame
   if (live_.size() < room) {
     live_.push_back(particle);
     return;

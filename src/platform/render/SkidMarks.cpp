@@ -32,6 +32,7 @@ void SkidMarks::Add(Vector3 from, Vector3 to, float width, float strength) {
     ring_ = std::move(kept);
     oldest_ = 0;
   }
+  if (ring_.capacity() < room) ring_.reserve(room);  // once, not a little every frame
   const Mark mark{from, to, width, std::clamp(strength, 0.0f, 1.0f), GetEngine().Time().Time()};
   if (ring_.size() < room) {
     ring_.push_back(mark);
