@@ -848,7 +848,12 @@ def build_scene(name, track):
     ] + opponents + [
         {"template": "RaceUI", "name": "Canvas"},
         # Last, so that a playback places the cars after everything else has moved them this frame.
-        {"name": "Replay", "behaviours": [{"type": "CrashReplay", "replayCamera": {"ref": "ReplayCamera"}},
+        {"name": "Replay", "behaviours": [{"type": "CrashReplay", "replayCamera": {"ref": "ReplayCamera"},
+                                           **{field: {"ref": "Canvas/ReplayBanner/Controls/" + path}
+                                              for field, path in (("timeBar", "TimeBar"), ("timeFill", "TimeBar/Fill"),
+                                                                  ("playLabel", "PlayButton/Label"),
+                                                                  ("speedLabel", "SpeedButton/Label"),
+                                                                  ("viewLabel", "ViewButton/Label"))}},
                                           {"type": "CrashSlowMotion"}]},
         {"name": "ReplayCamera", "tag": "MainCamera", "active": False,
          "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 55},

@@ -4,10 +4,15 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/core/scene/RectTransform.h"
 #include "platform/core/time/Engine.h"
+#include "platform/input/InputDevice.h"
+#include "platform/input/KeyCode.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
 #include "race/CarSounds.h"
 #include "race/Globals.h"
 #include "race/Vehicle.h"
@@ -23,6 +28,21 @@ constexpr double kSampleRate = 60;
 constexpr double kTrackCheckSeconds = 0.5;
 constexpr const char* kPanel = "RaceOverPanel";
 constexpr const char* kBanner = "ReplayBanner";
+constexpr int kDriverLayer = 10;
+constexpr float kPi = 3.14159265f;
+constexpr const char* kViewNames[] = {"Circling", "Chase", "Trackside", "Free orbit"};
+
+void SetLabel(const platform::Ref<SceneObject>& object, const std::string& text) {
+  if (!object) return;
+  if (auto* label = object->GetBehaviour<platform::TextLabel>(); label && label->Text() != text) label->SetText(text);
+}
+
+std::string SpeedText(float speed) {
+  if (speed == 0.25f) return "0.25x";
+  if (speed == 0.5f) return "0.5x";
+  if (speed == 1.0f) return "1x";
+  return std::to_string(speed).substr(0, 4) + "x";
+}
 
 CrashReplay::Pose PoseOf(const SceneObject& object) {
   return {object.GetTransform().Position(), object.GetTransform().Rotation()};
@@ -124,7 +144,9 @@ void CrashReplay::OnLateFrame() {
     Finish();
     return;
   }
-  if (!holding_) {
+  ReadKeys();
+  if (!playing_) return;
+  if (!holding_ && !paused_) {
     at_ += Time().UnscaledDeltaTime() * playbackSpeed;
     if (at_ >= Duration()) {
       Finish();
@@ -133,6 +155,130 @@ void CrashReplay::OnLateFrame() {
   }
   Apply(at_);
   PlaceCamera(at_);
+  ShowControls();
+}
+
+void CrashReplay::ReadKeys() {
+  const platform::InputDevice* input = GetEngine().Service<platform::InputDevice>();
+  if (!input) return;
+  using platform::KeyCode;
+  if (input->GetKeyDown(KeyCode::Space) || input->GetKeyDown('k') || input->GetKeyDown(KeyCode::JoystickButton0))
+    TogglePause();
+  if (input->GetKeyDown('c') || input->GetKeyDown(KeyCode::JoystickButton0 + 2)) NextView();
+  if (input->GetKeyDown(KeyCode::JoystickButton0 + 3)) NextSpeed();
+  for (int i = 0; i < 3; ++i)
+    if (input->GetKeyDown('1' + i)) SetSpeed(kSpeeds[i]);
+  const float duration = Duration();
+  if (duration <= 0) return;
+  double step = 0;
+  if (input->GetKeyDown(KeyCode::LeftArrow)) step -= 1;
+  if (input->GetKeyDown(KeyCode::RightArrow)) step += 1;
+  // The stick scrubs a paused replay, two seconds a second at full tilt.
+  if (paused_) step += input->Stick().x * 2 * Time().UnscaledDeltaTime();
+  if (step != 0) Seek(static_cast<float>((at_ + step) / duration));
+}
+
+void CrashReplay::ShowControls() {
+  const float duration = Duration();
+  const float fraction = duration > 0 ? static_cast<float>(std::clamp(at_ / duration, 0.0, 1.0)) : 0.0f;
+  if (timeBar)
+    if (auto* slider = timeBar->GetBehaviour<platform::Slider>()) slider->SetValueWithoutNotify(fraction);
+  if (timeFill)
+    if (platform::RectTransform* rect = timeFill->GetRectTransform()) rect->SetAnchorMax({fraction, rect->AnchorMax().y});
+  SetLabel(playLabel, paused_ ? "Play" : "Pause");
+  SetLabel(speedLabel, SpeedText(playbackSpeed));
+  SetLabel(viewLabel, kViewNames[static_cast<int>(view_)]);
+}
+
+void CrashReplay::TogglePause() {
+  if (!playing_) return;
+  paused_ = !paused_;
+  ShowControls();
+}
+
+void CrashReplay::NextSpeed() {
+  std::size_t i = 0;
+  while (i < std::size(kSpeeds) && kSpeeds[i] <= playbackSpeed + 1e-4f) ++i;
+  SetSpeed(kSpeeds[i % std::size(kSpeeds)]);
+}
+
+void CrashReplay::SetSpeed(float speed) {
+  if (!std::isfinite(speed) || speed <= 0) return;
+  playbackSpeed = speed;
+  if (playing_) ShowControls();
+}
+
+void CrashReplay::Seek(float fraction) {
+  if (!playing_ || !std::isfinite(fraction)) return;
+  at_ = std::clamp(static_cast<double>(fraction), 0.0, 1.0) * Duration();
+  Apply(at_);
+  PlaceCamera(at_);
+  ShowControls();
+}
+
+void CrashReplay::NextView() { SetView(static_cast<View>((static_cast<int>(view_) + 1) % 4)); }
+
+void CrashReplay::SetView(View view) {
+  view_ = view;
+  tracksidePlaced_ = false;
+  if (playing_) {
+    PlaceCamera(at_);
+    ShowControls();
+  }
+}
+
+void CrashReplay::OrbitBy(float dx, float dy) {
+  if (view_ != View::FreeOrbit) {
+    // From where the camera is now, so that the drag does not jump.
+    if (SceneObject* camera = replayCamera.Get(); camera && playing_) {
+      const Vector3 back = camera->GetTransform().Forward() * -1.0f;
+      orbitYaw_ = std::atan2(back.x, back.z) * 180 / kPi;
+      orbitPitch_ = std::asin(std::clamp(back.y, -1.0f, 1.0f)) * 180 / kPi;
+    }
+    view_ = View::FreeOrbit;
+  }
+  orbitYaw_ += dx * 0.3f;
+  orbitPitch_ = std::clamp(orbitPitch_ - dy * 0.3f, 5.0f, 80.0f);
+  if (playing_) {
+    PlaceCamera(at_);
+    ShowControls();
+  }
+}
+
+Vector3 CrashReplay::ClearView(Vector3 target, Vector3 wanted) const {
+  platform::PhysicsWorld* world = platform::PhysicsWorld::Of(const_cast<CrashReplay*>(this)->GetEngine());
+  if (!world) return wanted;
+  const std::uint32_t mask = ~(1u << kDriverLayer);
+  const platform::RigidBody* car = nullptr;
+  if (Globals::instance && Globals::instance->playerTransform)
+    car = Globals::instance->playerTransform->GetBehaviour<platform::RigidBody>();
+  auto blocked = [&](Vector3 eye, float& free) {
+    const Vector3 to = eye - target;
+    const float length = to.Length();
+    free = length;
+    if (length < 1e-3f) return false;
+    auto hit = world->Raycast(target, to / length, length, mask, car);
+    if (!hit) return false;
+    free = hit->distance;
+    return true;
+  };
+  float free = 0;
+  if (!blocked(wanted, free)) return wanted;
+  const float nearest = free;
+  // Higher up over the driver, the same distance off, in steps of about ten degrees.
+  const Vector3 offset = wanted - target;
+  const float distance = offset.Length();
+  Vector3 flat{offset.x, 0, offset.z};
+  const float across = flat.Length();
+  flat = across > 1e-3f ? flat / across : Vector3{0, 0, 1};
+  float elevation = std::atan2(offset.y, across);
+  for (int i = 0; i < 7 && elevation < 1.45f; ++i) {
+    elevation = std::min(elevation + 0.18f, 1.45f);
+    const Vector3 eye = target + flat * (std::cos(elevation) * distance) + Vector3{0, std::sin(elevation) * distance, 0};
+    if (!blocked(eye, free)) return eye;
+  }
+  // Nothing clear above: in front of whatever is in the way.
+  return target + offset / std::max(distance, 1e-3f) * std::max(nearest - 0.4f, 0.5f);
 }
 
 void CrashReplay::WatchAgain() {
@@ -140,6 +286,7 @@ void CrashReplay::WatchAgain() {
   Start();
   Apply(0);
   PlaceCamera(0);
+  ShowControls();
 }
 
 void CrashReplay::Hold(float replaySeconds) {
@@ -158,6 +305,8 @@ void CrashReplay::StopPlayback() {
 void CrashReplay::Start() {
   playing_ = true;
   holding_ = false;
+  paused_ = false;
+  tracksidePlaced_ = false;
   at_ = 0;
   live_.clear();
   for (const auto& ref : tracked_) live_.push_back(ref ? PoseOf(*ref) : Pose{});
@@ -176,6 +325,7 @@ void CrashReplay::Start() {
 void CrashReplay::Finish() {
   playing_ = false;
   holding_ = false;
+  paused_ = false;
   for (std::size_t i = 0; i < tracked_.size() && i < live_.size(); ++i) {
     if (SceneObject* object = tracked_[i].Get()) {
       object->GetTransform().SetPosition(live_[i].position);
@@ -229,8 +379,40 @@ void CrashReplay::PlaceCamera(double replayTime) {
                               : nullptr;
   if (player && player->ragdoll && player->ragdoll->hips) target = player->ragdoll->hips->GetTransform().Position();
   else if (!tracked_.empty() && tracked_.front()) target = tracked_.front()->GetTransform().Position();
-  const float angle = static_cast<float>(replayTime) * orbitDegreesPerSecond * 3.14159265f / 180.0f;
-  Vector3 at = target + Vector3{std::sin(angle) * orbitRadius, orbitHeight, std::cos(angle) * orbitRadius};
+  Vector3 at;
+  switch (view_) {
+    case View::Circling: {
+      const float angle = static_cast<float>(replayTime) * orbitDegreesPerSecond * kPi / 180.0f;
+      at = ClearView(target, target + Vector3{std::sin(angle) * orbitRadius, orbitHeight, std::cos(angle) * orbitRadius});
+      break;
+    }
+    case View::Chase: {
+      Vector3 back{0, 0, -1};
+      if (player) back = player->GetTransform().Forward() * -1.0f;
+      back = Vector3{back.x, 0, back.z}.Normalized();
+      at = ClearView(target, target + back * chaseDistance + Vector3{0, chaseHeight, 0});
+      break;
+    }
+    case View::Trackside: {
+      // A camera by the track that the driver passes; a new one once the driver is far off.
+      if (!tracksidePlaced_ || Vector3::Distance(tracksideAt_, target) > 30) {
+        Vector3 side{1, 0, 0};
+        if (player) side = Vector3::Cross(Vector3{0, 1, 0}, player->GetTransform().Forward()).Normalized();
+        Vector3 ahead = player ? player->GetTransform().Forward() * 10.0f : Vector3{};
+        tracksideAt_ = ClearView(target, target + side * 12.0f + ahead + Vector3{0, 3, 0});
+        tracksidePlaced_ = true;
+      }
+      at = tracksideAt_;
+      break;
+    }
+    case View::FreeOrbit: {
+      const float yaw = orbitYaw_ * kPi / 180, pitch = orbitPitch_ * kPi / 180;
+      const float r = std::hypot(orbitRadius, orbitHeight);
+      at = ClearView(target, target + Vector3{std::sin(yaw) * std::cos(pitch) * r, std::sin(pitch) * r,
+                                              std::cos(yaw) * std::cos(pitch) * r});
+      break;
+    }
+  }
   camera->GetTransform().SetPosition(at);
   camera->GetTransform().SetRotation(platform::Quaternion::LookRotation(target - at));
 }

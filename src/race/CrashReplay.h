@@ -22,8 +22,15 @@ namespace ragdash {
 // from `replayCamera` circling the player's driver at `playbackSpeed` under the "ReplayBanner"
 // element, then puts every pose back as it was, starts the clock again and brings the panel back.
 // A tap on the banner or a pause asked for meanwhile ends the playback the same way.
+// The player steers the playback: pause and play, a time bar to drag, speeds of a quarter, a
+// half and real time, and four views (circling, chase, trackside, and a free orbit turned by
+// dragging over the replay), by touch, mouse, keys (Space, arrows, 1-3, C) and gamepad (A, X, Y,
+// the stick). A view that would put a wall between the camera and the driver moves up, then in.
 class CrashReplay : public platform::Behaviour {
  public:
+  enum class View { Circling = 0, Chase = 1, Trackside = 2, FreeOrbit = 3 };
+  static constexpr float kSpeeds[] = {0.25f, 0.5f, 1.0f};
+
   struct Pose {
     platform::Vector3 position;
     platform::Quaternion rotation;
@@ -36,6 +43,14 @@ class CrashReplay : public platform::Behaviour {
   float orbitRadius = 6;
   float orbitHeight = 2.2f;
   float orbitDegreesPerSecond = 40;  // of replay time
+  float chaseDistance = 7;
+  float chaseHeight = 2.5f;
+  // What the banner shows of the controls (each optional).
+  platform::Ref<platform::SceneObject> timeBar;  // with a Slider, 0..1 along the recording
+  platform::Ref<platform::SceneObject> timeFill;  // stretched along the bar to the time shown
+  platform::Ref<platform::SceneObject> playLabel;
+  platform::Ref<platform::SceneObject> speedLabel;
+  platform::Ref<platform::SceneObject> viewLabel;
 
   // "Watch again": plays the recording from its start; nothing when there is none yet.
   void WatchAgain();
@@ -43,6 +58,21 @@ class CrashReplay : public platform::Behaviour {
   void Hold(float replaySeconds);
   // Ends a playback at once, as its end would.
   void StopPlayback();
+  void TogglePause();
+  bool IsPaused() const { return paused_; }
+  // To the next of kSpeeds, round again after the last.
+  void NextSpeed();
+  void SetSpeed(float speed);
+  // To `fraction` (0..1) of the recording; the time bar's drag.
+  void Seek(float fraction);
+  void NextView();
+  void SetView(View view);
+  View CurrentView() const { return view_; }
+  // Turns the free orbit by a drag of `dx`, `dy` screen pixels (and switches to it).
+  void OrbitBy(float dx, float dy);
+  // Where the camera stands for `target` and the wanted place: the wanted place if the driver
+  // is seen from there, else higher above the driver, else nearer.
+  platform::Vector3 ClearView(platform::Vector3 target, platform::Vector3 wanted) const;
 
   bool IsPlaying() const { return playing_; }
   float ReplayTime() const { return static_cast<float>(at_); }
@@ -66,7 +96,18 @@ class CrashReplay : public platform::Behaviour {
         .Field("orbitDegreesPerSecond", &CrashReplay::orbitDegreesPerSecond)
         .Method("WatchAgain", &CrashReplay::WatchAgain)
         .Method("Hold", &CrashReplay::Hold)
-        .Method("StopPlayback", &CrashReplay::StopPlayback);
+        .Field("chaseDistance", &CrashReplay::chaseDistance)
+        .Field("chaseHeight", &CrashReplay::chaseHeight)
+        .Field("timeBar", &CrashReplay::timeBar)
+        .Field("timeFill", &CrashReplay::timeFill)
+        .Field("playLabel", &CrashReplay::playLabel)
+        .Field("speedLabel", &CrashReplay::speedLabel)
+        .Field("viewLabel", &CrashReplay::viewLabel)
+        .Method("StopPlayback", &CrashReplay::StopPlayback)
+        .Method("TogglePause", &CrashReplay::TogglePause)
+        .Method("NextSpeed", &CrashReplay::NextSpeed)
+        .Method("Seek", &CrashReplay::Seek)
+        .Method("NextView", &CrashReplay::NextView);
   }
 
  protected:
@@ -79,6 +120,8 @@ class CrashReplay : public platform::Behaviour {
   void Start();
   void Apply(double replayTime);
   void PlaceCamera(double replayTime);
+  void ReadKeys();
+  void ShowControls();
   void Finish();
   std::size_t Slot(std::size_t i) const;  // the i-th oldest sample's slot
 
@@ -97,6 +140,11 @@ class CrashReplay : public platform::Behaviour {
 
   bool playing_ = false;
   bool holding_ = false;
+  bool paused_ = false;
+  View view_ = View::Circling;
+  float orbitYaw_ = 0, orbitPitch_ = 20;  // degrees, the free orbit's
+  platform::Vector3 tracksideAt_;
+  bool tracksidePlaced_ = false;
   double at_ = 0;
   float timeScaleBefore_ = 1;
   std::vector<Pose> live_;  // the poses when playback began, put back at its end

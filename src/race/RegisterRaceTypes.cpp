@@ -10,6 +10,7 @@
 #include "race/SprintRace.h"
 #include "race/CrashReplay.h"
 #include "race/CrashSlowMotion.h"
+#include "race/ReplayDragArea.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/LapText.h"
@@ -72,6 +73,7 @@ void RegisterRaceTypes() {
   registry.Register<RaceClock>("RaceClock");
   registry.Register<PositionBadge>("PositionBadge");
   registry.Register<Minimap>("Minimap");
+  registry.Register<ReplayDragArea>("ReplayDragArea");
 }
 
 }  // namespace ragdash

@@ -5,7 +5,10 @@
 
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Slider.h"
 #include "frontend/PausePanel.h"
 #include "race/CrashReplay.h"
 #include "race/Globals.h"
@@ -184,6 +187,110 @@ TEST_F(CrashReplayTest, TheRecordingStopsWhenTheRaceOverPanelComesUp) {
   replay->StopPlayback();
 }
 
+// The player's controls over a playback, through the banner's own buttons and bar.
+TEST_F(CrashReplayTest, PauseHoldsThePoseScrubLandsOnTheRecordedPoseAndSpeedScalesPlayback) {
+  struct Seen {
+    double time;
+    std::vector<CrashReplay::Pose> poses;
+  };
+  std::vector<Seen> seen;
+  for (int frame = 0; frame < 600; ++frame) {
+    world.harness.Step();
+    seen.push_back({world.Engine().Time().Time(), PosesNow()});
+  }
+  world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+  world.harness.StepSeconds(1);
+  const double oldest = seen.back().time - replay->Duration();
+  world.Tap("Canvas/RaceOverPanel/WatchAgainButton", 0);
+  ASSERT_TRUE(replay->IsPlaying());
+  auto* bar = world.Get("Canvas/ReplayBanner/Controls/TimeBar").GetBehaviour<platform::Slider>();
+  ASSERT_NE(bar, nullptr);
+
+  // Pause holds the pose, a second tap plays on.
+  world.harness.StepSeconds(0.5);
+  world.Tap("Canvas/ReplayBanner/Controls/PlayButton", 0);
+  ASSERT_TRUE(replay->IsPaused());
+  EXPECT_EQ(world.Label("Canvas/ReplayBanner/Controls/PlayButton/Label"), "Play");
+  const float pausedAt = replay->ReplayTime();
+  const std::vector<CrashReplay::Pose> paused = PosesNow();
+  world.harness.StepSeconds(1.5);
+  EXPECT_EQ(replay->ReplayTime(), pausedAt);
+  ExpectSame(PosesNow(), paused, "paused");
+  EXPECT_NEAR(bar->Value(), pausedAt / replay->Duration(), 1e-4f) << "the bar shows where the replay is";
+
+  // Scrubbing the bar lands on the pose recorded at that time, paused or playing.
+  for (std::size_t i : {std::size_t(300), std::size_t(560), std::size_t(150)}) {
+    SCOPED_TRACE(i);
+    bar->SetValue(static_cast<float>((seen[i].time - oldest) / replay->Duration()));
+    world.harness.Step();
+    ExpectSame(PosesNow(), seen[i].poses, "scrubbed");
+  }
+
+  // Speeds: a real second plays a quarter, half or whole second of the recording.
+  world.Tap("Canvas/ReplayBanner/Controls/PlayButton", 0);
+  ASSERT_FALSE(replay->IsPaused());
+  struct Speed {
+    float speed;
+    const char* label;
+  } speeds[] = {{1, "1x"}, {0.25f, "0.25x"}, {0.5f, "0.5x"}};
+  for (const Speed& s : speeds) {
+    SCOPED_TRACE(s.label);
+    world.Tap("Canvas/ReplayBanner/Controls/SpeedButton", 0);  // 0.5x to 1x, 0.25x, 0.5x
+    EXPECT_EQ(replay->playbackSpeed, s.speed);
+    EXPECT_EQ(world.Label("Canvas/ReplayBanner/Controls/SpeedButton/Label"), s.label);
+    bar->SetValue(0.1f);
+    const float from = replay->ReplayTime();
+    world.harness.StepSeconds(1);
+    EXPECT_NEAR(replay->ReplayTime() - from, s.speed, 0.03f);
+  }
+  replay->StopPlayback();
+}
+
+// Whichever view the player picks, a wall between the camera's place and the driver moves the
+// camera up or in: the driver stays in sight.
+TEST_F(CrashReplayTest, AWallBetweenTheReplayCameraAndTheDriverMovesTheCameraUpOrIn) {
+  world.harness.StepSeconds(9);
+  world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+  world.harness.StepSeconds(1);
+  replay->WatchAgain();
+  replay->TogglePause();
+  platform::SceneObject* hips = Globals::instance->playerTransform->GetBehaviour<Vehicle>()->ragdoll->hips.Get();
+  platform::SceneObject* camera = replay->replayCamera.Get();
+  auto* physics = platform::PhysicsWorld::Of(world.Engine());
+  ASSERT_NE(physics, nullptr);
+  const std::uint32_t notDrivers = ~(1u << 10);
+  struct Case {
+    CrashReplay::View view;
+    platform::Vector3 wall;  // size of the wall across the line of sight
+  } cases[] = {{CrashReplay::View::Circling, {8, 2.5f, 0.4f}},
+               {CrashReplay::View::Chase, {8, 2.5f, 0.4f}},
+               {CrashReplay::View::FreeOrbit, {8, 2.5f, 0.4f}},
+               {CrashReplay::View::Circling, {40, 40, 0.4f}}};  // nothing clear above: in
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.view));
+    replay->SetView(c.view);
+    replay->Seek(0.5f);
+    const Vector3 target = hips->GetTransform().Position();
+    const Vector3 open = camera->GetTransform().Position();
+    // The wall stands halfway, square to the line of sight.
+    platform::SceneObject* wall = world.harness.CreateObject("Container");
+    const Vector3 to = open - target;
+    wall->GetTransform().SetPosition(target + to * 0.5f);
+    wall->GetTransform().SetRotation(platform::Quaternion::LookRotation(Vector3{to.x, 0, to.z}));
+    wall->AddBehaviour<platform::BoxCollider>()->SetSize(c.wall);
+    ASSERT_TRUE(physics->Raycast(target, to.Normalized(), to.Length(), notDrivers)) << "the wall is in the way";
+    replay->Seek(0.5f);
+    const Vector3 eye = camera->GetTransform().Position();
+    const Vector3 sight = eye - target;
+    EXPECT_FALSE(physics->Raycast(target, sight.Normalized(), sight.Length(), notDrivers)) << "the driver is hidden";
+    EXPECT_GT(sight.Length(), 0.4f);
+    EXPECT_GT(Vector3::Dot(camera->GetTransform().Forward(), (target - eye).Normalized()), 0.99f) << "looking at the driver";
+    wall->Destroy();
+    world.harness.Step();
+  }
+  replay->StopPlayback();
+}
+
 // The race-over panel with its third button: every one whole and apart on every screen shape.
 TEST(CrashReplayPanelTest, TheRaceOverButtonsAreWholeAndApartAtEveryShape) {
   struct Shape {
@@ -205,6 +312,32 @@ TEST(CrashReplayPanelTest, TheRaceOverButtonsAreWholeAndApartAtEveryShape) {
       parts.push_back(world.Find(std::string("Canvas/RaceOverPanel/") + name));
       names.push_back(name);
     }
+    for (const auto& problem : test::LayoutProblems(world.Engine(), parts, names)) ADD_FAILURE() << problem;
+  }
+}
+
+// The replay's controls: every one whole and apart on every screen shape.
+TEST(CrashReplayPanelTest, TheReplayControlsAreWholeAndApartAtEveryShape) {
+  const std::pair<int, int> shapes[] = {{1920, 1080}, {844, 390}, {2560, 1080}, {1024, 768}};
+  for (const auto& [width, height] : shapes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    test::GameWorld world;
+    world.store->SetInt("INPUT_TYPE_SELECTED", 1);
+    world.Engine().SetScreenSize(width, height);
+    world.Load("Race_Harbour");
+    world.harness.StepSeconds(2);
+    world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+    world.harness.StepSeconds(1);
+    world.Engine().FindBehaviours<CrashReplay>().front()->WatchAgain();
+    world.harness.StepSeconds(1);
+    std::vector<platform::SceneObject*> parts;
+    std::vector<std::string> names;
+    for (const char* name : {"PlayButton", "TimeBar", "SpeedButton", "ViewButton"}) {
+      parts.push_back(world.Find(std::string("Canvas/ReplayBanner/Controls/") + name));
+      names.push_back(name);
+    }
+    parts.push_back(world.Find("Canvas/ReplayBanner/Hint"));
+    names.push_back("Hint");
     for (const auto& problem : test::LayoutProblems(world.Engine(), parts, names)) ADD_FAILURE() << problem;
   }
 }
