@@ -1,6 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "platform/core/time/Engine.h"
+#include "platform/media/ClipFrame.h"
+#include "platform/media/GifWriter.h"
 #include "race/CrashReplay.h"
 #include "support/GameWorld.h"
 
@@ -47,5 +52,35 @@ void BM_ReplayPlaybackFrame(benchmark::State& state) {
   race.replay->StopPlayback();
 }
 BENCHMARK(BM_ReplayPlaybackFrame)->Unit(benchmark::kMicrosecond);
+
+// "Save clip"'s own work per frame: a 1280x720 frame scaled to 480 wide, and the whole GIF of
+// seventy such frames (colours reduced, compressed, written).
+void BM_ClipFrameScale(benchmark::State& state) {
+  std::vector<std::uint8_t> rgba(1280 * 720 * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::ClipFrame::Scaled(1280, 720, rgba.data(), 480));
+}
+BENCHMARK(BM_ClipFrameScale)->Unit(benchmark::kMillisecond);
+
+void BM_ClipGifOfSeventyFrames(benchmark::State& state) {
+  std::vector<platform::ClipFrame> frames;
+  for (int f = 0; f < 70; ++f) {
+    platform::ClipFrame frame{480, 270, std::vector<std::uint8_t>(480 * 270 * 4)};
+    for (int y = 0; y < 270; ++y)
+      for (int x = 0; x < 480; ++x) {
+        std::uint8_t* p = &frame.rgba[(y * 480 + x) * 4];
+        p[0] = static_cast<std::uint8_t>(x / 2 + f);
+        p[1] = static_cast<std::uint8_t>(y);
+        p[2] = static_cast<std::uint8_t>((x + y) % 97 + 100);
+        p[3] = 255;
+      }
+    frames.push_back(std::move(frame));
+  }
+  const auto path = std::filesystem::temp_directory_path() / "ragdash-bench-clip.gif";
+  for (auto _ : state) platform::GifWriter::Write(path, frames, 10);
+  state.counters["file_KiB"] = static_cast<double>(std::filesystem::file_size(path)) / 1024;
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ClipGifOfSeventyFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

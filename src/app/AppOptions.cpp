@@ -99,10 +99,14 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
                  "With --screenshot: play the crash of --autoplay crash:N (crash:0 by default) headless, then save "
                  "the frame of its replay this many seconds in")
       ->check(Seconds(true));
+  cli.add_option("--save-crash", options.saveCrash,
+                 "Play the crash of --autoplay crash:N (crash:0 by default) headless, then write the clip of its "
+                 "replay that \"Save clip\" writes as an animated GIF to this file and exit")
+      ->type_name("FILE");
   try {
     cli.parse(argc, argv);
     for (const char* name : {"--assets", "--data-dir", "--log-file", "--scene", "--screenshot", "--config-url",
-                             "--autoplay", "--size"})
+                             "--autoplay", "--size", "--save-crash"})
       if (cli.count(name) > 0 && cli.get_option(name)->as<std::string>().empty())
         throw CLI::ValidationError(name, "an empty text names nothing");
     if (cli.count("--size") > 0) {
@@ -124,6 +128,14 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
         throw CLI::ValidationError("--autoplay", "plays from the menu; it cannot start in --scene " + options.scene);
       if (!options.screenshot.empty() && options.replayAt < 0)
         throw CLI::ValidationError("--autoplay", "runs headless; --screenshot needs a window");
+    }
+    if (!options.saveCrash.empty()) {
+      if (!options.screenshot.empty() || options.replayAt >= 0)
+        throw CLI::ValidationError("--save-crash", "writes a clip; it does not go with --screenshot or --replay-at");
+      if (options.autoplay.mode == AutoplayMode::Default) options.autoplay.mode = AutoplayMode::Crash;
+      if (options.autoplay.mode != AutoplayMode::Crash)
+        throw CLI::ValidationError("--save-crash", "saves the replay of a crash: --autoplay crash:N or none");
+      options.headless = true;
     }
     if (options.replayAt >= 0) {
       if (options.screenshot.empty()) throw CLI::ValidationError("--replay-at", "needs --screenshot FILE");

@@ -44,6 +44,7 @@ struct AppOptions {
   int height = 720;
   std::string screenshot;         // render --frames frames, save a PNG here, exit
   double replayAt = -1;           // with --screenshot: the crash's replay at this many seconds (-1: none)
+  std::string saveCrash;          // the crash's clip to this GIF file (empty: none)
 };
 
 // The exit code of a malformed command line (unknown option, bad or out-of-range value).

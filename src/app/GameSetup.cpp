@@ -13,6 +13,7 @@
 #include "platform/core/log/RotatingFileLogSink.h"
 #include "platform/core/time/Engine.h"
 #include "platform/input/HeadlessInputDevice.h"
+#include "platform/media/ClipSaver.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleInputSource.h"
 #include "platform/render/VisibilitySystem.h"
@@ -126,6 +127,9 @@ void GameSetup::PrepareServices(platform::Engine& engine, const GameOptions& opt
   InstallService(engine, audio);
   if (options.ads) InstallService(engine, options.ads);
   else LocalAdService::Install(engine, settings->ads);
+
+  // "Save clip" of the crash's replay writes here.
+  engine.SetService<ClipSaver>(std::make_shared<ClipSaver>(ClipSaver::IntoFolder(dataDir / "clips")));
 
   engine.Random().Seed(options.seed);
   PhysicsWorld::Install(engine);

@@ -11,6 +11,7 @@
 #include "platform/core/time/FrameDriver.h"
 #include "platform/render/VisibilitySystem.h"
 #include "platform/window/GameWindow.h"
+#include "race/CrashReplay.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -83,6 +84,28 @@ void BrowserFrame(void* data) {
 #endif
 
 }  // namespace
+
+int SaveReplayClip(platform::Engine& engine, platform::InputState& input, platform::PointerSystem& pointers,
+                   const platform::WindowOptions& options, CrashReplay& replay) {
+  std::string error;
+  std::unique_ptr<GameWindow> window = GameWindow::Open(engine, options, input, pointers, &error);
+  if (!window) {
+    Log::Error(error);
+    return 1;
+  }
+  platform::HeadlessFrameDriver driver(engine);
+  replay.SaveClip();
+  // A clip is a few hundred frames at most; the bound only stops a run that never ends.
+  for (int frame = 0; frame < 60 * 60 && replay.IsSavingClip(); ++frame) {
+    driver.RunFrames(1);
+    window->Present();
+  }
+  if (replay.LastClip().empty()) {
+    Log::ErrorFormat("--save-crash: {0}", replay.LastClipError().empty() ? "no clip" : replay.LastClipError());
+    return 1;
+  }
+  return 0;
+}
 
 bool AlwaysWindowed() {
 #ifdef __EMSCRIPTEN__

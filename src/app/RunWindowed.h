@@ -8,6 +8,10 @@ class InputState;
 class PointerSystem;
 }  // namespace ragdash::platform
 
+namespace ragdash {
+class CrashReplay;
+}
+
 namespace ragdash::app {
 
 // Plays `engine` in a window: opens it, loads the start scene for its size, and runs the frame
@@ -21,6 +25,11 @@ namespace ragdash::app {
 // (so `engine` must outlive the caller's frame; main's does).
 int RunWindowed(platform::Engine& engine, platform::InputState& input, platform::PointerSystem& pointers,
                 const platform::WindowOptions& options);
+
+// Opens a window and steps frames of 1/60 s while `replay` saves its clip (through the engine's
+// clip saver). Returns 0 when the clip was written, 1 after logging why not.
+int SaveReplayClip(platform::Engine& engine, platform::InputState& input, platform::PointerSystem& pointers,
+                   const platform::WindowOptions& options, CrashReplay& replay);
 
 // Whether the game always plays in a window here, whatever the options and the environment
 // say: in the browser, where the page is all there is.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/AppOptions.h"
 #include "app/GameOptions.h"
@@ -11,6 +12,7 @@
 #include "platform/core/log/Log.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/FrameDriver.h"
+#include "platform/media/ClipSaver.h"
 #include "race/CrashReplay.h"
 
 namespace {
@@ -63,6 +65,22 @@ int ScreenshotOfTheReplay(platform::Engine& engine, app::GameSetup& setup, const
   return app::RunWindowed(engine, setup.Input(), setup.Pointers(), window);
 }
 
+// Crashes headless, then opens a hidden window and has the replay save its clip to the file.
+int ClipOfTheCrash(platform::Engine& engine, app::GameSetup& setup, const app::AppOptions& options) {
+  if (int code = app::RunHeadless(engine, setup, options); code != 0) return code;
+  auto replays = engine.FindBehaviours<CrashReplay>();
+  if (replays.empty()) {
+    platform::Log::Error("--save-crash: the race scene has no replay");
+    return 1;
+  }
+  engine.SetService<platform::ClipSaver>(
+      std::make_shared<platform::ClipSaver>(platform::ClipSaver::AsFile(options.saveCrash)));
+  platform::WindowOptions window = WindowFor(options);
+  window.fullscreen = false;
+  window.hidden = true;
+  return app::SaveReplayClip(engine, setup.Input(), setup.Pointers(), window, *replays.front());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +89,7 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   if (options->checkScenes) return CheckScenes(*options);
 
-  const bool window = options->replayAt < 0 && WantsWindow(*options);
+  const bool window = options->replayAt < 0 && options->saveCrash.empty() && WantsWindow(*options);
   // Only a played window has sound and opens addresses: a screenshot stays as quiet as a headless run.
   const bool played = window && options->screenshot.empty();
   platform::Engine engine;
@@ -79,6 +97,7 @@ int main(int argc, char** argv) {
   if (!setup.Prepare(engine, app::GameOptionsFor(*options, played))) return 1;
 
   if (options->replayAt >= 0) return ScreenshotOfTheReplay(engine, setup, *options);
+  if (!options->saveCrash.empty()) return ClipOfTheCrash(engine, setup, *options);
   if (!window) return app::RunHeadless(engine, setup, *options);
 
   platform::WindowOptions windowOptions = WindowFor(*options);

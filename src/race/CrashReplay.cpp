@@ -5,9 +5,14 @@
 #include <functional>
 
 #include "platform/core/scene/RectTransform.h"
+#include "platform/core/log/Log.h"
 #include "platform/core/time/Engine.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
+#include "platform/media/ClipFrame.h"
+#include "platform/media/ClipSaver.h"
+#include "platform/physics/Joint.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -106,6 +111,7 @@ void CrashReplay::Track() {
   times_.assign(capacity_, 0.0);
   head_ = count_ = 0;
   lastSampleAt_ = -1;
+  thrownAt_ = -1;
 }
 
 void CrashReplay::RecordSample() {
@@ -123,6 +129,10 @@ void CrashReplay::RecordSample() {
     poses_[head_ * n + i] = object ? PoseOf(*object) : poses_[previous * n + i];
   }
   times_[head_] = now;
+  if (thrownAt_ < 0 && Globals::instance && Globals::instance->playerTransform)
+    if (const Vehicle* player = Globals::instance->playerTransform->GetBehaviour<Vehicle>();
+        player && player->ragdoll && player->ragdoll->seatAttachment && player->ragdoll->seatAttachment->IsBroken())
+      thrownAt_ = now;
   head_ = (head_ + 1) % capacity_;
   count_ = std::min(count_ + 1, capacity_);
   lastSampleAt_ = now;
@@ -159,6 +169,7 @@ void CrashReplay::OnLateFrame() {
 }
 
 void CrashReplay::ReadKeys() {
+  if (savingClip_) return;
   const platform::InputDevice* input = GetEngine().Service<platform::InputDevice>();
   if (!input) return;
   using platform::KeyCode;
@@ -191,7 +202,7 @@ void CrashReplay::ShowControls() {
 }
 
 void CrashReplay::TogglePause() {
-  if (!playing_) return;
+  if (!playing_ || savingClip_) return;
   paused_ = !paused_;
   ShowControls();
 }
@@ -299,7 +310,87 @@ void CrashReplay::Hold(float replaySeconds) {
 }
 
 void CrashReplay::StopPlayback() {
-  if (playing_) Finish();
+  if (playing_ && !savingClip_) Finish();
+}
+
+std::vector<float> CrashReplay::ClipTimes() const {
+  std::vector<float> times;
+  const float duration = Duration();
+  if (duration <= 0 || clipFramesPerSecond <= 0 || clipSpeed <= 0) return times;
+  const double oldest = times_[Slot(0)];
+  double from = duration - clipBefore - clipAfter, to = duration;
+  if (thrownAt_ >= oldest) {
+    from = thrownAt_ - oldest - clipBefore;
+    to = thrownAt_ - oldest + clipAfter;
+  }
+  from = std::clamp(from, 0.0, static_cast<double>(duration));
+  to = std::clamp(to, from, static_cast<double>(duration));
+  const double step = clipSpeed / clipFramesPerSecond;
+  for (double t = from; t <= to + 1e-9; t += step) times.push_back(static_cast<float>(t));
+  return times;
+}
+
+void CrashReplay::SaveClip() {
+  if (savingClip_ || count_ < 2) return;
+  StartTask(SaveClipTask());
+}
+
+platform::Task CrashReplay::SaveClipTask() {
+  platform::FrameCapture* capture = GetEngine().Service<platform::FrameCapture>();
+  const platform::ClipSaver* saver = GetEngine().Service<platform::ClipSaver>();
+  lastClip_.clear();
+  lastClipError_.clear();
+  if (!capture || !saver || !saver->CanSave()) {
+    lastClipError_ = !capture ? "nothing is drawn to take a clip of" : "this version cannot save clips";
+    SetLabel(clipLabel, "Clips cannot be saved here");
+    co_return;
+  }
+  const std::vector<float> times = ClipTimes();
+  if (times.empty()) co_return;
+  savingClip_ = true;
+  if (!playing_) Start();
+  const bool wasPaused = paused_;
+  const double wasAt = at_;
+  SetLabel(clipLabel, "Saving clip...");
+  holding_ = true;
+  // The picture without the controls over it.
+  if (UIManager::instance) UIManager::instance->HideUiElement(kBanner);
+  co_await platform::WaitRealSeconds(0.6f);
+  std::vector<platform::ClipFrame> frames;
+  frames.reserve(times.size());
+  std::vector<std::uint8_t> rgba;
+  for (float t : times) {
+    if (!playing_) break;
+    at_ = t;
+    Apply(at_);
+    PlaceCamera(at_);
+    capture->RequestFrame();
+    int width = 0, height = 0;
+    for (int tries = 0; tries < 5 && !capture->TakeFrame(width, height, rgba); ++tries) co_await platform::NextFrame();
+    if (width > 0) frames.push_back(platform::ClipFrame::Scaled(width, height, rgba.data(), clipWidth));
+  }
+  holding_ = false;
+  std::string error;
+  std::optional<std::filesystem::path> saved;
+  if (frames.size() == times.size()) saved = saver->Save(frames, std::max(1, 100 / std::max(1, clipFramesPerSecond)), &error);
+  else error = "the replay ended before the clip was drawn";
+  savingClip_ = false;
+  if (saved) {
+    lastClip_ = saved->string();
+    platform::Log::InfoFormat("Clip saved: {0} ({1} frames)", lastClip_, frames.size());
+    SetLabel(clipLabel, "Saved to " + lastClip_);
+  } else {
+    lastClipError_ = error;
+    platform::Log::ErrorFormat("Clip not saved: {0}", error);
+    SetLabel(clipLabel, "Clip not saved: " + error);
+  }
+  if (!playing_) co_return;
+  paused_ = wasPaused;
+  at_ = wasAt;
+  if (UIManager::instance) UIManager::instance->ShowUiElement(kBanner);
+  Apply(at_);
+  PlaceCamera(at_);
+  ShowControls();
 }
 
 void CrashReplay::Start() {

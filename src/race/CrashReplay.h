@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/scene/Behaviour.h"
+#include "platform/core/time/Task.h"
 #include "platform/core/math/Quaternion.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
@@ -51,6 +52,15 @@ class CrashReplay : public platform::Behaviour {
   platform::Ref<platform::SceneObject> playLabel;
   platform::Ref<platform::SceneObject> speedLabel;
   platform::Ref<platform::SceneObject> viewLabel;
+  platform::Ref<platform::SceneObject> clipLabel;  // says where "Save clip" put the clip
+  // The clip: from `clipBefore` s of game time before the driver was thrown to `clipAfter` s
+  // after (the recording's last seconds when nobody was thrown), at `clipSpeed`, `clipWidth`
+  // pixels wide, `clipFramesPerSecond` frames to a second of the clip.
+  float clipBefore = 1.0f;
+  float clipAfter = 2.5f;
+  float clipSpeed = 0.5f;
+  int clipWidth = 480;
+  int clipFramesPerSecond = 10;
 
   // "Watch again": plays the recording from its start; nothing when there is none yet.
   void WatchAgain();
@@ -66,6 +76,15 @@ class CrashReplay : public platform::Behaviour {
   // To `fraction` (0..1) of the recording; the time bar's drag.
   void Seek(float fraction);
   void NextView();
+  // "Save clip": draws the clip's frames one a frame, the banner out of the way, and writes
+  // them as a GIF through the engine's clip saver; the clip label says where, or why not.
+  void SaveClip();
+  bool IsSavingClip() const { return savingClip_; }
+  // The replay times of the clip's frames.
+  std::vector<float> ClipTimes() const;
+  // What the last save came to: the file, or empty with LastClipError().
+  const std::string& LastClip() const { return lastClip_; }
+  const std::string& LastClipError() const { return lastClipError_; }
   void SetView(View view);
   View CurrentView() const { return view_; }
   // Turns the free orbit by a drag of `dx`, `dy` screen pixels (and switches to it).
@@ -107,7 +126,14 @@ class CrashReplay : public platform::Behaviour {
         .Method("TogglePause", &CrashReplay::TogglePause)
         .Method("NextSpeed", &CrashReplay::NextSpeed)
         .Method("Seek", &CrashReplay::Seek)
-        .Method("NextView", &CrashReplay::NextView);
+        .Field("clipLabel", &CrashReplay::clipLabel)
+        .Field("clipBefore", &CrashReplay::clipBefore)
+        .Field("clipAfter", &CrashReplay::clipAfter)
+        .Field("clipSpeed", &CrashReplay::clipSpeed)
+        .Field("clipWidth", &CrashReplay::clipWidth)
+        .Field("clipFramesPerSecond", &CrashReplay::clipFramesPerSecond)
+        .Method("NextView", &CrashReplay::NextView)
+        .Method("SaveClip", &CrashReplay::SaveClip);
   }
 
  protected:
@@ -121,6 +147,7 @@ class CrashReplay : public platform::Behaviour {
   void Apply(double replayTime);
   void PlaceCamera(double replayTime);
   void ReadKeys();
+  platform::Task SaveClipTask();
   void ShowControls();
   void Finish();
   std::size_t Slot(std::size_t i) const;  // the i-th oldest sample's slot
@@ -145,6 +172,9 @@ class CrashReplay : public platform::Behaviour {
   float orbitYaw_ = 0, orbitPitch_ = 20;  // degrees, the free orbit's
   platform::Vector3 tracksideAt_;
   bool tracksidePlaced_ = false;
+  double thrownAt_ = -1;  // game time the player's driver was thrown, while the ring holds it
+  bool savingClip_ = false;
+  std::string lastClip_, lastClipError_;
   double at_ = 0;
   float timeScaleBefore_ = 1;
   std::vector<Pose> live_;  // the poses when playback began, put back at its end

@@ -5,6 +5,7 @@
 #include "platform/core/time/EngineSystem.h"
 #include "platform/system/AssetDirectory.h"
 #include "platform/input/InputState.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/window/GlRenderer.h"
 #include "platform/window/SdlInput.h"
@@ -14,15 +15,37 @@ namespace ragdash::platform {
 
 // The engine keeps its systems for its whole life, the window only for the run: the engine holds
 // this stand-in, which forwards while the window is open and does nothing after.
-struct GameWindow::Systems : EngineSystem {
+// It also serves the frames it draws to those that ask (clips).
+struct GameWindow::Systems : EngineSystem, FrameCapture {
   std::shared_ptr<SdlInput> input;
   std::shared_ptr<GlRenderer> renderer;
+  bool requested = false;
+  bool captured = false;
+  Screenshot frame;
 
   void OnFrameStart(Engine& engine) override {
     if (input) input->OnFrameStart(engine);
   }
   void OnDraw(Engine& engine) override {
-    if (renderer) renderer->OnDraw(engine);
+    if (!renderer) return;
+    renderer->OnDraw(engine);
+    if (requested) {
+      frame = renderer->ReadFrame();
+      requested = false;
+      captured = true;
+    }
+  }
+  void RequestFrame() override {
+    requested = true;
+    captured = false;
+  }
+  bool TakeFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) override {
+    if (!captured) return false;
+    captured = false;
+    width = frame.width;
+    height = frame.height;
+    rgba.swap(frame.rgba);
+    return true;
   }
 };
 
@@ -52,6 +75,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
   systems->input = std::make_shared<SdlInput>(*window, input, pointers);
   systems->input->SetPauseHandler(options.onPauseRequested);
   engine.AddSystemBefore(systems, {&input, &pointers});
+  engine.SetService<FrameCapture>(systems);
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(window), std::move(systems)));
 }
 
