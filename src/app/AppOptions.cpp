@@ -46,12 +46,14 @@ CLI::Validator WholeNumber(long long lowest, long long highest, const std::strin
 }  // namespace
 
 std::optional<Autoplay> ParseAutoplay(const std::string& text) {
-  if (text == "quick") return Autoplay{AutoplayMode::Quick, 0};
-  if (text == "shop") return Autoplay{AutoplayMode::Shop, 0};
+  if (text == "quick") return Autoplay{AutoplayMode::Quick, 0, {}};
+  if (text == "shop") return Autoplay{AutoplayMode::Shop, 0, {}};
   std::smatch match;
+  static const std::regex trial(R"(trial:([A-Za-z0-9_][A-Za-z0-9_ -]{0,63}))");
+  if (std::regex_match(text, match, trial)) return Autoplay{AutoplayMode::Trial, 0, match[1]};
   static const std::regex pattern(R"((career|crash):(\d{1,4}))");
   if (!std::regex_match(text, match, pattern)) return std::nullopt;
-  return Autoplay{match[1] == "career" ? AutoplayMode::Career : AutoplayMode::Crash, std::stoi(match[2])};
+  return Autoplay{match[1] == "career" ? AutoplayMode::Career : AutoplayMode::Crash, std::stoi(match[2]), {}};
 }
 
 std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode) {
@@ -66,12 +68,13 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
   cli.add_option("--autoplay", autoplay,
                  "Headless play from the menu: career:N (career race N, 0 the first), quick (the quick race) or "
                  "crash:N (career race N driven into a barrier until the race-over panel) or shop (both showrooms, buying "
-                 "every locked model the money pays for); implies --headless")
+                 "every locked model the money pays for) or trial:TRACK (the time trial on TRACK, a race scene's or a "
+                 "track's name, against the ghost of its best lap); implies --headless")
       ->type_name("MODE");
   cli.add_option("--race-mode", options.raceMode,
-                 "Headless: run the race played in this mode (LastManStanding, Circuit or Sprint), whatever mode it "
+                 "Headless: run the race played in this mode (LastManStanding, Circuit, Sprint or TimeTrial), whatever mode it "
                  "has, to try a mode on any track")
-      ->check(CLI::IsMember({"LastManStanding", "Circuit", "Sprint"}))
+      ->check(CLI::IsMember({"LastManStanding", "Circuit", "Sprint", "TimeTrial"}))
       ->type_name("MODE");
   cli.add_option("--frames", options.frames, "Frames to run (headless runs and screenshots)")
       ->check(WholeNumber(0, std::numeric_limits<int>::max(), " of frames"));
@@ -121,7 +124,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
       if (!parsed)
         throw CLI::ValidationError("--autoplay", "\"" + autoplay +
                                                      "\" is not one of career:N, quick, crash:N (N a career race "
-                                                     "index, 0 for the first)");
+                                                     "index, 0 for the first), shop, trial:TRACK");
       options.autoplay = *parsed;
       options.headless = true;
       if (!options.scene.empty() && options.scene != "Menu")

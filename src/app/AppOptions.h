@@ -13,14 +13,17 @@ enum class AutoplayMode {
   Quick,    // the menu's quick race
   Crash,    // career race `race`, driven into a barrier until the race is over
   Shop,     // both showrooms: every locked model the money pays for is bought
+  Trial,    // the time trial on `track`
 };
 
 struct Autoplay {
   AutoplayMode mode = AutoplayMode::Default;
   int race = 0;  // ladder index for Career and Crash
+  std::string track{};  // Trial: a race scene's name or a track's name
 };
 
-// "career:N", "quick" or "crash:N" (N a non-negative ladder index); nothing for anything else.
+// "career:N", "quick", "crash:N" (N a non-negative ladder index), "shop" or "trial:TRACK" (TRACK
+// letters, digits, spaces, '-' and '_'); nothing for anything else.
 std::optional<Autoplay> ParseAutoplay(const std::string& text);
 
 // What the command line asks of the executable.

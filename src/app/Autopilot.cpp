@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "ads/AdsManager.h"
 #include "ads/GetJSON.h"
@@ -35,6 +36,9 @@
 #include "race/CircuitRace.h"
 #include "race/LastManStandingRace.h"
 #include "race/SprintRace.h"
+#include "race/TimeTrialRace.h"
+#include "data/Catalogue.h"
+#include "platform/system/AssetDirectory.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/PositionSystem.h"
@@ -269,6 +273,7 @@ bool Autopilot::RaceComplete() const {
   if (auto* circuit = dynamic_cast<CircuitRace*>(race)) return circuit->raceComplete;
   if (auto* sprint = dynamic_cast<SprintRace*>(race)) return sprint->raceComplete;
   if (auto* elimination = dynamic_cast<LastManStandingRace*>(race)) return elimination->raceComplete;
+  if (auto* trial = dynamic_cast<TimeTrialRace*>(race)) return trial->raceComplete;
   return false;
 }
 
@@ -293,7 +298,8 @@ bool Autopilot::PlayCareerRace(int ladderIndex) {
 bool Autopilot::PlayQuickRace() {
   if (!FromTheMenu()) return false;
   SceneObject* button = ControlCalling("StartRace", [](platform::Behaviour* target) {
-    return dynamic_cast<StartQuickRace*>(target) != nullptr;
+    auto* start = dynamic_cast<StartQuickRace*>(target);
+    return start && start->raceInfo.raceMode != RaceMode::TimeTrial;
   });
   if (!button) return Fail("the menu has no quick-race button");
   const RaceInfo race = button->GetBehaviour<StartQuickRace>() ? button->GetBehaviour<StartQuickRace>()->raceInfo : RaceInfo();
@@ -304,6 +310,42 @@ bool Autopilot::PlayQuickRace() {
   if (!Until("the quick race's scene load", [this] { return engine_.ActiveSceneName() != "Menu"; })) return false;
   Log::InfoFormat("Loading: \"{0}\" loaded behind the loading panel", engine_.ActiveSceneName());
   return PlayLoadedRace();
+}
+
+bool Autopilot::PlayTimeTrial(const std::string& track) {
+  if (!FromTheMenu()) return false;
+  SceneObject* button = ControlCalling("StartRace", [](platform::Behaviour* target) {
+    auto* start = dynamic_cast<StartQuickRace*>(target);
+    return start && start->raceInfo.raceMode == RaceMode::TimeTrial;
+  });
+  StartQuickRace* start = button ? button->GetBehaviour<StartQuickRace>() : nullptr;
+  if (!start) return Fail("the menu has no time-trial button");
+  // A track's name ("Harbour") as the catalogue gives it, or a race scene's name as it is.
+  std::string scene = track;
+  Catalogue catalogue;
+  if (Catalogue::Read(platform::AssetDirectory::Of(engine_).Path(), catalogue).empty())
+    for (const Catalogue::Track& known : catalogue.tracks) {
+      std::string a = known.name, b = track;
+      for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (a == b) scene = known.scene;
+    }
+  start->raceInfo.sceneName = scene;
+  Log::InfoFormat("Menu: taps the time trial on \"{0}\": {1} laps alone against the ghost", scene, start->raceInfo.laps);
+  if (!Tap(*button, "the time-trial button")) return false;
+  if (!WaitForRaceScene(scene)) return false;
+  if (!StartLoadedRace() || !TakeTheWheel(false) || !DriveToTheFinish()) return false;
+  if (auto* trial = dynamic_cast<TimeTrialRace*>(Globals::instance ? Globals::instance->CurrentRace() : nullptr)) {
+    for (const TimeTrialRace::Lap& lap : trial->Laps()) report_.trialLaps.push_back({lap.time, lap.sectors});
+    report_.ghostBefore = trial->GhostAtStart() ? trial->GhostAtStart()->lapTime : -1;
+    report_.ghostMovedAside = trial->MovedAside();
+    report_.ghostFile = trial->GhostFile();
+    report_.ghostBeaten = trial->GhostBeaten();
+    report_.bestAfter = trial->Best() ? trial->Best()->lapTime : -1;
+  } else {
+    return Fail("the time-trial button started no time trial");
+  }
+  return CollectTheResult() && BackToTheMenu();
 }
 
 bool Autopilot::CrashCareerRace(int ladderIndex) {

@@ -51,6 +51,18 @@ struct PlayReport {
   float groundContactAt = 0;   // race seconds when the driver touched the ground
   float raceOverAfter = 0;     // real seconds from the ground contact to the race-over panel
   std::string interstitial;    // what came of the interstitial request
+
+  // Time trials.
+  struct TrialLap {
+    float time = 0;
+    std::vector<float> sectors;  // from the lap's start to each sector's end
+  };
+  std::vector<TrialLap> trialLaps;
+  float ghostBefore = -1;      // the ghost's lap time at the start; -1: none
+  std::string ghostMovedAside; // where a broken ghost file went
+  std::string ghostFile;       // the track's ghost, under the data directory
+  bool ghostBeaten = false;
+  float bestAfter = -1;        // the best lap at the end
 };
 
 // Plays the game headless the way a player would: taps the menu's own buttons through the
@@ -78,6 +90,9 @@ class Autopilot {
   // In a race scene (already loaded, its race stored as the current one): the race only, its
   // result screen, and the way back to the menu.
   bool PlayLoadedRace();
+  // From the menu scene: the menu's time trial on `track` (a race scene's or a track's name, as
+  // the catalogue of the assets names them), its laps against the ghost, and back to the menu.
+  bool PlayTimeTrial(const std::string& track);
 
   // The race tapped is run in `mode` whatever its own (the button is set up again with it before
   // the tap).

@@ -21,6 +21,7 @@
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/AssetDirectory.h"
 #include "platform/system/DataDirectory.h"
+#include "platform/system/DataFiles.h"
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/ServiceSettings.h"
 #include "platform/ui/PointerSystem.h"
@@ -113,6 +114,7 @@ void GameSetup::PrepareServices(platform::Engine& engine, const GameOptions& opt
     if (!settings->Set("url", options.configUrl, &error)) Log::Error(error);
   }
   engine.SetService<ServiceSettings>(settings);
+  engine.SetService<DataFiles>(std::make_shared<DataFiles>(dataDir));
   std::shared_ptr<SystemServices> services;
   if (options.systemServices) services = options.systemServices(settings->applicationId);
   if (!services) services = std::make_shared<HeadlessSystemServices>(settings->applicationId);

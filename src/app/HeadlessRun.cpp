@@ -31,7 +31,7 @@ using platform::Format;
 constexpr double kDefaultSeconds = 60 * 20;
 
 std::optional<RaceMode> ParseRaceMode(const std::string& name) {
-  for (RaceMode mode : {RaceMode::LastManStanding, RaceMode::Circuit, RaceMode::Sprint})
+  for (RaceMode mode : {RaceMode::LastManStanding, RaceMode::Circuit, RaceMode::Sprint, RaceMode::TimeTrial})
     if (ToString(mode) == name) return mode;
   return std::nullopt;
 }
@@ -56,6 +56,7 @@ std::string What(const AppOptions& options) {
     case AutoplayMode::Quick: return "quick";
     case AutoplayMode::Shop: return "shop";
     case AutoplayMode::Crash: return Format("crash:{0}", options.autoplay.race);
+    case AutoplayMode::Trial: return "trial:" + options.autoplay.track;
     case AutoplayMode::Default: break;
   }
   return "the first career race";
@@ -69,6 +70,43 @@ bool ChangesSaved(GameSetup& setup) {
   platform::Log::ErrorFormat("headless run failed: the game's changes could not be saved to {0} (see the lines above)",
                              store->FilePath().string());
   return false;
+}
+
+std::string LapClock(float seconds) {
+  const int hundredths = static_cast<int>(std::floor(std::max(0.0f, seconds) * 100));
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d.%02d", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+  return text;
+}
+
+std::string Delta(float seconds, float best) {
+  if (best <= 0) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, " (%+.2f)", static_cast<double>(seconds - best));
+  return text;
+}
+
+// Each lap and its sectors against the ghost the trial began with, and what came of the ghost.
+void PrintTrial(std::FILE* out, const PlayReport& r) {
+  std::string before = r.ghostBefore > 0 ? Format("{0} in {1}", LapClock(r.ghostBefore), r.ghostFile) : "none";
+  if (!r.ghostMovedAside.empty()) before += Format(" (a broken ghost moved aside to {0})", r.ghostMovedAside);
+  std::fprintf(out, "Ghost:     %s\n", before.c_str());
+  for (std::size_t i = 0; i < r.trialLaps.size(); ++i) {
+    const PlayReport::TrialLap& lap = r.trialLaps[i];
+    std::string sectors;
+    float from = 0;
+    for (std::size_t k = 0; k < lap.sectors.size(); ++k) {
+      sectors += Format("{0}S{1} {2}", k ? ", " : "", k + 1, LapClock(lap.sectors[k] - from));
+      from = lap.sectors[k];
+    }
+    std::fprintf(out, "Lap %zu:     %s%s; %s\n", i + 1, LapClock(lap.time).c_str(), Delta(lap.time, r.ghostBefore).c_str(),
+                 sectors.c_str());
+  }
+  const char* outcome = r.ghostBeaten ? "beaten, the new best kept as the ghost"
+                        : r.ghostBefore > 0 ? "not beaten, the ghost kept"
+                        : r.bestAfter > 0   ? "none to beat, the best lap kept as the ghost"
+                                            : "none to beat, no lap completed";
+  std::fprintf(out, "Trial:     best %s; ghost %s\n", r.bestAfter > 0 ? LapClock(r.bestAfter).c_str() : "none", outcome);
 }
 
 }  // namespace
@@ -97,6 +135,7 @@ void PrintSummary(std::FILE* out, const PlayReport& r, int frames, double frameD
     for (std::size_t i = 0; i < r.eliminated.size(); ++i) gone += Format("{0}{1}. {2}", i ? ", " : "", i + 1, r.eliminated[i]);
     std::fprintf(out, "Out:       %s\n", gone.empty() ? "nobody" : gone.c_str());
   }
+  if (r.mode == "TimeTrial") PrintTrial(out, r);
   RaceWatch::Print(out, r.cars, r.positionChanges, r.standings);
   if (r.crashRun) {
     std::fprintf(out, "Crash:     off the road at %.0f km/h (turn %d); thrown out at %.1f s, on the ground at %.1f s\n",
@@ -203,6 +242,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
         case AutoplayMode::Quick: done = pilot.PlayQuickRace(); break;
         case AutoplayMode::Crash: done = pilot.CrashCareerRace(options.autoplay.race); break;
         case AutoplayMode::Shop: done = pilot.Shop(); break;
+        case AutoplayMode::Trial: done = pilot.PlayTimeTrial(options.autoplay.track); break;
       }
     }
     if (!done) {

@@ -10,6 +10,8 @@ std::string ToString(RaceMode mode) {
       return "Circuit";
     case RaceMode::Sprint:
       return "Sprint";
+    case RaceMode::TimeTrial:
+      return "TimeTrial";
   }
   return std::to_string(static_cast<std::int32_t>(mode));
 }

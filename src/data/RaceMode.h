@@ -12,6 +12,8 @@ enum class RaceMode : std::int32_t {
   LastManStanding = 0,
   Circuit = 1,
   Sprint = 2,
+  // The player alone against the ghost of the track's best lap.
+  TimeTrial = 3,
 };
 
 // The enumerator name; a number without a name (read from a hand-edited store) as its decimal.
@@ -22,5 +24,5 @@ std::string ToString(RaceMode mode);
 // Scene files name a race mode by its enumerator name or its number.
 template <>
 struct ragdash::platform::EnumNames<ragdash::RaceMode> {
-  static EnumNameTable Table() { return {{"LastManStanding", 0}, {"Circuit", 1}, {"Sprint", 2}}; }
+  static EnumNameTable Table() { return {{"LastManStanding", 0}, {"Circuit", 1}, {"Sprint", 2}, {"TimeTrial", 3}}; }
 };

@@ -57,6 +57,8 @@ std::string CareerRaceButton::ModeLabel(RaceMode mode) {
       return "Sprint";
     case RaceMode::LastManStanding:
       return "Last Man Standing";
+    case RaceMode::TimeTrial:
+      return "Time Trial";
   }
   return ToString(mode);
 }

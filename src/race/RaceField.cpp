@@ -26,7 +26,7 @@ void PlaceOn(platform::SceneObject& car, const platform::SceneObject& slot) {
 void RaceField::OnFirstFrame() {
   const RaceInfo race = DataManager::Of(GetEngine()).CurrentRaceInfo();
   const bool raced = race.raceMode == RaceMode::Circuit || race.raceMode == RaceMode::Sprint ||
-                     race.raceMode == RaceMode::LastManStanding;
+                     race.raceMode == RaceMode::LastManStanding || race.raceMode == RaceMode::TimeTrial;
   if (!raced || !RaceManager::instance) return;
   const auto& opponents = RaceManager::instance->opponents;
   const int count = std::clamp(race.opponentsCount, 0, static_cast<int>(opponents.size()));

@@ -6,6 +6,7 @@
 #include "race/CircuitRace.h"
 #include "race/LastManStandingRace.h"
 #include "race/SprintRace.h"
+#include "race/TimeTrialRace.h"
 
 namespace ragdash {
 
@@ -49,6 +50,7 @@ void RaceManager::StartRace() {
       break;
     case RaceMode::Sprint: race = KindBeside<SprintRace>(Object(), circuit); break;
     case RaceMode::LastManStanding: race = KindBeside<LastManStandingRace>(Object(), circuit); break;
+    case RaceMode::TimeTrial: race = KindBeside<TimeTrialRace>(Object(), circuit); break;
   }
   // A number that names no mode (a hand-edited store) leaves the scene without a race.
   if (!race) return;

@@ -8,6 +8,7 @@
 #include "race/CircuitRace.h"
 #include "race/LastManStandingRace.h"
 #include "race/SprintRace.h"
+#include "race/TimeTrialRace.h"
 #include "race/CrashReplay.h"
 #include "race/CrashSlowMotion.h"
 #include "race/ReplayDragArea.h"
@@ -44,6 +45,7 @@ void RegisterRaceTypes() {
   registry.Register<RaceManager>("RaceManager");
   registry.Register<CircuitRace>("CircuitRace");
   registry.Register<SprintRace>("SprintRace");
+  registry.Register<TimeTrialRace>("TimeTrialRace");
   registry.Register<LastManStandingRace>("LastManStandingRace");
   registry.Register<RaceProxy>("RaceProxy");
   registry.Register<LapText>("LapText");

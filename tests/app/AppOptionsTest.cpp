@@ -31,6 +31,9 @@ TEST(AppOptionsTest, AutoplayTakesItsThreeFormsAndRejectsTheRest) {
       {"career:-1", false, {}, 0},                   {"crash:x", false, {}, 0},
       {"Quick", false, {}, 0},                       {"quick:1", false, {}, 0},
       {"career:1 ", false, {}, 0},                   {"race:1", false, {}, 0},
+      {"trial:Harbour", true, AutoplayMode::Trial, 0}, {"trial:Race_Harbour", true, AutoplayMode::Trial, 0},
+      {"trial:Harbour Night", true, AutoplayMode::Trial, 0}, {"trial:", false, {}, 0},
+      {"trial:../etc", false, {}, 0},                {"trial: Harbour", false, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -44,6 +47,7 @@ TEST(AppOptionsTest, AutoplayTakesItsThreeFormsAndRejectsTheRest) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(options->autoplay.mode, c.mode);
     EXPECT_EQ(options->autoplay.race, c.race);
+    EXPECT_EQ(options->autoplay.track, c.mode == AutoplayMode::Trial ? std::string(c.text).substr(6) : "");
     EXPECT_TRUE(options->headless) << "autoplay runs without a window";
   }
 }
@@ -80,7 +84,7 @@ TEST(AppOptionsTest, AMalformedCommandLineExitsWith105) {
   EXPECT_FALSE(Parse({"--help"}, exitCode));
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(Parse({"--data-dir", "/tmp/x", "--max-seconds", "1e300"}, exitCode));
-  for (const char* mode : {"LastManStanding", "Circuit", "Sprint"}) {
+  for (const char* mode : {"LastManStanding", "Circuit", "Sprint", "TimeTrial"}) {
     auto options = Parse({"--race-mode", mode}, exitCode);
     ASSERT_TRUE(options) << mode;
     EXPECT_EQ(options->raceMode, mode);

@@ -260,6 +260,51 @@ TEST(AutoplayTest, TheCrashsSlowMotionLeavesTheCrashRunsStoryAsItWas) {
   EXPECT_EQ(with, without);
 }
 
+// The menu's time trial, driven headless: each lap timed with its three sectors and kept as the
+// track's ghost; a seeded trial in a fresh data directory repeats to the digit, and the next
+// trial on the same track races against the ghost the first one left.
+TEST(AutoplayTest, ATimeTrialRepeatsExactlyAndLeavesAGhostForTheNext) {
+  auto summaryOf = [](const app::Autopilot& pilot) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    app::PrintSummary(out, pilot.Report(), pilot.FramesRun(), pilot.FrameDelta());
+    std::fclose(out);
+    std::string all(text, size);
+    std::free(text);
+    return all;
+  };
+  std::string first[2];
+  for (std::string& summary : first) {
+    test::GameWorld world;
+    world.Engine().Random().Seed(7);
+    world.Load("Menu");
+    app::Autopilot pilot(world.Engine(), kBudget);
+    ASSERT_TRUE(pilot.PlayTimeTrial("harbour")) << pilot.Error();
+    const app::PlayReport& r = pilot.Report();
+    EXPECT_EQ(r.scene, "Race_Harbour");
+    EXPECT_EQ(r.mode, "TimeTrial");
+    EXPECT_EQ(r.standings, std::vector<std::string>{DataManager::Of(world.Engine()).PlayerName()});
+    ASSERT_EQ(r.trialLaps.size(), 3u);
+    for (const auto& lap : r.trialLaps) {
+      ASSERT_EQ(lap.sectors.size(), 3u);
+      EXPECT_GT(lap.sectors[0], 0);
+      EXPECT_LT(lap.sectors[0], lap.sectors[1]);
+      EXPECT_EQ(lap.sectors[2], lap.time);
+    }
+    EXPECT_LT(r.ghostBefore, 0);
+    summary = summaryOf(pilot);
+    EXPECT_NE(summary.find("Ghost:     none\n"), std::string::npos) << summary;
+
+    app::Autopilot again(world.Engine(), kBudget);
+    ASSERT_TRUE(again.PlayTimeTrial("Race_Harbour")) << again.Error();
+    EXPECT_EQ(again.Report().ghostBefore, r.bestAfter);
+    EXPECT_LE(again.Report().bestAfter, r.bestAfter);
+    EXPECT_EQ(again.Report().ghostBeaten, again.Report().bestAfter < r.bestAfter);
+  }
+  EXPECT_EQ(first[0], first[1]);
+}
+
 // Races the ladder does not offer end the play at the menu with the reason.
 TEST(AutoplayTest, ARaceTheLadderDoesNotOfferIsAClearError) {
   struct Case {

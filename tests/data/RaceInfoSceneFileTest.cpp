@@ -78,7 +78,7 @@ TEST_F(RaceInfoSceneFileTest, AMisauthoredRaceNamesItsPlace) {
   const Case cases[] = {
       {R"("races": [{}, {"raceMode": "Drift"}])",
        "objects[0].behaviours[0].races[1].raceMode: unknown value \"Drift\" (one of: LastManStanding (0), Circuit (1), "
-       "Sprint (2))"},
+       "Sprint (2), TimeTrial (3))"},
       {R"("quickRace": {"reward": {"money": 5}})", "objects[0].behaviours[0].quickRace.reward.money: unknown field"},
       {R"("quickRace": {"laps": "3"})", "objects[0].behaviours[0].quickRace.laps: expected a whole number"},
       {R"("quickRace": {"sprite": "pictures/missing.png"})",
