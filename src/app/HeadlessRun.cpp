@@ -36,12 +36,6 @@ std::optional<RaceMode> ParseRaceMode(const std::string& name) {
   return std::nullopt;
 }
 
-// The race a race scene started on its own runs: a quick race like the menu's, in the mode asked
-// for if any.
-RaceInfo QuickRaceIn(const std::string& scene, const AppOptions& options) {
-  const RaceMode mode = ParseRaceMode(options.raceMode).value_or(RaceMode::Circuit);
-  return RaceInfo("Quick Race", 2, 5, scene, std::nullopt, mode, Reward(250, 0), false);
-}
 
 std::string Clock(float seconds) {
   const int whole = static_cast<int>(seconds);
@@ -185,6 +179,11 @@ class ProfiledRun {
   double gameStart_;
   Clock::time_point wallStart_;
 };
+
+RaceInfo QuickRaceIn(const std::string& scene, const AppOptions& options) {
+  const RaceMode mode = ParseRaceMode(options.raceMode).value_or(RaceMode::Circuit);
+  return RaceInfo("Quick Race", 2, 5, scene, std::nullopt, mode, Reward(250, 0), false);
+}
 
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options) {
   // Nobody watches: the crash plays at real time.

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "data/RaceInfo.h"
 
 namespace ragdash::platform {
 class Engine;
@@ -22,6 +24,10 @@ struct PlayReport;
 // default). A play that does not reach its end within --frames frames or --max-seconds of the
 // game's clock exits with 1, naming the step it waited for.
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options);
+
+// The race a race scene started on its own (--scene) runs, headless or in a window: a quick race
+// like the menu's, in the mode --race-mode asks for, else a circuit race.
+RaceInfo QuickRaceIn(const std::string& scene, const AppOptions& options);
 
 // The frames a headless play may run: --frames and --max-seconds, the smaller when both are
 // given, else twenty minutes of the game's clock.

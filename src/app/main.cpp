@@ -8,6 +8,7 @@
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
 #include "app/RunWindowed.h"
+#include "data/DataManager.h"
 #include "app/SceneContentCheck.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/time/Engine.h"
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
 
   platform::WindowOptions windowOptions = WindowFor(*options);
   windowOptions.startScene = setup.StartScene(options->scene);
+  // A race scene reads the current race on its first frame: started on its own, a quick race.
+  if (!options->scene.empty() && windowOptions.startScene != "Menu")
+    DataManager::Of(engine).SaveCurrentRaceInfo(app::QuickRaceIn(windowOptions.startScene, *options));
   // Escape and a gamepad's start button reach the game as keys: its pause screen reads them.
   return app::RunWindowed(engine, setup.Input(), setup.Pointers(), windowOptions);
 }
