@@ -104,6 +104,18 @@ std::vector<std::uint8_t> JpegWithAnOverfullHuffmanTable(bool strayBytes = false
   return bytes;
 }
 
+// A valid 8x8 JPEG whose scan names AC table 3, which no segment defines (stb reads memory it
+// never set).
+std::vector<std::uint8_t> JpegScanWithAnUndefinedTable() {
+  auto bytes = PictureEncoding::Jpeg(8, 8, PictureEncoding::Solid(8, 8, 9, 9, 9));
+  for (std::size_t at = 2; at + 7 < bytes.size(); at += 2 + ((bytes[at + 2] << 8) | bytes[at + 3])) {
+    if (bytes[at + 1] != 0xDA) continue;
+    bytes[at + 6] = static_cast<std::uint8_t>((bytes[at + 6] & 0xF0) | 3);
+    break;
+  }
+  return bytes;
+}
+
 // An uncompressed 1x1 true-colour TGA: a real picture, but not one this game accepts.
 const std::vector<std::uint8_t> kTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 10, 20, 30};
 
@@ -154,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OverfullHuffmanTable", JpegWithAnOverfullHuffmanTable(), {},
                     "a JPEG Huffman table holds more than 256 codes"},
         FailureCase{"OverfullHuffmanTableAfterStrayBytes", JpegWithAnOverfullHuffmanTable(true), {},
-                    "a JPEG Huffman table holds more than 256 codes"}),
+                    "a JPEG Huffman table holds more than 256 codes"},
+        FailureCase{"ScanWithAnUndefinedHuffmanTable", JpegScanWithAnUndefinedTable(), {},
+                    "a JPEG scan uses a Huffman table that is not defined"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // Cut anywhere, a picture says in words what is wrong with it: stb alone gave nothing for some

@@ -70,10 +70,15 @@ bool PngChunksFit(std::span<const std::uint8_t> bytes) {
   return true;  // what is left is too short for a chunk: stb's to judge
 }
 
-// Whether every Huffman table of a JPEG holds at most 256 codes. This stb trusts the counts and
-// writes past its tables when they add up to more (found by the fuzzer once stb was built with
-// the sanitizers); tables come before a scan and, in a progressive JPEG, between scans.
-bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) {
+// What is wrong with a JPEG's Huffman tables, or nothing. This stb trusts them: tables whose
+// counts add up to more than 256 codes make it write past its tables, and a scan that uses a
+// table no segment defined makes it read memory it never set (both found by the fuzzer once
+// stb was built with the sanitizers). Tables come before a scan and, in a progressive JPEG,
+// between scans; they are read here as stb reads them.
+std::string JpegHuffmanProblem(std::span<const std::uint8_t> bytes) {
+  auto byteAt = [&](std::size_t i) -> std::size_t { return i < bytes.size() ? bytes[i] : 0; };
+  bool defined[2][4] = {};  // [DC, AC][table]
+  bool progressive = false;
   std::size_t at = 2;
   while (at + 4 <= bytes.size()) {
     // stb skips bytes that are no marker, looking for the next one: so does this.
@@ -86,25 +91,41 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) {
       ++at;
       continue;
     }
-    if (marker == 0xD9) return true;
+    if (marker == 0xD9) return {};
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
       at += 2;
       continue;
     }
     const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
     const std::size_t end = std::min(bytes.size(), at + 2 + length);
+    if (marker == 0xC2) progressive = true;
     if (marker == 0xC4) {
-      // Read as stb reads it: tables while the segment's length lasts (a table may reach past
-      // it), and bytes past the end of the file as zeros.
-      auto byteAt = [&](std::size_t i) -> std::size_t { return i < bytes.size() ? bytes[i] : 0; };
+      // Tables while the segment's length lasts (a table may reach past it), bytes past the
+      // end of the file read as zeros.
       long left = static_cast<long>(length) - 2;
       for (std::size_t table = at + 4; left > 0;) {
+        const std::size_t kind = byteAt(table);
         std::size_t codes = 0;
         for (std::size_t i = 1; i <= 16; ++i) codes += byteAt(table + i);
-        if (codes > 256) return false;
+        if (codes > 256) return "a JPEG Huffman table holds more than 256 codes";
+        if ((kind >> 4) <= 1 && (kind & 15) <= 3) defined[kind >> 4][kind & 15] = true;
         table += 17 + codes;
         left -= static_cast<long>(17 + codes);
-        if (table >= bytes.size()) return true;
+        if (table >= bytes.size()) return {};
+      }
+    }
+    if (marker == 0xDA) {
+      const std::size_t components = byteAt(at + 4);
+      const std::size_t start = byteAt(at + 5 + 2 * components);
+      const std::size_t approximation = byteAt(at + 7 + 2 * components) >> 4;
+      // A progressive scan uses its DC tables on a first DC pass and its AC tables on AC passes.
+      const bool usesDc = !progressive || (start == 0 && approximation == 0);
+      const bool usesAc = !progressive || start > 0;
+      for (std::size_t c = 0; c < components; ++c) {
+        const std::size_t tables = byteAt(at + 6 + 2 * c);
+        if ((usesDc && (tables >> 4) <= 3 && !defined[0][tables >> 4]) ||
+            (usesAc && (tables & 15) <= 3 && !defined[1][tables & 15]))
+          return "a JPEG scan uses a Huffman table that is not defined";
       }
     }
     at = end;
@@ -115,7 +136,7 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) {
         ++at;
     }
   }
-  return true;
+  return {};
 }
 
 // Averages the source pixels each target pixel covers.
@@ -171,8 +192,8 @@ DecodedPicture PictureDecoder::Inspect(std::span<const std::uint8_t> bytes) cons
                           settings_.maxWidth, settings_.maxHeight));
   };
   if (bytes[0] == 0x89 && !PngChunksFit(bytes)) return Failure("not a picture: a PNG chunk runs past the end of the file");
-  if (bytes[0] == 0xFF && !JpegHuffmanTablesFit(bytes))
-    return Failure("not a picture: a JPEG Huffman table holds more than 256 codes");
+  if (bytes[0] == 0xFF)
+    if (std::string problem = JpegHuffmanProblem(bytes); !problem.empty()) return Failure("not a picture: " + problem);
   if (ClaimedSize(bytes, width, height) && (width > settings_.maxWidth || height > settings_.maxHeight)) return tooLarge();
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) return Failure(DecodeProblem(bytes));
   if (width <= 0 || height <= 0) return Failure("not a picture: empty size");
