@@ -5,6 +5,8 @@
 
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/input/HeadlessInputDevice.h"
+#include "platform/input/KeyCode.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -243,6 +245,61 @@ TEST_F(CrashReplayTest, PauseHoldsThePoseScrubLandsOnTheRecordedPoseAndSpeedScal
     world.harness.StepSeconds(1);
     EXPECT_NEAR(replay->ReplayTime() - from, s.speed, 0.03f);
   }
+  replay->StopPlayback();
+}
+
+// The same controls from the keyboard and the gamepad, each key in the frame it goes down.
+TEST_F(CrashReplayTest, KeysAndGamepadButtonsSteerThePlayback) {
+  world.harness.StepSeconds(9);
+  world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+  world.harness.StepSeconds(1);
+  replay->WatchAgain();
+  world.harness.Step();
+  auto& device = platform::HeadlessInputDevice::Install(world.Engine());
+  auto press = [&](int key) {
+    device.PressKey(key);
+    world.harness.Step();
+  };
+  using platform::KeyCode;
+  constexpr int kButtonA = KeyCode::JoystickButton0, kButtonX = KeyCode::JoystickButton0 + 2,
+                kButtonY = KeyCode::JoystickButton0 + 3;
+  struct Case {
+    const char* what;
+    int key;
+    bool paused;
+    float speed;
+    CrashReplay::View view;
+  } cases[] = {
+      {"Space pauses", KeyCode::Space, true, 0.5f, CrashReplay::View::Circling},
+      {"3 plays at real time", '3', true, 1, CrashReplay::View::Circling},
+      {"1 at a quarter", '1', true, 0.25f, CrashReplay::View::Circling},
+      {"C: the next view", 'c', true, 0.25f, CrashReplay::View::Chase},
+      {"gamepad X: the next view", kButtonX, true, 0.25f, CrashReplay::View::Trackside},
+      {"gamepad Y: the next speed", kButtonY, true, 0.5f, CrashReplay::View::Trackside},
+      {"gamepad A plays on", kButtonA, false, 0.5f, CrashReplay::View::Trackside},
+      {"K pauses", 'k', true, 0.5f, CrashReplay::View::Trackside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    press(c.key);
+    EXPECT_EQ(replay->IsPaused(), c.paused);
+    EXPECT_EQ(replay->playbackSpeed, c.speed);
+    EXPECT_EQ(replay->CurrentView(), c.view);
+  }
+  // The arrows step a second either way, paused.
+  replay->Seek(0.5f);
+  const float at = replay->ReplayTime();
+  press(KeyCode::RightArrow);
+  EXPECT_NEAR(replay->ReplayTime(), at + 1, 1e-3f);
+  press(KeyCode::LeftArrow);
+  press(KeyCode::LeftArrow);
+  EXPECT_NEAR(replay->ReplayTime(), at - 1, 1e-3f);
+  // The stick scrubs a paused replay.
+  device.SetStick({1, 0});
+  world.harness.StepSeconds(0.5);
+  device.SetStick({0, 0});
+  world.harness.Step();
+  EXPECT_NEAR(replay->ReplayTime(), at, 0.1f);
   replay->StopPlayback();
 }
 
