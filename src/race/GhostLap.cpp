@@ -1,12 +1,12 @@
 #include "race/GhostLap.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace ragdash {
 
@@ -29,7 +29,14 @@ void Hex(std::string& out, std::uint32_t value) {
   out += text;
 }
 
-void Put(std::string& out, float value) { Hex(out, std::bit_cast<std::uint32_t>(value)); }
+// The float's bits (memcpy: the browser build's library has no std::bit_cast).
+std::uint32_t BitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+void Put(std::string& out, float value) { Hex(out, BitsOf(value)); }
 
 // Reads the file line by line and word by word; every read says whether it got what it wanted.
 class Reader {
@@ -73,7 +80,7 @@ bool Float(std::string_view& line, float& value) {
   std::uint32_t bits = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), bits, 16);
   if (error != std::errc() || end != word.data() + word.size()) return false;
-  value = std::bit_cast<float>(bits);
+  std::memcpy(&value, &bits, sizeof value);
   return std::isfinite(value);
 }
 
