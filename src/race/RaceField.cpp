@@ -29,7 +29,8 @@ void RaceField::OnFirstFrame() {
                      race.raceMode == RaceMode::LastManStanding || race.raceMode == RaceMode::TimeTrial;
   if (!raced || !RaceManager::instance) return;
   const auto& opponents = RaceManager::instance->opponents;
-  const int count = std::clamp(race.opponentsCount, 0, static_cast<int>(opponents.size()));
+  // A time trial runs alone, from the front of the grid, whatever opponents the race names.
+  const int count = race.raceMode == RaceMode::TimeTrial ? 0 : std::clamp(race.opponentsCount, 0, static_cast<int>(opponents.size()));
   const int slots = static_cast<int>(gridSlots.size());
   for (int i = 0; i < count && i < slots; ++i)
     if (opponents[i] && gridSlots[i]) PlaceOn(*opponents[i], *gridSlots[i]);

@@ -8,8 +8,10 @@
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Engine.h"
+#include "platform/render/LookCopy.h"
 #include "platform/system/DataFiles.h"
 #include "race/Globals.h"
+#include "race/PlayerCar.h"
 #include "race/PositionSystem.h"
 #include "race/RaceClock.h"
 #include "race/RaceManager.h"
@@ -22,7 +24,7 @@ using platform::Log;
 
 namespace {
 
-const platform::SceneObject* PlayerCar() {
+const platform::SceneObject* PlayersCar() {
   return Globals::instance && Globals::instance->playerTransform ? Globals::instance->playerTransform.Get() : nullptr;
 }
 
@@ -45,7 +47,8 @@ void TimeTrialRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manag
   ShowLap();
   if (LapText* label = lapText.Get(); label && label->carsLeftText)
     label->carsLeftText->SetText(best_ ? "Best " + Clock(best_->lapTime) : "No ghost yet");
-  manager.SetCountTime(true);
+  // The lap clock starts at "GO!", as the race's does.
+  RaceSteps::StartClock(manager, Object());
   // Alone: the race's opponents stay in the pits.
   Log::InfoFormat("Time trial on {0}: {1} laps alone, {2}", track_, Info().laps,
                   best_ ? "against the ghost of " + Clock(best_->lapTime) : std::string("no ghost yet"));
@@ -87,10 +90,30 @@ void TimeTrialRace::OnFrame() {
   const float lapSeconds = LapTime();
   Record(lapSeconds);
   WatchSectors(lapSeconds);
+  FollowBest(lapSeconds);
+}
+
+void TimeTrialRace::FollowBest(float lapSeconds) {
+  if (!best_ || best_->poses.empty()) return;
+  if (!ghost_) {
+    const platform::SceneObject* car = PlayersCar();
+    if (!car) return;
+    // The body the player drives (the showroom's choice), without its driver or wheels' bodies.
+    const platform::SceneObject* body = car;
+    if (const auto* design = car->GetBehaviour<ragdash::PlayerCar>())
+      for (const auto& shown : design->carDesign)
+        if (shown && shown->ActiveSelf()) body = shown.Get();
+    ghost_ = platform::LookCopy::Make(Object().GetScene(), *body, kGhostOpacity, "Ghost");
+    // The body's place in the car, kept as the ghost follows the car's recorded pose.
+    ghostOffset_ = body == car ? GhostLap::Pose{} : GhostLap::Pose{body->GetTransform().LocalPosition(), body->GetTransform().LocalRotation()};
+  }
+  const GhostLap::Pose pose = best_->PoseAt(lapSeconds);
+  ghost_->GetTransform().SetRotation(pose.rotation * ghostOffset_.rotation);
+  ghost_->GetTransform().SetPosition(pose.position + pose.rotation * ghostOffset_.position);
 }
 
 void TimeTrialRace::Record(float lapSeconds) {
-  const platform::SceneObject* car = PlayerCar();
+  const platform::SceneObject* car = PlayersCar();
   if (!car) return;
   // By the lap's time, not per frame: a lap driven at 30 frames a second keeps as many poses.
   while (recording_.poses.size() < GhostLap::kMostPoses &&
@@ -99,7 +122,7 @@ void TimeTrialRace::Record(float lapSeconds) {
 }
 
 void TimeTrialRace::WatchSectors(float lapSeconds) {
-  const platform::SceneObject* car = PlayerCar();
+  const platform::SceneObject* car = PlayersCar();
   const Vehicle* vehicle = car ? car->GetBehaviour<Vehicle>() : nullptr;
   const PositionSystem* positions = PositionSystem::instance.Get();
   if (!vehicle || !positions) return;

@@ -9,6 +9,7 @@
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
+#include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/CallbackList.h"
 #include "race/GhostLap.h"
 #include "race/IRace.h"
@@ -44,6 +45,7 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
   void RegisterAsCurrentRace() override;
   void LapComplete() override;
   void RaceComplete() override;
+  bool Finished() const override { return raceComplete; }
 
   // The track's ghost as the trial began; empty when there was none (or it could not be read).
   const std::optional<GhostLap>& GhostAtStart() const { return ghostAtStart_; }
@@ -57,6 +59,10 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
   const std::string& GhostFile() const { return file_; }
   // Seconds into the lap being driven.
   float LapTime() const;
+  // The see-through copy of the player's car body that drives the best lap; none before there is one.
+  platform::SceneObject* Ghost() const { return ghost_.Get(); }
+
+  static constexpr float kGhostOpacity = 0.35f;
 
   static void Describe(platform::TypeBuilder<TimeTrialRace>& t) {
     t.Field("careerRaceFinished", &TimeTrialRace::careerRaceFinished)
@@ -74,6 +80,7 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
   void SaveBest();
   void Record(float lapSeconds);
   void WatchSectors(float lapSeconds);
+  void FollowBest(float lapSeconds);
   void ShowLap();
   void ShowAgainstBest(const char* what, float seconds, float bestSeconds);
   const RaceInfo& Info() const;
@@ -83,6 +90,8 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
   bool ghostBeaten_ = false;
   std::vector<Lap> laps_;
   GhostLap recording_;
+  platform::Ref<platform::SceneObject> ghost_;
+  GhostLap::Pose ghostOffset_;
   float lapStart_ = 0;
   int lastCheckpoint_ = 0;
 };

@@ -12,7 +12,11 @@
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/system/DataFiles.h"
+#include "platform/window/MeshRenderer.h"
 #include "platform/ui/TextLabel.h"
 #include "race/CircuitRace.h"
 #include "race/GhostLap.h"
@@ -210,6 +214,42 @@ TEST(TimeTrialTest, TheBestLapReplacesTheGhostOnlyWhenFaster) {
     ASSERT_TRUE(GhostLap::Decode(now, kept, problem)) << problem;
     EXPECT_EQ(kept.lapTime < c.ghostSeconds, c.replaced);
   }
+}
+
+// The ghost is the car's look and nothing more: its shapes at a third of their opacity (drawn
+// see-through), no collider to hit, and at each moment of the lap where the best lap's car was.
+TEST(TimeTrialTest, TheGhostIsASeeThroughCopyOfTheCarOnTheBestLapsPath) {
+  Trial t(1);
+  platform::PhysicsWorld::Install(t.harness.Engine());
+  SceneObject* shell = t.harness.CreateObject("Shell", t.car);
+  shell->GetTransform().SetLocalPosition({0, 0.4f, 0.2f});
+  auto* mesh = shell->AddBehaviour<platform::MeshRenderer>();
+  mesh->SetSize({1.8f, 0.5f, 4});
+  mesh->SetColor({0.8f, 0.2f, 0.1f, 1});
+  t.car->AddBehaviour<platform::BoxCollider>()->SetSize({2, 1, 4});
+  const GhostLap best = LapOf(3, {0, 0, -50});
+  t.WriteGhost(best.Encode());
+  t.harness.Step();
+  SceneObject* ghost = t.Race()->Ghost();
+  ASSERT_NE(ghost, nullptr);
+  ASSERT_EQ(ghost->ChildCount(), 1u);
+  auto* look = ghost->Child(0)->GetBehaviour<platform::MeshRenderer>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->Mesh(), mesh->Mesh());
+  EXPECT_EQ(look->Size(), mesh->Size());
+  EXPECT_FLOAT_EQ(look->Color().a, TimeTrialRace::kGhostOpacity);
+  EXPECT_LT(look->Color().a, 0.5f) << "drawn see-through";
+  std::vector<platform::Collider*> colliders;
+  ghost->CollectBehavioursInChildren(colliders, true);
+  EXPECT_TRUE(colliders.empty());
+  for (int frame = 0; frame < 90; ++frame) {
+    t.car->GetTransform().SetPosition({5, 0, static_cast<float>(frame)});
+    t.harness.Step();
+    const GhostLap::Pose at = best.PoseAt(t.Race()->LapTime());
+    EXPECT_NEAR(Vector3::Distance(ghost->GetTransform().Position(), at.position), 0, 1e-4f) << frame;
+    EXPECT_NEAR(Vector3::Distance(ghost->Child(0)->GetTransform().Position(), at.position + at.rotation * Vector3{0, 0.4f, 0.2f}), 0, 1e-4f);
+  }
+  EXPECT_GT(t.Race()->LapTime(), 1.4f);
 }
 
 }  // namespace

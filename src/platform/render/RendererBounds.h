@@ -28,6 +28,9 @@ class RendererBounds : public Behaviour {
   // Counts every SetBox of any bounds, so that the visibility pass can keep the spheres of boxes
   // that neither moved nor changed.
   static std::uint64_t BoxEdits();
+  // Adds to `target` a copy of what this draws at `opacity` times its own (a ghost's look);
+  // bounds that draw nothing of their own add nothing.
+  virtual void CopyLookOnto(SceneObject& /*target*/, float /*opacity*/) const {}
 
   static void Describe(TypeBuilder<RendererBounds>& t) {
     t.Field("center", &RendererBounds::center_).Field("size", &RendererBounds::size_);

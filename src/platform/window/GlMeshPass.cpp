@@ -215,12 +215,17 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
   for (MeshRenderer* renderer : casters)
     if ((!seen || renderer->IsVisible()) && renderer->Color().a > 0) renderers.push_back(renderer);
   glUniform1i(groundLocation, 0);
+  seeThrough.clear();
   for (MeshRenderer* renderer : renderers) {
     const Transform& transform = renderer->Object().GetTransform();
     Vector3 size = Vector3::Scale(renderer->Size(), transform.LossyScale());
     Vector3 position = transform.TransformPoint(renderer->Offset());
     // Wholly beyond the draw distance: the fog would hide it anyway.
     if (Vector3::Distance(position, view.position) - size.Length() * 0.5f > drawDistance) continue;
+    if (renderer->Color().a < 0.5f) {
+      seeThrough.push_back(renderer);
+      continue;
+    }
     Place(*renderer, view);
   }
   DrawPlaced(instanceVbo);
@@ -246,6 +251,17 @@ void GlRenderer::Impl::Draw3D(Engine& engine, const RenderView& view) {
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }
+  }
+  // See-through shapes (a ghost car) over everything solid, hiding nothing behind them.
+  if (!seeThrough.empty()) {
+    glUniform1i(groundLocation, 0);
+    for (MeshRenderer* renderer : seeThrough) Place(*renderer, view);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawPlaced(instanceVbo);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
   if (!renderers.empty()) DrawEffects(engine, view, drawDistance, groundLocation);
   glBindVertexArray(0);

@@ -221,6 +221,7 @@ struct GlRenderer::Impl {
   // Kept between frames so that a frame makes no lists of its own.
   std::vector<MeshRenderer*> casters;  // every enabled mesh
   std::vector<MeshRenderer*> renderers;  // those drawn
+  std::vector<MeshRenderer*> seeThrough;  // those drawn under half opacity, after the rest
   std::vector<gl::Placed> placed;             // this pass's instances, before sorting
   std::vector<gl::Instance> instances;        // this pass's instances, grouped by shape
   GLuint shadowInstanceVbo = 0, instanceVbo = 0;

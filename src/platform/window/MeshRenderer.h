@@ -23,6 +23,7 @@ struct EnumNames<MeshKind> {
 // shape that is not centred on it.
 // The shape's box is also its bounds for the visibility system, so whatever draws a mesh hears
 // OnVisible/OnInvisible, headless as in the window.
+// A shape under half opacity is drawn see-through, after the solid ones, and casts no shadow.
 class MeshRenderer : public RendererBounds {
  public:
   MeshKind Mesh() const { return mesh_; }
@@ -33,6 +34,8 @@ class MeshRenderer : public RendererBounds {
   void SetSize(Vector3 size) { SetBox(Center(), size); }
   Vector3 Offset() const { return Center(); }
   void SetOffset(Vector3 offset) { SetBox(offset, Size()); }
+
+  void CopyLookOnto(SceneObject& target, float opacity) const override;
 
   static void Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh_)

@@ -1,0 +1,16 @@
+#include "platform/window/MeshRenderer.h"
+
+#include "platform/core/scene/SceneObject.h"
+
+namespace ragdash::platform {
+
+void MeshRenderer::CopyLookOnto(SceneObject& target, float opacity) const {
+  auto* copy = target.AddBehaviour<MeshRenderer>();
+  copy->SetMesh(mesh_);
+  copy->SetBox(Center(), Size());
+  platform::Color color = color_;
+  color.a *= opacity;
+  copy->SetColor(color);
+}
+
+}  // namespace ragdash::platform
