@@ -25,6 +25,7 @@
 #include "frontend/StoredGraphicsPreset.h"
 #include "frontend/ShowroomCarStats.h"
 #include "frontend/StartQuickRace.h"
+#include "frontend/TimeTrialTracks.h"
 #include "platform/core/reflect/TypeRegistry.h"
 
 namespace ragdash {
@@ -53,6 +54,7 @@ void RegisterFrontendTypes() {
   registry.Register<CareerPanel>("CareerPanel");
   registry.Register<CareerRaceButton>("CareerRaceButton");
   registry.Register<StartQuickRace>("StartQuickRace");
+  registry.Register<TimeTrialTracks>("TimeTrialTracks");
   registry.Register<SceneLoader>("SceneLoader");
   registry.Register<LoadingPanel>("LoadingPanel");
   registry.Register<NoticePanel>("NoticePanel");

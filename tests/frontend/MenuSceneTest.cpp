@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -199,6 +200,44 @@ TEST_F(MenuSceneTest, BothShowroomsOfferFourModelsOfWhichTheIdZeroOneIsFreeAndSe
   EXPECT_FALSE(Find("Canvas/RagdollSelectionPanel/BuyButton").ActiveSelf());
   EXPECT_FALSE(Find("Canvas/CarSelectionPanel/PreviousButton").ActiveSelf());
   EXPECT_TRUE(Find("Canvas/CarSelectionPanel/NextButton").ActiveSelf());
+}
+
+// The time trial offers the tracks of the open career races, starting on the furthest one's; the
+// track button goes round them, and the trial button starts a time trial alone on the one shown.
+TEST_F(MenuSceneTest, TheTimeTrialRunsOnTheOpenTrackTheTrackButtonShows) {
+  // Open races up to the first that brings a second track.
+  std::vector<std::string> open;
+  int unlocked = 0;
+  for (; unlocked < static_cast<int>(catalogue.career.size()); ++unlocked) {
+    const std::string& track = catalogue.career[unlocked].track;
+    if (std::find(open.begin(), open.end(), track) == open.end()) open.push_back(track);
+    if (open.size() == 2) break;
+  }
+  ASSERT_EQ(open.size(), 2u) << "the ladder holds two tracks";
+  DataManager data = DataManager::Of(harness.Engine());
+  data.SetGraphics(SelectedGraphics::Medium);
+  data.SaveUnlockedLevelsData(unlocked);
+  LoadMenu();
+  harness.StepSeconds(1.5);
+  ASSERT_TRUE(Shown("MainMenu"));
+  auto shown = [&](const std::string& scene) {
+    for (const Catalogue::Track& track : catalogue.tracks)
+      if (track.scene == scene) return track.name;
+    return scene;
+  };
+  EXPECT_EQ(Label("Canvas/MainMenu/TimeTrialTrackButton/Label"), shown(open[1])) << "the furthest open race's track";
+  Tap("Canvas/MainMenu/TimeTrialTrackButton");
+  EXPECT_EQ(Label("Canvas/MainMenu/TimeTrialTrackButton/Label"), shown(open[0]));
+  Tap("Canvas/MainMenu/TimeTrialTrackButton");
+  EXPECT_EQ(Label("Canvas/MainMenu/TimeTrialTrackButton/Label"), shown(open[1])) << "round again";
+  Tap("Canvas/MainMenu/TimeTrialTrackButton");
+  Tap("Canvas/MainMenu/TimeTrialButton");
+  const RaceInfo stored = DataManager::Of(harness.Engine()).CurrentRaceInfo();
+  EXPECT_EQ(stored.raceMode, RaceMode::TimeTrial);
+  EXPECT_EQ(stored.sceneName, open[0]);
+  EXPECT_EQ(stored.opponentsCount, 0);
+  EXPECT_FALSE(stored.careerRace);
+  EXPECT_EQ(racesBuilt, (std::vector<std::string>{open[0]}));
 }
 
 TEST_F(MenuSceneTest, FromTheFirstRunToACareerRaceThroughTheAuthoredButtons) {
