@@ -24,8 +24,10 @@ file(WRITE ${stb_source} "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.
   "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
 add_library(ragdash_fuzz_stb STATIC ${stb_source})
 target_include_directories(ragdash_fuzz_stb SYSTEM PUBLIC /usr/include/stb)
-# This stb's JPEG bit reader shifts by 32 on damaged data (stb_image.h, stbi__grow_buffer_unsafe):
-# garbage pixels, no memory fault, and nothing the game can check before decoding. Left
-# unreported so that the fuzzer goes on to what it can find behind it.
-target_compile_options(ragdash_fuzz_stb PRIVATE -w -fno-sanitize=shift)
+# Two faults of this stb that touch no memory are left unreported, so that the fuzzer goes on to
+# what it can find behind them: its JPEG bit reader shifts by 32 on damaged data
+# (stbi__grow_buffer_unsafe: garbage pixels, nothing the game can check before decoding), and an
+# empty first IDAT chunk, which PNG allows, adds 0 to its null buffer and copies 0 bytes to it
+# (stbi__parse_png_file, stbi__getn).
+target_compile_options(ragdash_fuzz_stb PRIVATE -w -fno-sanitize=shift,pointer-overflow,nonnull-attribute)
 target_link_libraries(ragdash_fuzz_stb PUBLIC m)
