@@ -819,8 +819,8 @@ def build_scene(name, track):
                         {"type": "FollowCamera", "distance": 7, "height": 3},
                         # After the follow camera, so that the shake lies over where it put the camera.
                         {"type": "CameraShake"},
-                        # The picture keeps its 16:9 shape on any screen; the interface fits around it.
-                        {"type": "CameraCrop", "targetAspect": [16, 9]}]},
+                        # The picture fills screens from 16:9 to a phone's 2.4:1; the interface fits around it.
+                        {"type": "CameraCrop", "targetAspect": [16, 9], "maxAspect": 2.4}]},
         {"name": "RaceAudio", "behaviours": [
             {"type": "AudioOutput", "volume": 0.8, "pauseWithGame": True},
             {"type": "RaceAudio", "race": {"ref": "RaceManager", "behaviour": "CircuitRace"},
@@ -1218,7 +1218,7 @@ def menu_backdrop(name):
 
 MENU_PATH = os.path.join(ROOT, "assets", "scenes", "Menu.json")
 LADDER_COLUMNS, LADDER_ROWS = 4, 2
-LADDER_SPACING = (415, 320)
+LADDER_SPACING = (410, 320)
 MODE_LABELS = {"Circuit": "Circuit", "Sprint": "Sprint", "LastManStanding": "Last Man Standing"}
 
 
@@ -1280,8 +1280,8 @@ def menu_career_panel():
         y = ((LADDER_ROWS - 1) / 2 - row) * LADDER_SPACING[1]
         buttons.append({"template": "LadderButton", "name": f"Race{i}", "rect": {"anchoredPosition": [r2(x), r2(y)]}})
     paging = []
-    for name, label, x, method in (("PreviousPageButton", "<", -895, "PreviousPage"), ("NextPageButton", ">", 895, "NextPage")):
-        paging.append({"template": "MenuButton", "name": name, "rect": {"anchoredPosition": [x, 20], "size": [100, 170]},
+    for name, label, x, method in (("PreviousPageButton", "<", -885, "PreviousPage"), ("NextPageButton", ">", 885, "NextPage")):
+        paging.append({"template": "MenuButton", "name": name, "rect": {"anchoredPosition": [x, 20], "size": [144, 170]},
                        "set": [{"target": "./Label", "behaviour": "TextLabel", "text": label, "fontSize": 90},
                                {"behaviour": "Clickable", "onClick": [
                                    {"target": "Canvas/CareerPanel", "behaviour": "CareerPanel", "method": method}]}]})
@@ -1298,7 +1298,7 @@ def menu_career_panel():
             "children": [{"name": "Ladder", "rect": {"anchoredPosition": [0, 20], "size": [1800, 640]}, "children": buttons}] + paging + [
                 {"name": "Page", "rect": {"anchoredPosition": [0, -440], "size": [400, 80]},
                  "behaviours": [{"type": "TextLabel", "text": "", "fontSize": 40}]},
-                {"template": "MenuButton", "name": "BackButton", "rect": {"anchoredPosition": [-720, -440], "size": [300, 110]},
+                {"template": "MenuButton", "name": "BackButton", "rect": {"anchoredPosition": [-720, -440], "size": [300, 144]},
                  "set": [{"target": "./Label", "behaviour": "TextLabel", "text": "Back"},
                          {"behaviour": "UIButton", "elementToShow": "MainMenu", "elementToHide": "CareerPanel"}]}]}
 

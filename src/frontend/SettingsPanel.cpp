@@ -43,6 +43,11 @@ void SettingsPanel::SetControls(int controls) {
   ShowSelectedImage();
 }
 
+void SettingsPanel::SetDifficulty(int difficulty) {
+  if (difficulty >= 0 && difficulty <= 2) DataManager::Of(GetEngine()).SetDifficulty(difficulty);
+  ShowSelectedImage();
+}
+
 void SettingsPanel::ShowSelectedImage() {
   DataManager data = DataManager::Of(GetEngine());
   switch (data.Graphics()) {
@@ -76,6 +81,10 @@ void SettingsPanel::ShowSelectedImage() {
     default:
       break;
   }
+  const int difficulty = data.Difficulty();
+  SetActiveIfPresent(easySelectedImage, difficulty == 0);
+  SetActiveIfPresent(normalSelectedImage, difficulty == 1);
+  SetActiveIfPresent(hardSelectedImage, difficulty == 2);
 }
 
 void SettingsPanel::EnableImage(int index) {

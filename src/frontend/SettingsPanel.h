@@ -8,7 +8,8 @@
 
 namespace ragdash {
 
-// The settings screen: graphics quality and control scheme, with marks on the current choices.
+// The settings screen: graphics quality, control scheme and the opponents' difficulty, with marks
+// on the current choices.
 class SettingsPanel : public platform::Behaviour, public IPanel {
  public:
   platform::Ref<platform::SceneObject> lowSelectedImage;
@@ -16,12 +17,17 @@ class SettingsPanel : public platform::Behaviour, public IPanel {
   platform::Ref<platform::SceneObject> HighSelectedImage;
   platform::Ref<platform::SceneObject> buttonsSelectedImage;
   platform::Ref<platform::SceneObject> accelelerometerSelectedImage;
+  platform::Ref<platform::SceneObject> easySelectedImage;    // optional
+  platform::Ref<platform::SceneObject> normalSelectedImage;  // optional
+  platform::Ref<platform::SceneObject> hardSelectedImage;    // optional
 
   void ShowPanel() override;
   // Quality index 0..2 (low, medium, high); any other index stores nothing.
   void SetGraphics(int graphics);
   // The screen's order: 0 = buttons, 1 = tilt; any other index stores no scheme.
   void SetControls(int controls);
+  // 0 Easy, 1 Normal, 2 Hard (DataManager::SetDifficulty); any other index stores nothing.
+  void SetDifficulty(int difficulty);
   void ShowSelectedImage();
   // Marks the quality at `index` (0..2) and clears the other two.
   void EnableImage(int index);
@@ -32,9 +38,13 @@ class SettingsPanel : public platform::Behaviour, public IPanel {
         .Field("HighSelectedImage", &SettingsPanel::HighSelectedImage)
         .Field("buttonsSelectedImage", &SettingsPanel::buttonsSelectedImage)
         .Field("accelelerometerSelectedImage", &SettingsPanel::accelelerometerSelectedImage)
+        .Field("easySelectedImage", &SettingsPanel::easySelectedImage)
+        .Field("normalSelectedImage", &SettingsPanel::normalSelectedImage)
+        .Field("hardSelectedImage", &SettingsPanel::hardSelectedImage)
         .Method("ShowPanel", &SettingsPanel::ShowPanel)
         .Method("SetGraphics", &SettingsPanel::SetGraphics)
         .Method("SetControls", &SettingsPanel::SetControls)
+        .Method("SetDifficulty", &SettingsPanel::SetDifficulty)
         .Method("ShowSelectedImage", &SettingsPanel::ShowSelectedImage)
         .Method("EnableImage", &SettingsPanel::EnableImage);
   }

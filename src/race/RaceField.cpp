@@ -23,6 +23,16 @@ void PlaceOn(platform::SceneObject& car, const platform::SceneObject& slot) {
 
 }  // namespace
 
+RaceField::SkillBand RaceField::BandFor(int difficulty, float weakest, float strongest) {
+  switch (difficulty) {
+    // Easy: the whole field a step slower, the best below the scene's weakest on Normal.
+    case 0: return {std::max(0.1f, weakest - 0.15f), std::max(0.1f, strongest - 0.17f)};
+    // Hard: every opponent near the best of the field.
+    case 2: return {strongest - (strongest - weakest) * 0.3f, strongest};
+    default: return {weakest, strongest};
+  }
+}
+
 void RaceField::OnFirstFrame() {
   const RaceInfo race = DataManager::Of(GetEngine()).CurrentRaceInfo();
   const bool raced = race.raceMode == RaceMode::Circuit || race.raceMode == RaceMode::Sprint ||
@@ -38,13 +48,14 @@ void RaceField::OnFirstFrame() {
   if (Globals::instance && Globals::instance->playerTransform && count < slots && gridSlots[count])
     PlaceOn(*Globals::instance->playerTransform, *gridSlots[count]);
 
-  // A career race may give its own band (harder races later in the ladder on the same track).
+  // A career race may give its own band (harder races later in the ladder on the same track);
+  // the player's difficulty setting moves it.
   const bool ownBand = race.weakestSkill > 0 && race.strongestSkill >= race.weakestSkill;
-  const float weakest = ownBand ? race.weakestSkill : weakestSkill;
-  const float strongest = ownBand ? race.strongestSkill : strongestSkill;
+  const SkillBand band = BandFor(DataManager::Of(GetEngine()).Difficulty(), ownBand ? race.weakestSkill : weakestSkill,
+                                 ownBand ? race.strongestSkill : strongestSkill);
   std::vector<float> skills;
   for (int i = 0; i < count; ++i)
-    skills.push_back(count == 1 ? strongest : weakest + (strongest - weakest) * i / (count - 1));
+    skills.push_back(count == 1 ? band.strongest : band.weakest + (band.strongest - band.weakest) * i / (count - 1));
   auto& random = GetEngine().Random();
   for (int i = count - 1; i > 0; --i) std::swap(skills[i], skills[random.Range(0, i + 1)]);
   std::string dealt;

@@ -28,11 +28,13 @@ void CameraCrop::OnFrame() {
   if (engine.ScreenWidth() != fittedWidth_ || engine.ScreenHeight() != fittedHeight_) UpdateCrop();
 }
 
-platform::ViewportRect CameraCrop::CropFor(float screenWidth, float screenHeight, platform::Vector2 target) {
+platform::ViewportRect CameraCrop::CropFor(float screenWidth, float screenHeight, platform::Vector2 target,
+                                           float maxAspect) {
   float s = screenWidth / screenHeight;
   float t = target.x / target.y;
   // A shape that is not a positive number (a zero height, say) cannot be fitted: keep it all.
   if (!std::isfinite(s) || !std::isfinite(t) || s <= 0 || t <= 0) return {0, 0, 1, 1};
+  if (std::isfinite(maxAspect) && maxAspect > t && s > t) t = std::min(s, maxAspect);
   if (Approximately(s, t)) return {0, 0, 1, 1};
   if (s > t) {
     float w = t / s;
@@ -56,7 +58,8 @@ void CameraCrop::UpdateCrop() {
   if (!std::isfinite(t) || t <= 0)
     platform::Log::ErrorFormat("CameraCrop on \"{0}\": target aspect {1}:{2} is not a shape; keeping the full view",
                                Object().Name(), targetAspect.x, targetAspect.y);
-  camera->SetRect(CropFor(static_cast<float>(engine.ScreenWidth()), static_cast<float>(engine.ScreenHeight()), targetAspect));
+  camera->SetRect(CropFor(static_cast<float>(engine.ScreenWidth()), static_cast<float>(engine.ScreenHeight()), targetAspect,
+                          maxAspect));
 }
 
 }  // namespace ragdash

@@ -1,5 +1,7 @@
 #include "ui/UITask.h"
 
+#include <algorithm>
+
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/tween/Tweens.h"
@@ -63,12 +65,17 @@ std::shared_ptr<platform::Sequence> UITask::BuildAnimation() {
   } else {
     target->OnHide.Invoke();
     if (!element) return sequence;
-    sequence->Insert(0, Tweens::AnchorPos(object, targetPos, kHideMove));
+    // A canvas wider than the 1920 it is laid out for (a phone's whole width) needs the way out
+    // to be longer by as much, and more for the turn, or a corner stays in sight.
+    platform::Vector2 away = targetPos;
+    if (const platform::SceneObject* parent = object.Parent(); parent && parent->GetRectTransform())
+      away.x += std::max(0.0f, parent->GetRectTransform()->Size().x - 1920) * 1.3f;
+    sequence->Insert(0, Tweens::AnchorPos(object, away, kHideMove));
     sequence->Insert(0, Tweens::Rotate(object, {0, 0, 15}, kTurn));
     sequence->Insert(0, Tweens::Scale(object, kSmallScale, sequence->Duration()));
     // The early arrival holds, as for a show.
-    auto anchorHold = Tweens::AnchorPos(object, targetPos, sequence->Duration() - kHideMove);
-    anchorHold->From(targetPos);
+    auto anchorHold = Tweens::AnchorPos(object, away, sequence->Duration() - kHideMove);
+    anchorHold->From(away);
     sequence->Insert(kHideMove, anchorHold);
   }
   return sequence;

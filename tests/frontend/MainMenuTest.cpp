@@ -274,6 +274,35 @@ TEST(SettingsControls, StoreTheSchemeInTheScreensOrderAndMarkTheChoiceAsMade) {
   }
 }
 
+TEST(SettingsDifficulty, StoresAKnownLevelMarksItAndNormalIsTheLevelNeverSet) {
+  struct Case {
+    int chosen;  // -1: none chosen
+    int stored;  // -1: nothing stored
+    const char* marks;
+  } cases[] = {
+      {-1, -1, "-N-"},  // never set: Normal
+      {0, 0, "E--"},
+      {2, 2, "--H"},
+      {1, 1, "-N-"},
+      {3, -1, "-N-"},  // no such level: nothing stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    test::MenuScene menu;
+    auto* panel = menu.Add<SettingsPanel>("Panel");
+    panel->easySelectedImage = menu.Object("EasyMark");
+    panel->normalSelectedImage = menu.Object("NormalMark");
+    panel->hardSelectedImage = menu.Object("HardMark");
+    menu.harness.Step();
+    if (c.chosen >= 0) panel->SetDifficulty(c.chosen);
+    else panel->ShowSelectedImage();
+    EXPECT_EQ(menu.store->GetInt("DIFFICULTY", -1), c.stored);
+    std::string marks{panel->easySelectedImage->ActiveSelf() ? 'E' : '-', panel->normalSelectedImage->ActiveSelf() ? 'N' : '-',
+                      panel->hardSelectedImage->ActiveSelf() ? 'H' : '-'};
+    EXPECT_EQ(marks, c.marks);
+  }
+}
+
 TEST_F(SettingsScreen, AStoredQualityOutsideThePresetsLeavesTheMarksAlone) {
   panel->EnableImage(0);
   menu.store->SetInt("GRAPHICS_KEY", 7);

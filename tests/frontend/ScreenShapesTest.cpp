@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ const Shape kShapes[] = {{1920, 1080}, {1280, 720}, {1024, 768}, {800, 600},   {
                          {3440, 1440}, {720, 1280}, {1080, 1920}, {3840, 1080}};
 
 std::string Name(const Shape& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+float PictureAspect(const Shape& s) {
+  return std::clamp(static_cast<float>(s.width) / static_cast<float>(s.height), 16.0f / 9.0f, 2.4f);
+}
 
 // Shows one screen after another (hiding the one before) and checks each: its own controls (each
 // button or slider on it or in one of its groups, with its labels) whole and apart, every hidden
@@ -98,9 +103,10 @@ TEST(ScreenShapesTest, TheRaceScreenIsWholeAndUnclutteredAtEveryShapeAndHiddenPa
       ExpectRaceScreenLaidOut(world, controls);
       for (const auto& problem : test::HiddenElementsInSight(world.Engine())) ADD_FAILURE() << problem;
 
-      // The camera keeps the 16:9 picture, filling the screen along one side.
+      // The camera's picture is 16:9 on taller screens and as wide as the screen up to 2.4:1 (a
+      // phone's whole width), filling the screen along one side.
       const platform::ViewportRect view = world.Get<platform::Camera>("MainCamera").Rect();
-      EXPECT_NEAR(view.width * shape.width / (view.height * shape.height), 16.0f / 9.0f, 0.01f);
+      EXPECT_NEAR(view.width * shape.width / (view.height * shape.height), PictureAspect(shape), 0.01f);
       EXPECT_TRUE(view.width > 0.999f || view.height > 0.999f);
 
       // Paused: the race screen slides off and must be out of sight too.
@@ -128,8 +134,72 @@ TEST(ScreenShapesTest, EveryMenuScreenIsWholeAtEveryShape) {
     world.Load("Menu");
     world.harness.StepSeconds(1);
     const platform::ViewportRect view = world.Get<platform::Camera>("MenuCamera").Rect();
-    EXPECT_NEAR(view.width * shape.width / (view.height * shape.height), 16.0f / 9.0f, 0.01f);
+    EXPECT_NEAR(view.width * shape.width / (view.height * shape.height), PictureAspect(shape), 0.01f);
     ExpectScreensWhole(world, "MainMenu", screens);
+  }
+}
+
+// A phone's screen in device pixels, at the two device pixels to the CSS pixel the page draws at
+// most (three-pixel phones included); 1500x738 is 844x390 less a notch at each side and the home
+// indicator.
+constexpr float kPhonePixelsPerCss = 2;
+const Shape kPhones[] = {{1688, 780}, {1500, 738}, {1830, 824}, {1864, 860}};
+
+// Every control on the shown screen at least 48x48 CSS pixels and every text at least 12 CSS
+// pixels high: what a thumb can hit and an eye can read on a phone.
+void ExpectThumbSized(test::GameWorld& world, const std::string& screen) {
+  SCOPED_TRACE(screen);
+  std::function<void(SceneObject&, const std::string&)> walk = [&](SceneObject& object, const std::string& path) {
+    for (SceneObject* child : object.Children()) {
+      if (!child->ActiveSelf()) continue;
+      const std::string name = path + child->Name();
+      const test::ScreenBox box = test::DrawnBox(*child);
+      const platform::Vector2 size = (box.max - box.min) * (1 / kPhonePixelsPerCss);
+      if (child->GetBehaviour<platform::Clickable>() || child->GetBehaviour<platform::Slider>()) {
+        EXPECT_TRUE(size.x >= 47.5f && size.y >= 47.5f) << name << " is " << size.x << "x" << size.y << " CSS px";
+      }
+      if (const auto* label = child->GetBehaviour<platform::TextLabel>(); label && !label->Text().empty()) {
+        const float px = label->FontSize() * child->GetTransform().LossyScale().y / kPhonePixelsPerCss;
+        EXPECT_GE(px, 11.95f) << name << " (\"" << label->Text() << "\")";
+      }
+      walk(*child, name + "/");
+    }
+  };
+  walk(world.Element(screen)->Object(), "");
+}
+
+TEST(ScreenShapesTest, OnAPhoneEveryControlIsThumbSizedAndEveryTextReadable) {
+  const std::vector<std::string> menuScreens = {"MainMenu", "CareerPanel", "CarSelectionPanel", "RagdollSelectionPanel",
+                                                "SettingsPanel", "SelectGraphicsPanel", "RatePanel", "EventUnlockedPanel",
+                                                "PurchaseConfirmationPanel", "NotEnoughMoneyPanel"};
+  const std::vector<std::string> raceScreens = {"GameUI", "PausePanel", "SelectControlsPanel", "RaceOverPanel",
+                                                "CareerRaceFinishedPanel", "QuickRaceFinishedPanel", "DoubleRewardPanel"};
+  for (const Shape& shape : kPhones) {
+    SCOPED_TRACE(Name(shape));
+    for (const auto& [scene, screens] : {std::pair{"Menu", menuScreens}, std::pair{"Race_Harbour", raceScreens}}) {
+      for (int scheme : {0, 1}) {
+        if (scheme == 1 && std::string(scene) == "Menu") continue;
+        test::GameWorld world;
+        world.store->SetInt("GRAPHICS_KEY", 1);
+        world.store->SetInt("INPUT_TYPE_SELECTED", 1);
+        world.store->SetInt("INPUT_TYPE", scheme);
+        world.Engine().SetScreenSize(shape.width, shape.height);
+        world.Load(scene);
+        world.harness.StepSeconds(1);
+        std::string shown = screens.front();
+        for (const std::string& screen : screens) {
+          if (screen != shown) {
+            UIManager::instance->HideUiElement(shown);
+            UIManager::instance->ShowUiElement(screen);
+            shown = screen;
+          }
+          world.harness.StepSeconds(1);
+          if (screen.ends_with("RaceFinishedPanel"))
+            for (SceneObject* part : world.Element(screen)->Object().Children()) part->SetActive(true);
+          ExpectThumbSized(world, screen);
+        }
+      }
+    }
   }
 }
 

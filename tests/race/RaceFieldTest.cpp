@@ -23,8 +23,9 @@ using platform::Vector3;
 
 // The real Harbour scene with a lap race of `opponents` stored, its first frame run.
 struct FieldRun {
-  FieldRun(int opponents, unsigned seed, float weakest = 0, float strongest = 0) {
+  FieldRun(int opponents, unsigned seed, float weakest = 0, float strongest = 0, int difficulty = -1) {
     world.Engine().Random().Seed(seed);
+    if (difficulty >= 0) DataManager::Of(world.Engine()).Store().SetInt(DataManager::difficultyKey, difficulty);
     RaceInfo race("Field", 2, opponents, "Race_Harbour", std::nullopt, RaceMode::Circuit, Reward(100, 0), true);
     race.weakestSkill = weakest;
     race.strongestSkill = strongest;
@@ -92,6 +93,35 @@ TEST(RaceFieldTest, ARaceOfItsOwnSkillBandDealsFromItInPlaceOfTheScenes) {
     std::sort(values.begin(), values.end());
     EXPECT_NEAR(values.front(), c.own ? c.weakest : run.field->weakestSkill, 1e-3);
     EXPECT_NEAR(values.back(), c.own ? c.strongest : run.field->strongestSkill, 1e-3);
+  }
+}
+
+// The difficulty setting moves the band the skills are dealt from: Easy below the scene's band,
+// Hard at the top of it; never set (or Normal) the scene's own; a number past Hard is Hard.
+TEST(RaceFieldTest, TheDifficultySettingMovesTheOpponentsSkillBand) {
+  struct Case {
+    int stored;  // -1: never set
+    const char* what;
+  } cases[] = {{-1, "normal"}, {1, "normal"}, {0, "easy"}, {2, "hard"}, {7, "hard"}};
+  for (const Case& c : cases) {
+    FieldRun run(3, 1, 0, 0, c.stored);
+    const float weakest = run.field->weakestSkill, strongest = run.field->strongestSkill;
+    std::vector<float> values;
+    for (const auto& [name, skill] : run.Skills()) values.push_back(skill);
+    ASSERT_EQ(values.size(), 3u);
+    std::sort(values.begin(), values.end());
+    const std::string what = c.what;
+    if (what == "normal") {
+      EXPECT_FLOAT_EQ(values.front(), weakest) << c.stored;
+      EXPECT_FLOAT_EQ(values.back(), strongest) << c.stored;
+    } else if (what == "easy") {
+      EXPECT_LT(values.front(), weakest) << "an easy field's slowest is slower than a normal one's";
+      EXPECT_LT(values.back(), strongest - 0.1f) << "and so is its best";
+      EXPECT_GT(values.front(), 0.0f);
+    } else {
+      EXPECT_GE(values.front(), weakest + (strongest - weakest) * 0.6f) << c.stored << ": a hard field is near the best";
+      EXPECT_FLOAT_EQ(values.back(), strongest) << c.stored;
+    }
   }
 }
 

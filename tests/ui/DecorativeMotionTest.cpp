@@ -213,8 +213,13 @@ TEST(CameraCropTest, ViewportsForScreenShapes) {
     int width, height;
     platform::Vector2 target;
     platform::ViewportRect expected;
+    float maxAspect = 0;
   } cases[] = {
       {1920, 1080, {16, 9}, {0, 0, 1, 1}},
+      // Up to the widest shape filled whole; taller ones as without it.
+      {2532, 1170, {16, 9}, {0, 0, 1, 1}, 2.4f},
+      {3840, 1080, {16, 9}, {0.1625f, 0, 0.675f, 1}, 2.4f},
+      {1440, 1080, {16, 9}, {0, 0.125f, 1, 0.75f}, 2.4f},
       {2160, 1080, {16, 9}, {0.0555556f, 0, 0.888889f, 1}},
       {1440, 1080, {16, 9}, {0, 0.125f, 1, 0.75f}},
       {1280, 720, {16, 9}, {0, 0, 1, 1}},
@@ -228,6 +233,7 @@ TEST(CameraCropTest, ViewportsForScreenShapes) {
     auto* camera = object->AddBehaviour<platform::Camera>();
     auto* crop = object->AddBehaviour<CameraCrop>();
     crop->targetAspect = c.target;
+    crop->maxAspect = c.maxAspect;
     harness.Step();
     const auto& r = camera->Rect();
     EXPECT_NEAR(r.x, c.expected.x, 1e-5f) << c.width << "x" << c.height;

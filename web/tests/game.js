@@ -128,8 +128,12 @@ class Game {
       if (shown(o)) {
         const key = o.rect.map((v) => Math.round(v)).join(',');
         if (key === previous) {
-          const scale = await this.page.evaluate(() => Module.canvas.clientWidth / Module.canvas.width);
-          return { x: (o.rect[0] + o.rect[2] / 2) * scale, y: (o.rect[1] + o.rect[3] / 2) * scale };
+          // The canvas may lie inset in the page (a phone's safe area).
+          const { scale, left, top } = await this.page.evaluate(() => {
+            const box = Module.canvas.getBoundingClientRect();
+            return { scale: Module.canvas.clientWidth / Module.canvas.width, left: box.left, top: box.top };
+          });
+          return { x: left + (o.rect[0] + o.rect[2] / 2) * scale, y: top + (o.rect[1] + o.rect[3] / 2) * scale };
         }
         previous = key;
       }

@@ -33,6 +33,8 @@ void CanvasScaler::Apply() {
   Vector2 min, area;
   AreaFor(screen, maxAspect, min, area);
   float scale = ScaleFor(area, referenceResolution, matchWidthOrHeight);
+  if (expand && referenceResolution.x > 0 && referenceResolution.y > 0 && area.x > 0 && area.y > 0)
+    scale = std::min(area.x / referenceResolution.x, area.y / referenceResolution.y);
   rect->SetAnchorMin({0, 0});
   rect->SetAnchorMax({0, 0});
   rect->SetPivot({0, 0});

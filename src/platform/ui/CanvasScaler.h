@@ -12,12 +12,15 @@ namespace ragdash::platform {
 // The scale is interpolated (in log space) between fitting the width (0) and the height (1).
 // With a maximum aspect, a screen wider than that gets a canvas of that shape, centred at full
 // height: the interface keeps the picture's shape there (the scene covers what lies beside it).
+// To expand instead, the whole reference area fits on the canvas at the scale of its tighter side,
+// the other side getting the extra room: a phone wider than 16:9 uses its whole width.
 class CanvasScaler : public Behaviour {
  public:
   Vector2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0.5f;
   // Width divided by height; 0 (or anything not above 0) for none.
   float maxAspect = 0;
+  bool expand = false;
 
   // The scale for a screen size; 1 when the reference or the screen is degenerate.
   static float ScaleFor(Vector2 screen, Vector2 reference, float match);
@@ -28,7 +31,8 @@ class CanvasScaler : public Behaviour {
   static void Describe(TypeBuilder<CanvasScaler>& t) {
     t.Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Field("maxAspect", &CanvasScaler::maxAspect);
+        .Field("maxAspect", &CanvasScaler::maxAspect)
+        .Field("expand", &CanvasScaler::expand);
   }
 
  protected:
