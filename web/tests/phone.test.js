@@ -312,3 +312,125 @@ test('a bad ?config= falls back to the page\'s own document; an endless one is c
     endless.close();
   }
 });
+
+test('installable: a manifest with its icons, landscape and full screen; a second visit plays offline', async () => {
+  // A server of its own, stopped before the second visit.
+  const own = await startServer();
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3, isMobile: true });
+  try {
+    const manifest = await (await context.request.get(`${own.url}manifest.webmanifest`)).json();
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'landscape');
+    assert.ok(manifest.icons.length >= 2);
+    for (const icon of manifest.icons) {
+      const picture = await context.request.get(new URL(icon.src, own.url).href);
+      assert.equal(picture.status(), 200, icon.src);
+      assert.equal(picture.headers()['content-type'], 'image/png', icon.src);
+    }
+
+    const first = await Game.open(browser, own.url, { context });
+    await throughFirstRun(first, 'Low');
+    await first.savesStored();
+    await first.page.waitForFunction(async () => {
+      const names = await caches.keys();
+      if (names.length !== 1) return false;
+      return (await (await caches.open(names[0])).keys()).length >= 8;
+    }, null, { timeout: 30000 });
+    await first.page.close();
+    own.stop();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+
+    const second = await Game.open(browser, own.url, { context });
+    await second.waitFor('Canvas/MainMenu', shown);
+    assert.ok(!shown(await second.probe('Canvas/SelectGraphicsPanel')), 'the saved game is there');
+    await startButtonsRace(second);
+    await second.press('Canvas/GameUI/ButtonControls/Gas');
+    await second.page.waitForTimeout(2500);
+    await second.release();
+    assert.ok(await second.speed() > 3, 'the race runs without a network');
+  } finally {
+    await context.close();
+    own.stop();
+  }
+});
+
+// What is wrong on the screen as shown: a control under 48x48 CSS pixels or beyond the canvas,
+// a text under 12 CSS pixels high (anything whose middle is off the canvas is hidden).
+async function screenProblems(game, what) {
+  // Once the screen has come to rest (panels grow as they slide in, buttons as they appear).
+  let all = await game.probe('*');
+  for (let tries = 0; tries < 40; ++tries) {
+    await game.page.waitForTimeout(150);
+    const next = await game.probe('*');
+    const same = JSON.stringify(next.controls) === JSON.stringify(all.controls);
+    all = next;
+    if (same) break;
+  }
+  const scale = await game.page.evaluate(() => Module.canvas.clientWidth / Module.canvas.width);
+  const [width, height] = all.screen.map((v) => v * scale);
+  const problems = [];
+  const onScreen = ([x, y, w, h]) => x + w / 2 >= 0 && x + w / 2 <= width && y + h / 2 >= 0 && y + h / 2 <= height;
+  for (const control of all.controls) {
+    const [x, y, w, h] = control.rect.map((v) => v * scale);
+    if (!onScreen([x, y, w, h])) continue;
+    if (w < 47.5 || h < 47.5) problems.push(`${what}: ${control.path} is ${w.toFixed(1)}x${h.toFixed(1)} CSS px`);
+    if (x < -0.5 || y < -0.5 || x + w > width + 0.5 || y + h > height + 0.5) problems.push(`${what}: ${control.path} reaches beyond the screen`);
+  }
+  for (const text of all.texts) {
+    if (!onScreen(text.rect.map((v) => v * scale))) continue;
+    if (text.px * scale < 11.95) problems.push(`${what}: ${text.path} is ${(text.px * scale).toFixed(1)} CSS px high`);
+  }
+  return problems;
+}
+
+test('every control on the phone is at least 48x48 CSS px and inside the safe area, every text at least 12 px; the game uses the whole width', async () => {
+  // A notch at the left and right, the home indicator at the bottom, as the page opens.
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3, isMobile: true });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, left: 47, right: 47, bottom: 21 } });
+  const game = new Game(context, page);
+  try {
+    await game.load(server.url);
+    const box = await game.page.evaluate(() => {
+      const r = Module.canvas.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: innerWidth - r.right, bottom: innerHeight - r.bottom };
+    });
+    assert.deepEqual(box, { left: 47, top: 0, right: 47, bottom: 21 }, 'the game lies inside the safe area');
+
+    const problems = [];
+    await throughFirstRun(game, 'Low');
+    problems.push(...await screenProblems(game, 'main menu'));
+    const sides = await game.probe('Canvas/Sides/Left');
+    assert.ok(!sides.rect || sides.rect[0] + sides.rect[2] <= 0.5, 'no letterbox: the canvas spans the screen');
+    await game.tap('Canvas/MainMenu/SettingsButton');
+    await game.waitFor('Canvas/SettingsPanel', shown);
+    await game.pointOf('Canvas/SettingsPanel/BackButton');
+    problems.push(...await screenProblems(game, 'settings'));
+    await game.tap('Canvas/SettingsPanel/BackButton');
+    await game.waitFor('Canvas/MainMenu', shown);
+    await game.tap('Canvas/MainMenu/CareerButton');
+    await game.waitFor('Canvas/CareerPanel', shown);
+    await game.pointOf('Canvas/CareerPanel/BackButton');
+    problems.push(...await screenProblems(game, 'career'));
+    await game.tap('Canvas/CareerPanel/BackButton');
+    await game.waitFor('Canvas/MainMenu', shown);
+
+    await game.tap('Canvas/MainMenu/QuickRaceButton');
+    await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
+    await game.pointOf('Canvas/SelectControlsPanel/ButtonsButton');
+    problems.push(...await screenProblems(game, 'control choice'));
+    await game.tapUntilShown('Canvas/SelectControlsPanel/ButtonsButton', 'Canvas/GameUI/ButtonControls/Gas');
+    await game.pointOf('Canvas/GameUI/PauseButton');
+    problems.push(...await screenProblems(game, 'race'));
+    // Past the start's countdown, which no pause interrupts.
+    await game.page.waitForTimeout(4000);
+    await game.tapUntilShown('Canvas/GameUI/PauseButton', 'Canvas/PausePanel');
+    await game.pointOf('Canvas/PausePanel/ResumeButton');
+    problems.push(...await screenProblems(game, 'pause'));
+    assert.deepEqual(problems, []);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
