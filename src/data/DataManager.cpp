@@ -124,8 +124,6 @@ void DataManager::SetEffectsVolume(float value) { WriteInt(effectsVolumeKey, ToP
 void DataManager::SetInputTypeSelected(bool value) { WriteBool(inputTypeSelectedKey, value); }
 bool DataManager::InputTypeSelected() const { return ReadBool(inputTypeSelectedKey, false); }
 
-int DataManager::Difficulty() const { return std::clamp(ReadInt(difficultyKey, 1), 0, 2); }
-void DataManager::SetDifficulty(int value) { WriteInt(difficultyKey, std::clamp(value, 0, 2)); }
 
 void DataManager::setRated(bool value) { WriteBool(ratedKey, value); }
 bool DataManager::Rated() const { return ReadBool(ratedKey, false); }

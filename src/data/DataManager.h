@@ -103,11 +103,6 @@ class DataManager final {
   float EffectsVolume() const;
   void SetEffectsVolume(float value);
 
-  // The opponents' strength: 0 Easy, 1 Normal (when never set), 2 Hard; a stored number outside
-  // that is held at the nearer end.
-  int Difficulty() const;
-  void SetDifficulty(int value);
-
   void setRated(bool value);
   bool Rated() const;
 

@@ -63,6 +63,10 @@ void SettingsPanel::ShowSelectedImage() {
     default:
       break;
   }
+  const int difficulty = data.Difficulty();
+  SetActiveIfPresent(easySelectedImage, difficulty == 0);
+  SetActiveIfPresent(normalSelectedImage, difficulty == 1);
+  SetActiveIfPresent(hardSelectedImage, difficulty == 2);
   // No scheme marked until the player has chosen one: the stored default is nobody's choice.
   if (!data.InputTypeSelected()) {
     SetActiveIfPresent(buttonsSelectedImage, false);
@@ -81,10 +85,6 @@ void SettingsPanel::ShowSelectedImage() {
     default:
       break;
   }
-  const int difficulty = data.Difficulty();
-  SetActiveIfPresent(easySelectedImage, difficulty == 0);
-  SetActiveIfPresent(normalSelectedImage, difficulty == 1);
-  SetActiveIfPresent(hardSelectedImage, difficulty == 2);
 }
 
 void SettingsPanel::EnableImage(int index) {

@@ -97,12 +97,12 @@ TEST(RaceFieldTest, ARaceOfItsOwnSkillBandDealsFromItInPlaceOfTheScenes) {
 }
 
 // The difficulty setting moves the band the skills are dealt from: Easy below the scene's band,
-// Hard at the top of it; never set (or Normal) the scene's own; a number past Hard is Hard.
+// Hard at the top of it; never set, Normal or any other number the scene's own.
 TEST(RaceFieldTest, TheDifficultySettingMovesTheOpponentsSkillBand) {
   struct Case {
     int stored;  // -1: never set
     const char* what;
-  } cases[] = {{-1, "normal"}, {1, "normal"}, {0, "easy"}, {2, "hard"}, {7, "hard"}};
+  } cases[] = {{-1, "normal"}, {1, "normal"}, {0, "easy"}, {2, "hard"}, {7, "normal"}};
   for (const Case& c : cases) {
     FieldRun run(3, 1, 0, 0, c.stored);
     const float weakest = run.field->weakestSkill, strongest = run.field->strongestSkill;
