@@ -28,7 +28,7 @@ class Particles : public Behaviour {
     float life = 1;  // seconds
   };
 
-  int capacity = 300;
+  int capacity = 160;
   float gravity = 9.81f;  // sparks fall; dust drifts with a tenth of it
 
   static Particles* Find(Engine& engine);
