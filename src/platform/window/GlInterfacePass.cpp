@@ -188,14 +188,15 @@ void GlRenderer::Impl::DrawLabel(SceneObject& object, const TextLabel& label) {
   Vector2 centre = Vector2::Scale(size, Vector2{0.5f, 0.5f} - rect.Pivot());
   float left = centre.x - layout.size.x / 2, top = centre.y + layout.size.y / 2;
   const UiFrame frame = FrameOf(object);
-  // The rim first: the letters drawn in its colour shifted eight ways, the text over them.
+  // The rim first: the letters drawn in its colour shifted four ways (the diagonals cover the
+  // straight edges too, at half the fill of eight), the text over them.
   const float rim = label.OutlineWidth();
   if (rim > 0 && label.OutlineColor().a > 0) {
     Color shade = label.OutlineColor();
     shade.a *= label.Color().a;
     constexpr float kDiagonal = 0.7071f;
-    const Vector2 shifts[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal},
-                               {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+    const Vector2 shifts[4] = {{kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal},
+                               {-kDiagonal, -kDiagonal}};
     for (const Vector2& shift : shifts) {
       const float dx = shift.x * rim, dy = shift.y * rim;
       for (const auto& q : layout.quads)
