@@ -152,6 +152,32 @@ TEST_F(WindowDrawingTest, ABoxAndALabelShowOverTheSky) {
   EXPECT_FALSE(Near(At(shot, 20, kHeight - 20), kSky, 20));
 }
 
+// A yellow label over a yellow panel (the speed over the yellow car) is lost without an outline;
+// with a dark one its letters stand out, rimmed, in the label's own rectangle.
+TEST_F(WindowDrawingTest, AnOutlinedLabelReadsOverItsOwnColour) {
+  const Color yellow{0.96f, 0.76f, 0.12f, 1};
+  auto darkPixels = [&](float outline) {
+    harness.LoadScene([&](Scene& scene) {
+      AddCamera(scene);
+      AddElement(scene, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 160})->AddBehaviour<Image>()->SetColor(yellow);
+      auto* label = AddElement(scene, "Speed", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 100})->AddBehaviour<TextLabel>();
+      label->SetText("67 KM/H");
+      label->SetFontSize(64);
+      label->SetColor(yellow);
+      label->SetOutlineColor({0, 0, 0, 1});
+      label->SetOutlineWidth(outline);
+    });
+    const Screenshot shot = Capture();
+    int dark = 0;
+    for (int y = kHeight / 2 - 60; y < kHeight / 2 + 60; ++y)
+      for (int x = kWidth / 2 - 230; x < kWidth / 2 + 230; ++x)
+        if (Rgb p = At(shot, x, y); p.r < 80 && p.g < 80 && p.b < 80) ++dark;
+    return dark;
+  };
+  EXPECT_EQ(darkPixels(0), 0) << "yellow on yellow: nothing to read";
+  EXPECT_GT(darkPixels(4), 400) << "no rim round the letters";
+}
+
 // Changes a label on its second frame, as the race screen's texts change while it is drawn.
 class LabelChange : public Behaviour {
  public:
