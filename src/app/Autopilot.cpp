@@ -338,6 +338,7 @@ bool Autopilot::PlayTimeTrial(const std::string& track) {
   if (auto* trial = dynamic_cast<TimeTrialRace*>(Globals::instance ? Globals::instance->CurrentRace() : nullptr)) {
     for (const TimeTrialRace::Lap& lap : trial->Laps()) report_.trialLaps.push_back({lap.time, lap.sectors});
     report_.ghostBefore = trial->GhostAtStart() ? trial->GhostAtStart()->lapTime : -1;
+    if (trial->GhostAtStart()) report_.ghostSectors = trial->GhostAtStart()->sectors;
     report_.ghostMovedAside = trial->MovedAside();
     report_.ghostFile = trial->GhostFile();
     report_.ghostBeaten = trial->GhostBeaten();

@@ -59,6 +59,7 @@ struct PlayReport {
   };
   std::vector<TrialLap> trialLaps;
   float ghostBefore = -1;      // the ghost's lap time at the start; -1: none
+  std::vector<float> ghostSectors;  // its sectors' ends, from the lap's start
   std::string ghostMovedAside; // where a broken ghost file went
   std::string ghostFile;       // the track's ghost, under the data directory
   bool ghostBeaten = false;

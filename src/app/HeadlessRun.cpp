@@ -90,7 +90,11 @@ void PrintTrial(std::FILE* out, const PlayReport& r) {
     std::string sectors;
     float from = 0;
     for (std::size_t k = 0; k < lap.sectors.size(); ++k) {
-      sectors += Format("{0}S{1} {2}", k ? ", " : "", k + 1, LapClock(lap.sectors[k] - from));
+      const float sector = lap.sectors[k] - from;
+      // Against the ghost's own sector, when it has as many.
+      const bool matched = r.ghostSectors.size() == lap.sectors.size();
+      const float ghost = matched ? r.ghostSectors[k] - (k ? r.ghostSectors[k - 1] : 0) : -1;
+      sectors += Format("{0}S{1} {2}{3}", k ? ", " : "", k + 1, LapClock(sector), Delta(sector, ghost));
       from = lap.sectors[k];
     }
     std::fprintf(out, "Lap %zu:     %s%s; %s\n", i + 1, LapClock(lap.time).c_str(), Delta(lap.time, r.ghostBefore).c_str(),
