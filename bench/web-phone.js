@@ -27,10 +27,12 @@ function frameClock() {
   });
 }
 
-async function visit(context, url) {
+async function visit(context, url, first) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
+  // The browser's own cache outlives a context: a first visit starts without it.
+  if (first) await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   await cdp.send('Network.emulateNetworkConditions', link);
   let bytes = 0;
   cdp.on('Network.loadingFinished', (event) => { bytes += event.encodedDataLength; });
@@ -50,13 +52,13 @@ async function visit(context, url) {
       const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3, isMobile: true });
       try {
         await context.addInitScript(frameClock);
-        const first = await visit(context, server.url);
+        const first = await visit(context, server.url, true);
         const game = new Game(context, first.page);
         await throughFirstRun(game, quality);
         await game.savesStored();
         await first.page.waitForFunction(async () => (await caches.keys()).length === 1, null, { timeout: 60000 });
         await first.page.close();
-        const second = await visit(context, server.url);
+        const second = await visit(context, server.url, false);
         const again = new Game(context, second.page);
         await again.waitFor('Canvas/MainMenu', shown);
         await again.tap('Canvas/MainMenu/QuickRaceButton');
