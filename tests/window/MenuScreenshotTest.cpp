@@ -128,8 +128,9 @@ TEST_F(MenuScreenshotTest, TheMenusThreeGraphicsPresetsEachDrawTheShowroomDiffer
   EXPECT_FALSE(shots[0].rgba == shots[2].rgba) << "Low and High look the same";
 }
 
-// The four showroom cars are four shapes, not one box in four paints: the outline each draws
-// over the empty stage differs from every other's by a good part of its area.
+// The showroom's first four cars are the four body styles, four shapes and not one box in four
+// paints: the outline each draws over the empty stage differs from every other's by a good part
+// of its area. Later cars may take a style again in other paints; each is on the stage.
 TEST_F(MenuScreenshotTest, TheShowroomsCarsDifferInOutline) {
   Capture(120);
   Settings* menuSettings = Settings::instance.Get();
@@ -145,14 +146,15 @@ TEST_F(MenuScreenshotTest, TheShowroomsCarsDifferInOutline) {
   harness().StepSeconds(0.2);
 
   auto& cars = CarShowroomManager::instance->carModels;
-  ASSERT_EQ(cars.size(), 4u);
+  ASSERT_GE(cars.size(), 4u);
+  const int count = static_cast<int>(cars.size());
   auto show = [&](int which) {
-    for (int i = 0; i < 4; ++i) cars[i]->SetActive(i == which);
+    for (int i = 0; i < count; ++i) cars[i]->SetActive(i == which);
     return Capture(2);
   };
   const platform::Screenshot stage = show(-1);
   std::vector<std::vector<bool>> outlines;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < count; ++i) {
     const platform::Screenshot shot = show(i);
     std::vector<bool> mask(static_cast<std::size_t>(kWidth) * kHeight);
     int area = 0;
