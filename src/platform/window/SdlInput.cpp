@@ -113,95 +113,102 @@ int SdlInput::FingerPointer(long long finger) {
 
 void SdlInput::HandleEvent(Engine& engine, const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      closeRequested_ = true;
-      break;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
-        engine.SetScreenSize(window_.DrawableWidth(), window_.DrawableHeight());
-      break;
+    case SDL_QUIT: closeRequested_ = true; break;
+    case SDL_WINDOWEVENT: OnWindowEvent(engine, event); break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      // Touches come as finger events too; SDL's mouse copies of them would press twice.
-      if (event.button.which == SDL_TOUCH_MOUSEID) break;
-      bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      int button = event.button.button == SDL_BUTTON_LEFT    ? 0
-                   : event.button.button == SDL_BUTTON_RIGHT ? 1
-                   : event.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                             : -1;
-      if (button < 0) break;
-      if (down) input_.KeyPressed(KeyCode::Mouse0 + button);
-      else input_.KeyReleased(KeyCode::Mouse0 + button);
-      if (button != 0) break;
-      Vector2 position =
-          WindowToScreen(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      // A press on the advert's placeholder is the advert's, not the game's under it.
-      if (down && !AdvertOverlay::Of(engine)) pointers_.Press(position);
-      else if (!down) pointers_.Release(position);
-      break;
-    }
-    case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      pointers_.Move(
-          WindowToScreen(engine, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-      input_.AddPointerMotion({static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel)});
-      break;
+    case SDL_MOUSEBUTTONUP: OnMouseButton(engine, event); break;
+    case SDL_MOUSEMOTION: OnMouseMotion(engine, event); break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      Vector2 position{event.tfinger.x * static_cast<float>(engine.ScreenWidth()),
-                       (1 - event.tfinger.y) * static_cast<float>(engine.ScreenHeight())};
-      auto finger = static_cast<long long>(event.tfinger.fingerId);
-      int id = FingerPointer(finger);
-      if (event.type == SDL_FINGERDOWN) {
-        if (!AdvertOverlay::Of(engine)) pointers_.Press(position, id);
-      } else if (event.type == SDL_FINGERMOTION) {
-        pointers_.Move(position, id);
-      } else {
-        pointers_.Release(position, id);
-        fingers_.erase(finger);
-      }
-      break;
-    }
+    case SDL_FINGERUP: OnFinger(engine, event); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (event.key.repeat) break;
-      int code = KeyCodeOf(event.key.keysym.sym);
-      bool down = event.type == SDL_KEYDOWN;
-      if (code != KeyCode::None) {
-        if (down) input_.KeyPressed(code);
-        else input_.KeyReleased(code);
-      }
-      if (down && event.key.keysym.sym == SDLK_ESCAPE && onPause_) onPause_();
-      if (down && event.key.keysym.sym == SDLK_F11) window_.SetFullscreen(!window_.Fullscreen());
-      break;
-    }
+    case SDL_KEYUP: OnKey(event); break;
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
-        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-        if (controllers_.count(id)) SDL_GameControllerClose(controller);  // already open: drop the extra reference
-        else controllers_[id] = controller;
-      }
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = controllers_.find(event.cdevice.which); it != controllers_.end()) {
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
-        controllers_.erase(it);
-      }
-      break;
+    case SDL_CONTROLLERDEVICEREMOVED: OnControllerDevice(event); break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-      if (int code = JoystickButtonOf(event.cbutton.button); code != KeyCode::None) {
-        if (down) input_.KeyPressed(code);
-        else input_.KeyReleased(code);
-      }
-      if (down && event.cbutton.button == SDL_CONTROLLER_BUTTON_START && onPause_) onPause_();
-      break;
-    }
-    default:
-      break;
+    case SDL_CONTROLLERBUTTONUP: OnControllerButton(event); break;
+    default: break;
   }
+}
+
+void SdlInput::OnWindowEvent(Engine& engine, const SDL_Event& event) {
+  if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+    engine.SetScreenSize(window_.DrawableWidth(), window_.DrawableHeight());
+}
+
+void SdlInput::OnMouseButton(Engine& engine, const SDL_Event& event) {
+  // Touches come as finger events too; SDL's mouse copies of them would press twice.
+  if (event.button.which == SDL_TOUCH_MOUSEID) return;
+  bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+               : event.button.button == SDL_BUTTON_RIGHT ? 1
+               : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                         : -1;
+  if (button < 0) return;
+  if (down) input_.KeyPressed(KeyCode::Mouse0 + button);
+  else input_.KeyReleased(KeyCode::Mouse0 + button);
+  if (button != 0) return;
+  Vector2 position = WindowToScreen(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+  // A press on the advert's placeholder is the advert's, not the game's under it.
+  if (down && !AdvertOverlay::Of(engine)) pointers_.Press(position);
+  else if (!down) pointers_.Release(position);
+}
+
+void SdlInput::OnMouseMotion(Engine& engine, const SDL_Event& event) {
+  if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+  pointers_.Move(WindowToScreen(engine, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+  input_.AddPointerMotion({static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel)});
+}
+
+void SdlInput::OnFinger(Engine& engine, const SDL_Event& event) {
+  Vector2 position{event.tfinger.x * static_cast<float>(engine.ScreenWidth()),
+                   (1 - event.tfinger.y) * static_cast<float>(engine.ScreenHeight())};
+  auto finger = static_cast<long long>(event.tfinger.fingerId);
+  int id = FingerPointer(finger);
+  if (event.type == SDL_FINGERDOWN) {
+    if (!AdvertOverlay::Of(engine)) pointers_.Press(position, id);
+  } else if (event.type == SDL_FINGERMOTION) {
+    pointers_.Move(position, id);
+  } else {
+    pointers_.Release(position, id);
+    fingers_.erase(finger);
+  }
+}
+
+void SdlInput::OnKey(const SDL_Event& event) {
+  if (event.key.repeat) return;
+  int code = KeyCodeOf(event.key.keysym.sym);
+  bool down = event.type == SDL_KEYDOWN;
+  if (code != KeyCode::None) {
+    if (down) input_.KeyPressed(code);
+    else input_.KeyReleased(code);
+  }
+  if (down && event.key.keysym.sym == SDLK_ESCAPE && onPause_) onPause_();
+  if (down && event.key.keysym.sym == SDLK_F11) window_.SetFullscreen(!window_.Fullscreen());
+}
+
+void SdlInput::OnControllerDevice(const SDL_Event& event) {
+  if (event.type == SDL_CONTROLLERDEVICEADDED) {
+    if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+      SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+      if (controllers_.count(id)) SDL_GameControllerClose(controller);  // already open: drop the extra reference
+      else controllers_[id] = controller;
+    }
+    return;
+  }
+  if (auto it = controllers_.find(event.cdevice.which); it != controllers_.end()) {
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    controllers_.erase(it);
+  }
+}
+
+void SdlInput::OnControllerButton(const SDL_Event& event) {
+  bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+  if (int code = JoystickButtonOf(event.cbutton.button); code != KeyCode::None) {
+    if (down) input_.KeyPressed(code);
+    else input_.KeyReleased(code);
+  }
+  if (down && event.cbutton.button == SDL_CONTROLLER_BUTTON_START && onPause_) onPause_();
 }
 
 void SdlInput::ReadDevices() {

@@ -45,6 +45,14 @@ class SdlInput : public EngineSystem {
   int FingerPointer(long long finger);
   void OpenDevices();
   void ReadDevices();
+  // HandleEvent's steps, one kind of event each.
+  void OnWindowEvent(Engine& engine, const SDL_Event& event);
+  void OnMouseButton(Engine& engine, const SDL_Event& event);
+  void OnMouseMotion(Engine& engine, const SDL_Event& event);
+  void OnFinger(Engine& engine, const SDL_Event& event);
+  void OnKey(const SDL_Event& event);
+  void OnControllerDevice(const SDL_Event& event);
+  void OnControllerButton(const SDL_Event& event);
 
   SdlWindow& window_;
   InputState& input_;
