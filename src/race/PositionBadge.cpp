@@ -5,6 +5,7 @@
 
 #include "data/DataManager.h"
 #include "race/PositionSystem.h"
+#include "race/Standings.h"
 
 namespace ragdash {
 
@@ -23,16 +24,14 @@ void PositionBadge::OnFrame() {
   if (!system) return;
   const std::string& player = DataManager::Of(GetEngine()).PlayerName();
   const ScoreTable& scores = system->Scores();
-  // The standings' order without building it: ahead are the higher values, and among equal ones
-  // the cars registered later.
+  // The standings list's own order, into a kept list: no names copied, nothing allocated.
+  OrderStandings(scores, order_);
   int place = 0;
-  for (std::size_t i = 0; i < scores.size(); ++i) {
-    if (scores[i].first != player) continue;
-    place = 1;
-    for (std::size_t j = 0; j < scores.size(); ++j)
-      if (j != i && (scores[j].second > scores[i].second || (scores[j].second == scores[i].second && j > i))) ++place;
-    break;
-  }
+  for (std::size_t k = 0; k < order_.size(); ++k)
+    if (scores[order_[k]].first == player) {
+      place = static_cast<int>(k) + 1;
+      break;
+    }
   if (place == place_) return;
   place_ = place;
   char text[16];

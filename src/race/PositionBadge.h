@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/reflect/TypeBuilder.h"
@@ -26,6 +29,7 @@ class PositionBadge : public platform::Behaviour {
 
  private:
   int place_ = -1;
+  std::vector<std::size_t> order_;
 };
 
 }  // namespace ragdash
