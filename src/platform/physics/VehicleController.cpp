@@ -143,44 +143,57 @@ void VehicleController::Release() {
 }
 
 void VehicleController::BeforeStep(float step) {
+  FollowBody();
+  if (!backend_->vehicle) return;
+  AimWheelRays();
+  if (!DrivenByAi() && playerControlled_) ReadPlayerInput();
+  const float speed = CurrentSpeed();
+  DriveAndBrake(speed, step);
+  const float steer = SteerAngle(speed);
+  Steer(steer);
+  CountWheelsOnGround();
+  if (steeringAssist_ && wheelsOnGround_ >= 2) AssistSteering(steer, step);
+}
+
+void VehicleController::FollowBody() {
   Backend& b = *backend_;
   RigidBody* body = Body();
   btRigidBody* chassis = body ? b.world->BulletBody(*body) : nullptr;
-  if (chassis != b.chassis) {
-    // The body was rebuilt or left the world: the vehicle forms again on whatever is there now.
-    if (b.vehicle) b.world->BulletWorld().removeAction(b.vehicle.get());
-    b.vehicle.reset();
-    b.raycaster.reset();
-    b.chassis = chassis;
-    b.chassisPlaced = false;
-    if (chassis) {
-      b.raycaster = std::make_unique<WheelRaycaster>(*b.world, *body);
-      btRaycastVehicle::btVehicleTuning tuning;
-      b.vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, b.raycaster.get());
-      b.vehicle->setCoordinateSystem(0, 1, 2);
-      chassis->setActivationState(DISABLE_DEACTIVATION);
-      Vector3 com = body->CenterOfMass();
-      const Vector3 corners[4] = {{-halfTrack_, wheelHeight_, frontAxle_},
-                                  {halfTrack_, wheelHeight_, frontAxle_},
-                                  {-halfTrack_, wheelHeight_, rearAxle_},
-                                  {halfTrack_, wheelHeight_, rearAxle_}};
-      float mass = std::max(body->Mass(), 1.0f);
-      for (int i = 0; i < 4; ++i) {
-        btWheelInfo& wheel = b.vehicle->addWheel(ToBt(corners[i] - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                 suspensionRestLength_, wheelRadius_, tuning, i < 2);
-        wheel.m_suspensionStiffness = suspensionStiffness_;
-        wheel.m_wheelsDampingRelaxation = suspensionDamping_;
-        wheel.m_wheelsDampingCompression = suspensionDamping_ * 0.7f;
-        wheel.m_frictionSlip = tyreGrip_;
-        wheel.m_rollInfluence = rollInfluence_;
-        wheel.m_maxSuspensionForce = mass * 9.81f * 4;
-        wheel.m_maxSuspensionTravelCm = suspensionRestLength_ * 100;
-      }
-      b.world->BulletWorld().addAction(b.vehicle.get());
-    }
+  if (chassis == b.chassis) return;
+  // The body was rebuilt or left the world: the vehicle forms again on whatever is there now.
+  if (b.vehicle) b.world->BulletWorld().removeAction(b.vehicle.get());
+  b.vehicle.reset();
+  b.raycaster.reset();
+  b.chassis = chassis;
+  b.chassisPlaced = false;
+  if (!chassis) return;
+  b.raycaster = std::make_unique<WheelRaycaster>(*b.world, *body);
+  btRaycastVehicle::btVehicleTuning tuning;
+  b.vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, b.raycaster.get());
+  b.vehicle->setCoordinateSystem(0, 1, 2);
+  chassis->setActivationState(DISABLE_DEACTIVATION);
+  Vector3 com = body->CenterOfMass();
+  const Vector3 corners[4] = {{-halfTrack_, wheelHeight_, frontAxle_},
+                              {halfTrack_, wheelHeight_, frontAxle_},
+                              {-halfTrack_, wheelHeight_, rearAxle_},
+                              {halfTrack_, wheelHeight_, rearAxle_}};
+  float mass = std::max(body->Mass(), 1.0f);
+  for (int i = 0; i < 4; ++i) {
+    btWheelInfo& wheel = b.vehicle->addWheel(ToBt(corners[i] - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                             suspensionRestLength_, wheelRadius_, tuning, i < 2);
+    wheel.m_suspensionStiffness = suspensionStiffness_;
+    wheel.m_wheelsDampingRelaxation = suspensionDamping_;
+    wheel.m_wheelsDampingCompression = suspensionDamping_ * 0.7f;
+    wheel.m_frictionSlip = tyreGrip_;
+    wheel.m_rollInfluence = rollInfluence_;
+    wheel.m_maxSuspensionForce = mass * 9.81f * 4;
+    wheel.m_maxSuspensionTravelCm = suspensionRestLength_ * 100;
   }
-  if (!b.vehicle) return;
+  b.world->BulletWorld().addAction(b.vehicle.get());
+}
 
+void VehicleController::AimWheelRays() {
+  Backend& b = *backend_;
   std::uint32_t ground = groundLayers_.empty() ? 0xffffffffu : 0;
   for (int layer : groundLayers_)
     if (layer >= 0 && layer < PhysicsWorld::kLayerCount) ground |= 1u << layer;
@@ -189,16 +202,17 @@ void VehicleController::BeforeStep(float step) {
     if (b.world->LayersCollide(Object().Layer(), layer)) mask |= 1u << layer;
   mask &= ground;
   b.raycaster->SetMask(mask);
+}
 
-  if (!DrivenByAi() && playerControlled_) {
-    const VehicleInputSource* source = GetEngine().Service<VehicleInputSource>();
-    VehicleInput input = source ? source->Read() : VehicleInput{};
-    SetThrottle(input.throttle);
-    SetBrake(input.brake);
-    SetSteering(input.steering);
-  }
+void VehicleController::ReadPlayerInput() {
+  const VehicleInputSource* source = GetEngine().Service<VehicleInputSource>();
+  VehicleInput input = source ? source->Read() : VehicleInput{};
+  SetThrottle(input.throttle);
+  SetBrake(input.brake);
+  SetSteering(input.steering);
+}
 
-  float speed = CurrentSpeed();
+void VehicleController::DriveAndBrake(float speed, float step) {
   float drive = std::max(throttle_, 0.0f);
   float braking = brake_;
   if (braking > 0 && speed < 1) {  // stopped: the brake pedal drives backwards
@@ -213,36 +227,47 @@ void VehicleController::BeforeStep(float step) {
   if ((force > 0 && speed >= maxSpeed_) || (force < 0 && speed <= -kMaxReverseKmh)) force = 0;
   float subStep = step / PhysicsWorld::kSubSteps;
   float brakeImpulse = (braking * brakeForce_ + (drive == 0 ? kCoastForce : 0)) / 4 * subStep;
-  float speedFactor = 1 / (1 + std::fabs(speed) / 120);
-  float steer = steering_ * maxSteerAngle_ * kDegrees * speedFactor;
+  btRaycastVehicle& vehicle = *backend_->vehicle;
   for (int i = 0; i < 4; ++i) {
-    bool front = i < 2;
-    b.vehicle->getWheelInfo(i).m_frictionSlip = tyreGrip_;
-    b.vehicle->applyEngineForce(front ? 0 : force / 2, i);
-    b.vehicle->setBrake(brakeImpulse, i);
-    b.vehicle->setSteeringValue(front ? steer : 0, i);
+    vehicle.getWheelInfo(i).m_frictionSlip = tyreGrip_;
+    vehicle.applyEngineForce(i < 2 ? 0 : force / 2, i);  // the rear wheels drive
+    vehicle.setBrake(brakeImpulse, i);
   }
+}
 
+float VehicleController::SteerAngle(float speed) const {
+  // The faster the car, the less its front wheels turn.
+  float speedFactor = 1 / (1 + std::fabs(speed) / 120);
+  return steering_ * maxSteerAngle_ * kDegrees * speedFactor;
+}
+
+void VehicleController::Steer(float angle) {
+  for (int i = 0; i < 4; ++i) backend_->vehicle->setSteeringValue(i < 2 ? angle : 0, i);
+}
+
+void VehicleController::CountWheelsOnGround() {
+  const btRaycastVehicle& vehicle = *backend_->vehicle;
   wheelsOnGround_ = 0;
-  for (int i = 0; i < b.vehicle->getNumWheels(); ++i)
-    if (b.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++wheelsOnGround_;
+  for (int i = 0; i < vehicle.getNumWheels(); ++i)
+    if (vehicle.getWheelInfo(i).m_raycastInfo.m_isInContact) ++wheelsOnGround_;
+}
 
-  if (steeringAssist_ && wheelsOnGround_ >= 2) {
-    const btMatrix3x3& basis = b.chassis->getWorldTransform().getBasis();
-    btVector3 right = basis.getColumn(0), up = basis.getColumn(1), forward = basis.getColumn(2);
-    btVector3 v = b.chassis->getLinearVelocity();
-    float keepSlide = std::pow(std::clamp(1 - assistLinear_, 0.0f, 1.0f), step);
-    v -= right * (v.dot(right) * (1 - keepSlide));
-    b.chassis->setLinearVelocity(v);
-    btVector3 w = b.chassis->getAngularVelocity();
-    float wheelbase = std::max(Wheelbase(), 0.5f);
-    // Positive steering turns right: a positive turn about up carries forward (+z) towards +x.
-    float wanted = v.dot(forward) * std::tan(steering_ * maxSteerAngle_ * kDegrees * speedFactor) / wheelbase;
-    float yaw = w.dot(up);
-    float keepYaw = std::pow(std::clamp(1 - assistAngular_, 0.0f, 1.0f), step);
-    float newYaw = wanted + (yaw - wanted) * keepYaw;
-    b.chassis->setAngularVelocity(w + up * (newYaw - yaw));
-  }
+void VehicleController::AssistSteering(float steerAngle, float step) {
+  btRigidBody& chassis = *backend_->chassis;
+  const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
+  btVector3 right = basis.getColumn(0), up = basis.getColumn(1), forward = basis.getColumn(2);
+  btVector3 v = chassis.getLinearVelocity();
+  float keepSlide = std::pow(std::clamp(1 - assistLinear_, 0.0f, 1.0f), step);
+  v -= right * (v.dot(right) * (1 - keepSlide));
+  chassis.setLinearVelocity(v);
+  btVector3 w = chassis.getAngularVelocity();
+  float wheelbase = std::max(Wheelbase(), 0.5f);
+  // Positive steering turns right: a positive turn about up carries forward (+z) towards +x.
+  float wanted = v.dot(forward) * std::tan(steerAngle) / wheelbase;
+  float yaw = w.dot(up);
+  float keepYaw = std::pow(std::clamp(1 - assistAngular_, 0.0f, 1.0f), step);
+  float newYaw = wanted + (yaw - wanted) * keepYaw;
+  chassis.setAngularVelocity(w + up * (newYaw - yaw));
 }
 
 void VehicleController::OnLateFrame() {

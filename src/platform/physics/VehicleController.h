@@ -127,7 +127,17 @@ class VehicleController : public Behaviour {
 
  private:
   struct Backend;
+  // One physics step, in order: the vehicle on the current body, the wheels' rays, the player's
+  // pedals, drive and brakes, steering, the wheels on the ground, the steering assist.
   void BeforeStep(float step);
+  void FollowBody();
+  void AimWheelRays();
+  void ReadPlayerInput();
+  void DriveAndBrake(float speed, float step);
+  float SteerAngle(float speed) const;  // radians at the front wheels
+  void Steer(float angle);
+  void CountWheelsOnGround();
+  void AssistSteering(float steerAngle, float step);
   bool DrivenByAi() const;
   void Release();
 
