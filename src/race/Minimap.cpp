@@ -9,6 +9,7 @@
 #include "platform/physics/WaypointContainer.h"
 #include "platform/ui/Image.h"
 #include "race/Globals.h"
+#include "race/TimeTrialRace.h"
 #include "race/Vehicle.h"
 
 namespace ragdash {
@@ -66,14 +67,46 @@ void Minimap::OnFirstFrame() {
   // Drawn in the order made: the track, the opponents over it, the player over them.
   platform::SceneObject* track = AddLayer("Track");
   carsLayer_ = AddLayer("Cars");
+  ghostLayer_ = AddLayer("Ghost");
   playerLayer_ = AddLayer("You");
   // Every other point is enough for the shape.
   for (std::size_t i = 0; i < points.size(); i += 2)
     AddDot(*track, "Dot", trackDot, trackColor)->GetRectTransform()->SetAnchoredPosition(MapPoint(points[i]));
 }
 
+void Minimap::FollowGhost() {
+  const auto* trial = Globals::instance ? dynamic_cast<const TimeTrialRace*>(Globals::instance->CurrentRace()) : nullptr;
+  const platform::SceneObject* ghost = trial ? trial->Ghost() : nullptr;
+  if (ghost && !ghostMarker_ && ghostLayer_) {
+    // Four bars round an empty middle: the track and the player's dot show through it.
+    ghostMarker_ = AddDot(*ghostLayer_, "Ghost", ghostDot, {0, 0, 0, 0});
+    const float ring = std::clamp(ghostRing, 1.0f, ghostDot / 2);
+    struct Bar {
+      const char* name;
+      Vector2 min, max, size;
+    } bars[] = {{"Top", {0, 1}, {1, 1}, {0, ring}},
+                {"Bottom", {0, 0}, {1, 0}, {0, ring}},
+                {"Left", {0, 0}, {0, 1}, {ring, 0}},
+                {"Right", {1, 0}, {1, 1}, {ring, 0}}};
+    for (const Bar& bar : bars) {
+      platform::SceneObject* side = AddDot(*ghostMarker_, bar.name, 0, ghostColor);
+      platform::RectTransform* rect = side->GetRectTransform();
+      rect->SetAnchorMin(bar.min);
+      rect->SetAnchorMax(bar.max);
+      rect->SetPivot({bar.min.x == bar.max.x ? bar.min.x : 0.5f, bar.min.y == bar.max.y ? bar.min.y : 0.5f});
+      rect->SetSizeDelta(bar.size);
+    }
+  }
+  platform::SceneObject* marker = ghostMarker_.Get();
+  if (!marker) return;
+  const bool shown = ghost && ghost->ActiveInHierarchy();
+  if (marker->ActiveSelf() != shown) marker->SetActive(shown);
+  if (shown) marker->GetRectTransform()->SetAnchoredPosition(MapPoint(ghost->GetTransform().Position()));
+}
+
 void Minimap::OnLateFrame() {
   if (scale_ <= 0 || !carsLayer_ || !playerLayer_) return;
+  FollowGhost();
   // Cars join as the race switches them on.
   const std::vector<Vehicle*>& cars = Vehicle::AllEnabled(GetEngine());
   if (cars.size() > cars_.size())

@@ -4,10 +4,19 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
+#include "data/DataManager.h"
+#include "data/RaceInfo.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Engine.h"
+#include "platform/physics/WaypointContainer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "race/GhostLap.h"
+#include "race/Globals.h"
 #include "race/Minimap.h"
 #include "race/PositionBadge.h"
 #include "race/PositionDisplayBar.h"
@@ -15,6 +24,7 @@
 #include "race/RaceClock.h"
 #include "race/RaceManager.h"
 #include "race/RaceProxy.h"
+#include "race/TimeTrialRace.h"
 #include "race/Vehicle.h"
 #include "support/GameWorld.h"
 
@@ -104,6 +114,74 @@ TEST(RaceHudTest, TheRaceScreenShowsTheClockLapTimesPlaceAndMap) {
   }
   EXPECT_EQ(cars, 6) << "the player and five opponents";
   EXPECT_GT(world.Get("Canvas/GameUI/Minimap/Track").ChildCount(), 10u) << "the circuit's dots";
+}
+
+// A time trial against a ghost: the map shows the ghost with a marker of its own (a hollow ring
+// in its own colour, between the opponents' dots and the player's) where the ghost car is, frame
+// after frame; a race without a ghost has no such marker.
+TEST(RaceHudTest, TheMapShowsTheTimeTrialsGhostWithAMarkerOfItsOwnWhereTheGhostIs) {
+  test::GameWorld world;
+  world.StartRace("Harbour", "Race_Harbour");
+  world.harness.StepSeconds(1);
+  const Minimap* race = &world.Get<Minimap>("Canvas/GameUI/Minimap");
+  EXPECT_EQ(race->GhostMarker(), nullptr) << "no ghost in a circuit race";
+  // The best lap along the track's own path, a waypoint every quarter second.
+  const auto& path = Globals::instance->waypointsContainer->GetBehaviour<platform::WaypointContainer>()->Points();
+  ASSERT_GT(path.size(), 10u);
+  GhostLap lap;
+  lap.track = "Race_Harbour";
+  lap.lapTime = 30;
+  lap.sectors = {10, 20, 30};
+  for (int i = 0; i <= 30 * GhostLap::kSamplesPerSecond; ++i)
+    lap.poses.push_back({path[(i / 5) % path.size()], platform::Quaternion()});
+  const auto file = world.dataDir.Path() / GhostLap::FileFor(lap.track);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << lap.Encode();
+  DataManager::Of(world.Engine())
+      .SaveCurrentRaceInfo(RaceInfo("Time Trial", 3, 0, "Race_Harbour", std::nullopt, RaceMode::TimeTrial, Reward(0, 0), false));
+  world.Load("Race_Harbour");
+
+  const Minimap& map = world.Get<Minimap>("Canvas/GameUI/Minimap");
+  auto* trial = dynamic_cast<TimeTrialRace*>(Globals::instance->CurrentRace());
+  ASSERT_NE(trial, nullptr);
+  ASSERT_TRUE(trial->GhostAtStart());
+  world.harness.StepSeconds(4);  // the countdown, then the ghost away from the line
+  ASSERT_NE(trial->Ghost(), nullptr);
+  platform::SceneObject* marker = map.GhostMarker();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->Parent()->Name(), "Ghost");
+  const Vector2 half = world.Get("Canvas/GameUI/Minimap").GetRectTransform()->Size() * 0.5f;
+  bool moved = false;
+  const Vector2 first = marker->GetRectTransform()->AnchoredPosition();
+  for (int frame = 0; frame < 90; ++frame) {
+    world.harness.Step();
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(marker->ActiveInHierarchy());
+    const Vector2 at = marker->GetRectTransform()->AnchoredPosition();
+    const Vector2 expected = map.MapPoint(trial->Ghost()->GetTransform().Position());
+    EXPECT_NEAR(at.x, expected.x, 0.5f);
+    EXPECT_NEAR(at.y, expected.y, 0.5f);
+    EXPECT_LE(std::fabs(at.x), half.x);
+    EXPECT_LE(std::fabs(at.y), half.y);
+    moved = moved || std::hypot(at.x - first.x, at.y - first.y) > 5;
+  }
+  EXPECT_TRUE(moved) << "the marker follows the ghost round the map";
+
+  // Its own look: a ring of the ghost's colour round a clear middle, unlike the player's dot.
+  const Vehicle* player = Globals::instance->playerTransform->GetBehaviour<Vehicle>();
+  platform::SceneObject* you = map.DotOf(*player);
+  ASSERT_NE(you, nullptr);
+  EXPECT_EQ(marker->GetBehaviour<platform::Image>()->Color().a, 0) << "hollow";
+  ASSERT_EQ(marker->ChildCount(), 4u);
+  for (std::size_t i = 0; i < marker->ChildCount(); ++i) {
+    const platform::Color c = marker->Child(i)->GetBehaviour<platform::Image>()->Color();
+    EXPECT_EQ(c.r, map.ghostColor.r);
+    EXPECT_EQ(c.a, map.ghostColor.a);
+    EXPECT_NE(c.r, you->GetBehaviour<platform::Image>()->Color().r);
+  }
+  EXPECT_NE(map.ghostColor.r, map.carColor.r);
+  const Vector2 ghostAt = marker->GetRectTransform()->AnchoredPosition(), youAt = you->GetRectTransform()->AnchoredPosition();
+  EXPECT_GT(std::hypot(ghostAt.x - youAt.x, ghostAt.y - youAt.y), 5) << "the ghost away, the player still on the grid";
 }
 
 }  // namespace
