@@ -19,6 +19,8 @@
 #include "race/GroundCollision.h"
 #include "race/RaceManager.h"
 #include "platform/core/time/Engine.h"
+#include "platform/core/time/FrameProfile.h"
+#include "platform/render/VisibilitySystem.h"
 #include "support/TempDirectory.h"
 #include "AllocationCount.h"
 #include "RaceScenes.h"
@@ -40,6 +42,8 @@ struct Run {
   // ground means part of the run measured a crashed player.
   bool playerThrownOut = false;
   int playerPosition = 0;
+  // Where the frames' time went, and Bullet's own step (the floor under a frame) within it.
+  platform::FrameProfile profile;
 };
 
 // Frames of the race proper: what a player drives through, after the start and before the finish.
@@ -49,12 +53,16 @@ bool InTheRace() {
   return race && !race->raceComplete;
 }
 
-Run PlayRace(const std::string& scene, int cars, int laps) {
+// With `profiled`, the frames are timed by part (which costs a little wall time of its own).
+Run PlayRace(const std::string& scene, int cars, int laps, bool profiled) {
   platform::Engine engine;
   bench::RaceGame game(engine, scene, cars, laps);
+  // As a headless run of the executable: nothing is drawn.
+  if (auto* visibility = engine.FindSystem<platform::VisibilitySystem>()) visibility->SetDrawn(false);
   app::Autopilot pilot(engine, 60 * 60 * 10);
   const std::uint64_t allocationsBefore = bench::AllocationCount();
   Run run;
+  if (profiled) engine.SetProfile(&run.profile);
   std::uint64_t lastCount = allocationsBefore;
   bool inRace = false;
   pilot.SetFrameObserver([&] {
@@ -70,6 +78,7 @@ Run PlayRace(const std::string& scene, int cars, int laps) {
   const auto start = std::chrono::steady_clock::now();
   const bool done = pilot.PlayLoadedRace();
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  engine.SetProfile(nullptr);
   run.allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
   run.frames = pilot.FramesRun();
   bench::RecordAllocationSites(false);
@@ -85,10 +94,15 @@ void BM_Race(benchmark::State& state, const char* scene) {
   const int cars = static_cast<int>(state.range(0));
   double wall = 0, game = 0, frames = 0, allocations = 0, raceFrames = 0, raceAllocations = 0;
   double thrownOut = 0, position = 0;
+  using Phase = platform::FrameProfile::Phase;
+  using Ms = std::chrono::duration<double, std::milli>;
+  double bullet = 0, physicsHooks = 0, simulation = 0, frameHooks = 0, lateHooks = 0, visibility = 0;
   for (auto _ : state) {
-    Run run;
+    Run run, parts;
     try {
-      run = PlayRace(scene, cars, 1);
+      run = PlayRace(scene, cars, 1, false);
+      // The same race again with its frames timed by part: where the time goes, and the floor.
+      parts = PlayRace(scene, cars, 1, true);
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
       return;
@@ -102,6 +116,12 @@ void BM_Race(benchmark::State& state, const char* scene) {
     raceAllocations += run.raceAllocations;
     thrownOut += run.playerThrownOut;
     position = run.playerPosition;
+    bullet += Ms(parts.profile.BackendStep()).count();
+    physicsHooks += Ms(parts.profile.Spent(Phase::PhysicsHooks)).count();
+    simulation += Ms(parts.profile.Spent(Phase::PhysicsSimulation) - parts.profile.BackendStep()).count();
+    frameHooks += Ms(parts.profile.Spent(Phase::FrameHooks)).count();
+    lateHooks += Ms(parts.profile.Spent(Phase::LateHooks)).count();
+    visibility += Ms(parts.profile.Spent(Phase::Visibility)).count();
   }
   state.counters["ms_per_game_s"] = wall * 1000 / game;
   state.counters["x_real_time"] = game / wall;
@@ -111,6 +131,15 @@ void BM_Race(benchmark::State& state, const char* scene) {
   state.counters["race_allocs_per_frame"] = raceFrames > 0 ? raceAllocations / raceFrames : 0;
   state.counters["player_thrown_out"] = thrownOut;
   state.counters["player_position"] = position;
+  // The floor: Bullet's own step, and the whole race's wall time against it.
+  state.counters["bullet_ms_per_game_s"] = bullet / game;
+  state.counters["floor_ratio"] = bullet > 0 ? wall * 1000 / bullet : 0;
+  // The rest of the frame by part, in ms per game second.
+  state.counters["physics_hooks_ms"] = physicsHooks / game;
+  state.counters["physics_glue_ms"] = simulation / game;
+  state.counters["frame_hooks_ms"] = frameHooks / game;
+  state.counters["late_hooks_ms"] = lateHooks / game;
+  state.counters["visibility_ms"] = visibility / game;
 }
 BENCHMARK_CAPTURE(BM_Race, Harbour, "Race_Harbour")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Race, Canyon, "Race_Canyon")->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -43,6 +43,7 @@ TEST(FrameProfileTest, TheTableGivesTheRatioToRealTimeAndEveryPhase) {
   profile.CountFrame();
   profile.Add(FrameProfile::Phase::Visibility, std::chrono::milliseconds(3));
   profile.Add(FrameProfile::Phase::PhysicsSimulation, std::chrono::milliseconds(1));
+  profile.AddBackendStep(std::chrono::microseconds(800));
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   profile.Print(file, 10.0, 0.5);
@@ -54,6 +55,7 @@ TEST(FrameProfileTest, TheTableGivesTheRatioToRealTimeAndEveryPhase) {
 
   EXPECT_NE(text.find("20.0x (50.00 ms of wall time per game second)"), std::string::npos) << text;
   EXPECT_NE(text.find("visibility                        3.0     3000.0  75.0%"), std::string::npos) << text;
+  EXPECT_NE(text.find("  of it, Bullet's own step        0.8      800.0  20.0% (the frames cost 5.00x it)"), std::string::npos) << text;
   for (std::size_t i = 0; i < FrameProfile::kPhaseCount; ++i)
     EXPECT_NE(text.find(FrameProfile::PhaseName(static_cast<FrameProfile::Phase>(i))), std::string::npos);
 }

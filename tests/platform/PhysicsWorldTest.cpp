@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/FrameProfile.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConvexHullCollider.h"
@@ -476,6 +477,23 @@ TEST_F(PhysicsWorldTest, ListenersChangedWhileAStepsContactsAreHeardKeepToThatSt
   EXPECT_EQ(second, 2);
   EXPECT_EQ(added, first - 2);
   EXPECT_GE(added, 1);
+}
+
+// The floor under a frame: Bullet's own step is timed as a part of the simulation phase, only
+// while a profile is attached.
+TEST_F(PhysicsWorldTest, AProfileTimesBulletsOwnStepWithinTheSimulation) {
+  Ground();
+  for (int i = 0; i < 20; ++i) Crate({static_cast<float>(i % 5) * 1.5f, 1.0f + static_cast<float>(i / 5) * 1.2f, 0});
+  harness.Step(5);
+  FrameProfile profile;
+  harness.Engine().SetProfile(&profile);
+  harness.Step(60);
+  harness.Engine().SetProfile(nullptr);
+  const auto timed = profile.BackendStep();
+  EXPECT_GT(timed.count(), 0);
+  EXPECT_LE(timed, profile.Spent(FrameProfile::Phase::PhysicsSimulation));
+  harness.Step(30);
+  EXPECT_EQ(profile.BackendStep(), timed) << "nothing is timed once detached";
 }
 
 }  // namespace

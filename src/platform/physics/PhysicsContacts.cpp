@@ -10,6 +10,7 @@ namespace ragdash::platform {
 
 void PhysicsWorld::Impl::AfterSubStep(btDynamicsWorld* world, btScalar) {
   auto* impl = static_cast<Impl*>(world->getWorldUserInfo());
+  CallbackTimer timer(*impl);
   impl->CollectTriggerContacts();
   if (!impl->contactListeners.empty()) impl->CollectSolidContacts();
 }

@@ -152,6 +152,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   Vector3 dir = direction.Normalized();
   if (dir.Length() < 0.5f || !(maxDistance > 0) || !std::isfinite(maxDistance)) return std::nullopt;
   if (!stepping_) Synchronise();
+  // A wheel's ray from inside Bullet's step is the engine's time, not Bullet's.
+  Impl::CallbackTimer timer(*impl_, stepping_);
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   RayCallback callback(from, to, layerMask, ignore);
   RayWalk walk(from, to, callback);

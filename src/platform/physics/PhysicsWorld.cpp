@@ -136,7 +136,7 @@ void PhysicsWorld::Synchronise() {
   pushedChanges_ = changes;
 }
 
-void PhysicsWorld::OnPhysicsSimulate(Engine&, float stepSeconds) {
+void PhysicsWorld::OnPhysicsSimulate(Engine& engine, float stepSeconds) {
   Synchronise();
   stepping_ = true;
   // The actions there when the step began run, even one removed meanwhile; one added waits
@@ -149,7 +149,12 @@ void PhysicsWorld::OnPhysicsSimulate(Engine&, float stepSeconds) {
   }
   runningActions_ = false;
   std::erase_if(impl_->actions, [](const StepAction& a) { return a.removed; });
+  FrameProfile* profile = engine.Profile();
+  const FrameProfile::Clock::time_point stepStart = profile ? FrameProfile::Clock::now() : FrameProfile::Clock::time_point{};
+  impl_->callbackTime = {};
+  impl_->timingCallbacks = profile != nullptr;
   impl_->world->stepSimulation(stepSeconds, PhysicsWorld::kSubSteps, stepSeconds / PhysicsWorld::kSubSteps);
+  if (profile) profile->AddBackendStep(FrameProfile::Clock::now() - stepStart - impl_->callbackTime);
   stepping_ = false;
   impl_->PullPlacements();
   impl_->sleeping.clear();

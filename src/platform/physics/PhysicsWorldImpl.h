@@ -18,6 +18,7 @@
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/FrameProfile.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderGrid.h"
@@ -320,6 +321,27 @@ struct PhysicsWorld::Impl {
   std::vector<Placed> placed;
   bool placedValid = false;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
+  // While a profile times the frames: the time of this step spent in the engine's callbacks from
+  // inside Bullet's step, which is not Bullet's own.
+  bool timingCallbacks = false;
+  FrameProfile::Clock::duration callbackTime{};
+  // Adds the time from its making to its end to the step's callback time, while that is timed.
+  class CallbackTimer {
+   public:
+    explicit CallbackTimer(Impl& impl, bool inStep = true)
+        : impl_(impl), on_(inStep && impl.timingCallbacks), start_(on_ ? FrameProfile::Clock::now() : FrameProfile::Clock::time_point{}) {}
+    ~CallbackTimer() {
+      if (on_) impl_.callbackTime += FrameProfile::Clock::now() - start_;
+    }
+    CallbackTimer(const CallbackTimer&) = delete;
+    CallbackTimer& operator=(const CallbackTimer&) = delete;
+
+   private:
+    Impl& impl_;
+    bool on_;
+    FrameProfile::Clock::time_point start_;
+  };
 };
+
 
 }  // namespace ragdash::platform

@@ -44,6 +44,11 @@ void FrameProfile::Print(std::FILE* out, double gameSeconds, double wallSeconds)
     std::fprintf(out, "%-26s %10.1f %10.1f %5.1f%%\n", PhaseName(static_cast<Phase>(i)), ms,
                  frames_ > 0 ? ms * 1000 / static_cast<double>(frames_) : 0.0, frameMs > 0 ? ms * 100 / frameMs : 0.0);
   }
+  const double backendMs = Ms(backendStep_).count();
+  if (backendMs > 0)
+    std::fprintf(out, "%-26s %10.1f %10.1f %5.1f%% (the frames cost %.2fx it)\n", "  of it, Bullet's own step", backendMs,
+                 frames_ > 0 ? backendMs * 1000 / static_cast<double>(frames_) : 0.0, frameMs > 0 ? backendMs * 100 / frameMs : 0.0,
+                 frameMs / backendMs);
   std::fflush(out);
 }
 

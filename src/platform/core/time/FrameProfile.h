@@ -36,6 +36,10 @@ class FrameProfile {
   void Add(Phase phase, Clock::duration spent) { phases_[static_cast<std::size_t>(phase)] += spent; }
   void CountFrame() { ++frames_; }
   void CountPhysicsStep() { ++physicsSteps_; }
+  // Time inside the physics backend's own step, the engine's callbacks from within it left out:
+  // a part of the physics simulation phase, the floor under what a frame can cost.
+  void AddBackendStep(Clock::duration spent) { backendStep_ += spent; }
+  Clock::duration BackendStep() const { return backendStep_; }
 
   Clock::duration Spent(Phase phase) const { return phases_[static_cast<std::size_t>(phase)]; }
   Clock::duration Total() const;
@@ -49,6 +53,7 @@ class FrameProfile {
   std::array<Clock::duration, kPhaseCount> phases_{};
   std::int64_t frames_ = 0;
   std::int64_t physicsSteps_ = 0;
+  Clock::duration backendStep_{};
 };
 
 // Adds the time from its making to its end to a phase, when there is a profile.
