@@ -20,7 +20,6 @@
 #include "race/RaceManager.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/FrameProfile.h"
-#include "platform/render/VisibilitySystem.h"
 #include "support/TempDirectory.h"
 #include "AllocationCount.h"
 #include "RaceScenes.h"
@@ -58,7 +57,7 @@ Run PlayRace(const std::string& scene, int cars, int laps, bool profiled) {
   platform::Engine engine;
   bench::RaceGame game(engine, scene, cars, laps);
   // As a headless run of the executable: nothing is drawn.
-  if (auto* visibility = engine.FindSystem<platform::VisibilitySystem>()) visibility->SetDrawn(false);
+  engine.SetDrawn(false);
   app::Autopilot pilot(engine, 60 * 60 * 10);
   const std::uint64_t allocationsBefore = bench::AllocationCount();
   Run run;

@@ -16,7 +16,6 @@
 #include "platform/core/time/FrameDriver.h"
 #include "platform/core/time/FrameProfile.h"
 #include "platform/core/log/Log.h"
-#include "platform/render/VisibilitySystem.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/ProcessMemory.h"
 #include "race/CrashSlowMotion.h"
@@ -192,8 +191,9 @@ RaceInfo QuickRaceIn(const std::string& scene, const AppOptions& options) {
 int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& options) {
   // Nobody watches: the crash plays at real time.
   CrashSlowMotion::watched = false;
-  // Nothing is drawn: only what hears the visibility notifications is tested.
-  if (auto* visibility = engine.FindSystem<platform::VisibilitySystem>()) visibility->SetDrawn(false);
+  // Nothing is drawn: only what hears the visibility notifications is tested, and what only the
+  // picture shows (wheels turning, tyre marks, dust, sparks) is left out.
+  engine.SetDrawn(false);
   ProfiledRun profiled(engine, options.profile);
   const std::string scene = setup.StartScene(options.scene);
   const bool fromMenu = scene == "Menu";

@@ -9,7 +9,6 @@
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/FrameDriver.h"
-#include "platform/render/VisibilitySystem.h"
 #include "platform/window/GameWindow.h"
 #include "race/CrashReplay.h"
 
@@ -124,7 +123,7 @@ int RunWindowed(platform::Engine& engine, platform::InputState& input, platform:
     return 1;
   }
   // Drawn: every box's answer matters to the picture.
-  if (auto* visibility = engine.FindSystem<platform::VisibilitySystem>()) visibility->SetDrawn(true);
+  engine.SetDrawn(true);
   if (!options.startScene.empty() && !engine.LoadSceneNow(options.startScene)) return 1;
   if (!options.screenshotPath.empty()) return TakeScreenshot(engine, *window, options);
 #ifdef __EMSCRIPTEN__

@@ -39,7 +39,7 @@ void CarEffects::OnDisabled() {
 }
 
 void CarEffects::Listen() {
-  if (world_) return;
+  if (world_ || !GetEngine().Drawn()) return;
   world_ = platform::PhysicsWorld::Of(GetEngine());
   if (world_) world_->AddContactListener(this, [this](const platform::ContactReport& r) { OnContact(r); });
 }
@@ -52,6 +52,7 @@ void CarEffects::StopListening() {
 void CarEffects::OnFrame() {
   const float seconds = GetEngine().Time().DeltaTime();
   if (!(seconds > 0)) return;  // paused
+  if (!GetEngine().Drawn()) return;  // marks, dust and sparks are only seen
   if (!world_) Listen();
   if (!controller_) controller_ = Object().GetBehaviour<platform::VehicleController>();
   if (!body_) body_ = Object().GetBehaviour<platform::RigidBody>();
@@ -153,6 +154,7 @@ void CarEffects::Sparks(Vector3 at, int count, Vector3 carVelocity) {
 }
 
 void CarEffects::OnContact(const platform::ContactReport& report) {
+  if (!GetEngine().Drawn()) return;
   const CarContact contact = CarContact::Of(report, Object());
   if (contact.kind != CarContact::Kind::Body || contact.otherIsCar || !IsTagged(contact.other, "Barrier")) return;
   const platform::RigidBody* body = body_.Get();

@@ -19,7 +19,8 @@ namespace ragdash {
 // tyre marks where a wheel slides on the road (sideways beyond `markSlide` metres a second at the
 // tyre, or locked up under hard braking), dust off grass ("Grass") and kerbs ("Kerb") at speed,
 // and sparks where its body scrapes a barrier ("Barrier"), for as long as it scrapes. It only
-// looks and draws: the race runs the same with it or without it.
+// looks and draws: the race runs the same with it or without it, and where the engine draws
+// nothing (Engine::Drawn) it does nothing.
 class CarEffects : public platform::Behaviour {
  public:
   float markSlide = 2.5f;      // m/s sideways at the tyre where marks begin

@@ -327,7 +327,8 @@ TEST(ViewFrustumTest, UndrawnOnlyObjectsThatHearAreTestedAndTheyHearTheSame) {
   };
   auto play = [](bool drawn) {
     test::EngineHarness harness;
-    VisibilitySystem::Install(harness.Engine()).SetDrawn(drawn);
+    VisibilitySystem::Install(harness.Engine());
+    harness.Engine().SetDrawn(drawn);
     SceneObject* eye = harness.CreateObject("Eye");
     eye->AddBehaviour<Camera>()->SetFieldOfView(60);
     std::vector<SightLog*> logs;

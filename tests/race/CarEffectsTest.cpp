@@ -183,5 +183,21 @@ TEST(CarEffectsTest, ABarrierScrapeThrowsSparksForAsLongAsItLasts) {
   }
 }
 
+// Nothing is drawn (a headless run): the slide, the grass and the barrier that would leave marks,
+// dust and sparks leave nothing, and the car drives as it would.
+TEST(CarEffectsTest, WhereNothingIsDrawnNothingIsLeftOrThrownUp) {
+  CarWithEffects world("Kerb");
+  world.harness.Engine().SetDrawn(false);
+  SceneObject* wall = world.harness.CreateObject("Barrier");
+  wall->SetTag("Barrier");
+  wall->GetTransform().SetPosition({1.6f, 0.5f, 60});
+  wall->AddBehaviour<platform::BoxCollider>()->SetSize({0.6f, 1, 140});
+  world.Drive({7, 0, 15}, 0, 60);
+  EXPECT_EQ(world.marks->Count(), 0);
+  EXPECT_TRUE(world.particles->Live().empty());
+  EXPECT_FALSE(world.effects->Scraping());
+  EXPECT_FALSE(world.touched.empty()) << "the wheels still touch the ground";
+}
+
 }  // namespace
 }  // namespace ragdash

@@ -36,11 +36,6 @@ VisibilitySystem& VisibilitySystem::Install(Engine& engine) {
   return *system;
 }
 
-void VisibilitySystem::SetDrawn(bool drawn) {
-  if (drawn != drawn_) kept_ = false;
-  drawn_ = drawn;
-}
-
 // Drawn, every box. Otherwise the boxes of objects that may hear a notification: until one has
 // been told once, a behaviour's kind is not known to lack the hooks.
 bool VisibilitySystem::Tested(const RendererBounds& bounds) const {
@@ -173,6 +168,10 @@ void VisibilitySystem::Test(const ViewFrustum& view) {
 }
 
 void VisibilitySystem::OnAfterLateFrame(Engine& engine) {
+  if (engine.Drawn() != drawn_) {
+    drawn_ = engine.Drawn();
+    kept_ = false;
+  }
   views_.clear();
   for (Camera* camera : Camera::AllEnabled(engine)) views_.push_back(ViewFrustum::Of(*camera, engine));
 

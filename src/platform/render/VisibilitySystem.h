@@ -31,10 +31,9 @@ class Transform;
 class VisibilitySystem : public EngineSystem {
  public:
   static VisibilitySystem& Install(Engine& engine);
+  // Where the engine draws nothing (Engine::Drawn), the boxes of objects none of whose
+  // behaviours hears the notifications are left alone.
   void OnAfterLateFrame(Engine& engine) override;
-  // False where nothing is drawn: the boxes of objects none of whose behaviours hears the
-  // notifications are then left alone. True (every box tested) until told.
-  void SetDrawn(bool drawn);
 
  private:
   struct Sphere {

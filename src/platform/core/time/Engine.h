@@ -124,6 +124,12 @@ class Engine {
   void SetProfile(FrameProfile* profile) { profile_ = profile; }
   FrameProfile* Profile() const { return profile_; }
 
+  // Whether the frames are drawn (true until told): a headless run draws nothing, so work done
+  // only for the picture (wheels turning, tyre marks, dust) may be left out, never what the game
+  // decides by.
+  void SetDrawn(bool drawn) { drawn_ = drawn; }
+  bool Drawn() const { return drawn_; }
+
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -193,6 +199,7 @@ class Engine {
   int screenHeight_ = 1080;
   bool quitRequested_ = false;
   bool purgePending_ = false;
+  bool drawn_ = true;
   FrameProfile* profile_ = nullptr;
   Engine* previous_ = nullptr;
 };
