@@ -19,14 +19,17 @@ bool InputButtonKeys::OnLiveScreen() const {
 
 bool InputButtonKeys::Wanted() const {
   const platform::InputDevice* device = GetEngine().Service<platform::InputDevice>();
-  // A key held over a pause, a result or a race-over screen drives nothing under it.
-  if (!device || !OnLiveScreen()) return false;
-  for (int key : keys)
-    if (device->GetKey(key)) return true;
-  if (stickDirection == platform::Vector2{}) return false;
-  const platform::Vector2 stick = device->Stick();
-  const float along = stick.x * stickDirection.x + stick.y * stickDirection.y;
-  return along >= stickThreshold * stickDirection.Length();
+  if (!device) return false;
+  bool pressed = false;
+  for (int key : keys) pressed = pressed || device->GetKey(key);
+  if (!pressed && stickDirection != platform::Vector2{}) {
+    const platform::Vector2 stick = device->Stick();
+    const float along = stick.x * stickDirection.x + stick.y * stickDirection.y;
+    pressed = along >= stickThreshold * stickDirection.Length();
+  }
+  // A key held over a pause, a result or a race-over screen drives nothing under it (looked at
+  // only while something is pressed: most frames nothing is).
+  return pressed && OnLiveScreen();
 }
 
 IInputButton* InputButtonKeys::Button() const {
