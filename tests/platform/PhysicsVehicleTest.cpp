@@ -314,6 +314,35 @@ TEST_F(PhysicsVehicleTest, TheWheelsPicturesLeaveTheCarOnTheGround) {
   }
 }
 
+// Where nothing is drawn (a headless run) the wheels' objects stay where they are, and the car
+// drives exactly as it does with them placed.
+TEST_F(PhysicsVehicleTest, WhereNothingIsDrawnTheWheelsStayPutAndTheCarDrivesTheSame) {
+  struct Run {
+    Vector3 car;
+    Vector3 wheel;
+  };
+  auto drive = [&](bool drawn) {
+    test::EngineHarness h;
+    h.Engine().SetDrawn(drawn);
+    PhysicsWorld::Install(h.Engine());
+    h.Engine().SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([] {
+      return VehicleInput{1, 0, 0.3f};
+    }));
+    track.BuildGround(h.Scene());
+    SceneObject* car = test::BuildTestCar(h.Scene(), {0, 0, 0});
+    std::vector<Ref<SceneObject>> wheels;
+    for (const char* name : {"FL", "FR", "RL", "RR"}) wheels.emplace_back(h.CreateObject(name));
+    car->GetBehaviour<VehicleController>()->SetWheelObjects(wheels);
+    h.StepSeconds(3);
+    return Run{car->GetTransform().Position(), wheels[0]->GetTransform().Position()};
+  };
+  const Run drawn = drive(true), undrawn = drive(false);
+  EXPECT_GT(drawn.car.Length(), 5.0f) << "the car drove off";
+  EXPECT_EQ(undrawn.car, drawn.car);
+  EXPECT_LT(Vector3::Distance(drawn.wheel, drawn.car), 3.0f) << "drawn, the wheel goes with the car";
+  EXPECT_EQ(undrawn.wheel, Vector3{}) << "undrawn, it stays where it was made";
+}
+
 // The skill an opponent is dealt decides how hard it takes a bend: on one wide bend, of two
 // drivers in the same car the weaker one comes through slower, and both stay on the road.
 TEST_F(PhysicsVehicleTest, AWeakerDriverDaresALowerSpeedThroughTheSameBend) {

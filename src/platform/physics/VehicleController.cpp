@@ -271,7 +271,8 @@ void VehicleController::AssistSteering(float steerAngle, float step) {
 }
 
 void VehicleController::OnLateFrame() {
-  if (!backend_ || !backend_->vehicle) return;
+  // The wheels' pictures: where nothing is drawn they stay as they are (nothing reads them).
+  if (!backend_ || !backend_->vehicle || !GetEngine().Drawn()) return;
   Backend& b = *backend_;
   btRaycastVehicle& vehicle = *b.vehicle;
   int count = std::min<int>(static_cast<int>(wheelObjects_.size()), vehicle.getNumWheels());

@@ -75,8 +75,9 @@ class VehicleController : public Behaviour {
   const std::vector<int>& GroundLayers() const { return groundLayers_; }
   void SetGroundLayers(std::vector<int> layers) { groundLayers_ = std::move(layers); }
 
-  // Wheel bodies placed each frame where the wheels are: front left, front right, rear left, rear
-  // right (scene files: "wheelObjects").
+  // Wheel objects placed each drawn frame where the wheels are (their pictures; where nothing is
+  // drawn they stay put): front left, front right, rear left, rear right (scene files:
+  // "wheelObjects").
   void SetWheelObjects(std::vector<Ref<SceneObject>> wheels) { wheelObjects_ = std::move(wheels); }
 
   // Wheels touching the ground as of the last step.
