@@ -7,20 +7,20 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "platform/core/log/TextFormat.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpResponse.h"
 
 namespace ragdash::platform {
 
 namespace {
 
-// What the browser reported about one request; status -1: the body was over the limit.
+// What the browser reported about one request.
 struct FetchEnd {
   bool ended = false;
-  int status = 0;
-  std::string body;
-  std::size_t limit = 0;
+  HttpResponse response;
 };
 
 // Requests still wanted: the browser may report an end after the client let go of one.
@@ -33,9 +33,8 @@ void Ended(emscripten_fetch_t* fetch) {
   auto* end = static_cast<FetchEnd*>(fetch->userData);
   if (!Live().contains(end) || end->ended) return;
   end->ended = true;
-  end->status = fetch->status;
-  if (fetch->numBytes > end->limit) end->status = -1;
-  else if (fetch->data != nullptr) end->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+  end->response.status = fetch->status;
+  end->response.Take(fetch->data, fetch->numBytes);
 }
 
 // Closing a fetch only lets go of it; the browser's request goes on unless it is stopped too.
@@ -52,9 +51,10 @@ void Abort(emscripten_fetch_t* fetch) {
 void Progress(emscripten_fetch_t* fetch) {
   auto* end = static_cast<FetchEnd*>(fetch->userData);
   if (!Live().contains(end) || end->ended) return;
-  if (fetch->totalBytes > end->limit || fetch->dataOffset + fetch->numBytes > end->limit) {
+  const std::size_t limit = end->response.limit;
+  if (fetch->totalBytes > limit || fetch->dataOffset + fetch->numBytes > limit) {
     end->ended = true;
-    end->status = -1;
+    end->response.overLimit = true;
     Abort(fetch);
   }
 }
@@ -74,7 +74,7 @@ HttpClient::~HttpClient() {
   static_cast<void>(multi_);  // libcurl's handle; the browser needs none
   while (!transfers_.empty()) {
     Transfer& transfer = *transfers_.back();
-    if (auto request = transfer.request.lock()) request->Complete(0, {}, "cancelled: the HTTP client was shut down");
+    if (auto request = transfer.request.lock()) HttpResponse::ClientShutDown().CompleteRequest(*request);
     Remove(transfer);
   }
 }
@@ -82,13 +82,13 @@ HttpClient::~HttpClient() {
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
   auto request = std::make_shared<HttpRequest>(url);
   if (!HttpRequest::IsWebAddress(url)) {
-    request->Complete(0, {}, Format("not an http or https address: \"{0}\"", url));
+    HttpResponse::NotWebAddress(url).CompleteRequest(*request);
     return request;
   }
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
   transfer->url = url;
-  transfer->end.limit = settings_.maxBodyBytes;
+  transfer->end.response.limit = settings_.maxBodyBytes;
   Live().insert(&transfer->end);
 
   emscripten_fetch_attr_t attributes;
@@ -103,7 +103,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
   transfer->fetch = emscripten_fetch(&attributes, url.c_str());
   if (transfer->fetch == nullptr) {
     Live().erase(&transfer->end);
-    request->Complete(0, {}, "the HTTP client could not start a transfer");
+    HttpResponse::NotStarted().CompleteRequest(*request);
     return request;
   }
   transfers_.push_back(std::move(transfer));
@@ -116,7 +116,7 @@ void HttpClient::Poll() {
     if (transfer.request.expired()) {
       Remove(transfer);
     } else if (transfer.end.ended) {
-      Finish(transfer, transfer.end.status);
+      Finish(transfer, transfer.end.response.status);
       Remove(transfer);
     }
   }
@@ -127,14 +127,10 @@ std::size_t HttpClient::ActiveCount() const { return transfers_.size(); }
 void HttpClient::Finish(Transfer& transfer, int status) {
   auto request = transfer.request.lock();
   if (!request) return;
-  if (status < 0) {
-    request->Complete(0, {}, Format("response body over the limit of {0} bytes", transfer.end.limit));
-  } else if (status == 0) {
-    // The browser tells a page no more than this (refused, unreachable, blocked, timed out).
-    request->Complete(0, {}, Format("could not fetch {0}", transfer.url));
-  } else {
-    request->Complete(status, std::move(transfer.end.body), {});
-  }
+  HttpResponse& response = transfer.end.response;
+  // The browser tells a page no more than this (refused, unreachable, blocked, timed out).
+  if (status == 0) response.error = Format("could not fetch {0}", transfer.url);
+  std::move(response).CompleteRequest(*request);
 }
 
 void HttpClient::Remove(Transfer& transfer) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include <curl/curl.h>
 
-#include "platform/core/log/TextFormat.h"
+#include "platform/net/HttpResponse.h"
 
 namespace ragdash::platform {
 
@@ -18,9 +19,7 @@ CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
 struct HttpClient::Transfer {
   CURL* easy = nullptr;
   std::weak_ptr<HttpRequest> request;
-  std::string body;
-  std::size_t limit = 0;
-  bool overLimit = false;
+  HttpResponse response;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
@@ -28,12 +27,7 @@ struct HttpClient::Transfer {
     const std::size_t bytes = size * count;
     // A dropped request needs no more data; a body past the limit is refused, not kept.
     if (transfer->request.expired()) return 0;
-    if (bytes > transfer->limit - transfer->body.size()) {
-      transfer->overLimit = true;
-      return 0;
-    }
-    transfer->body.append(data, bytes);
-    return bytes;
+    return transfer->response.Take(data, bytes) ? bytes : 0;
   }
 };
 
@@ -47,9 +41,7 @@ HttpClient::~HttpClient() {
   // Whoever still waits must not wait forever.
   while (!transfers_.empty()) {
     Transfer& transfer = *transfers_.back();
-    if (auto request = transfer.request.lock()) {
-      request->Complete(0, {}, "cancelled: the HTTP client was shut down");
-    }
+    if (auto request = transfer.request.lock()) HttpResponse::ClientShutDown().CompleteRequest(*request);
     Remove(transfer);
   }
   if (multi_ != nullptr) curl_multi_cleanup(Multi(multi_));
@@ -58,19 +50,19 @@ HttpClient::~HttpClient() {
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
   auto request = std::make_shared<HttpRequest>(url);
   if (!HttpRequest::IsWebAddress(url)) {
-    request->Complete(0, {}, Format("not an http or https address: \"{0}\"", url));
+    HttpResponse::NotWebAddress(url).CompleteRequest(*request);
     return request;
   }
   CURL* easy = multi_ != nullptr ? curl_easy_init() : nullptr;
   if (easy == nullptr) {
-    request->Complete(0, {}, "the HTTP client could not start a transfer");
+    HttpResponse::NotStarted().CompleteRequest(*request);
     return request;
   }
 
   auto transfer = std::make_unique<Transfer>();
   transfer->easy = easy;
   transfer->request = request;
-  transfer->limit = settings_.maxBodyBytes;
+  transfer->response.limit = settings_.maxBodyBytes;
 
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -90,7 +82,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
 
   if (curl_multi_add_handle(Multi(multi_), easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
-    request->Complete(0, {}, "the HTTP client could not start a transfer");
+    HttpResponse::NotStarted().CompleteRequest(*request);
     return request;
   }
   transfers_.push_back(std::move(transfer));
@@ -123,19 +115,18 @@ std::size_t HttpClient::ActiveCount() const { return transfers_.size(); }
 void HttpClient::Finish(Transfer& transfer, int curlCode) {
   auto request = transfer.request.lock();
   if (!request) return;
+  HttpResponse& response = transfer.response;
   const auto code = static_cast<CURLcode>(curlCode);
-  if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-    request->Complete(0, {}, Format("response body over the limit of {0} bytes", transfer.limit));
-    return;
+  if (code == CURLE_FILESIZE_EXCEEDED) {
+    response.overLimit = true;  // announced too long: refused before any of it came
+  } else if (code != CURLE_OK) {
+    response.error = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code);
+  } else {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
   }
-  if (code != CURLE_OK) {
-    std::string reason = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code);
-    request->Complete(0, {}, std::move(reason));
-    return;
-  }
-  long status = 0;
-  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-  request->Complete(static_cast<int>(status), std::move(transfer.body), {});
+  std::move(response).CompleteRequest(*request);
 }
 
 void HttpClient::Remove(Transfer& transfer) {

@@ -35,7 +35,7 @@ class HttpRequest : public AsyncOperation {
   const std::string& Error() const { return error_; }
 
  private:
-  friend class HttpClient;
+  friend struct HttpResponse;
   // A non-2xx status without a transport error becomes the error "HTTP status N".
   void Complete(int statusCode, std::string body, std::string error);
 
