@@ -1,6 +1,6 @@
 # The browser build (Emscripten): the libraries the native build finds on the system come from
 # RAGDASH_WEB_DEPS instead, where scripts/web builds them from their Debian sources (SDL2, Bullet,
-# SQLite's amalgamation) and links the header-only ones (fmt, nlohmann-json, CLI11, stb).
+# SQLite's amalgamation, giflib's sources) and links the header-only ones (fmt, nlohmann-json, CLI11, stb).
 set(RAGDASH_WEB_DEPS "" CACHE PATH "Prefix of the libraries built for the browser")
 option(RAGDASH_WEB_PROBE "Export the page probe (ragdash_probe) for the browser tests" OFF)
 if(NOT RAGDASH_WEB_DEPS)
@@ -24,6 +24,16 @@ target_compile_definitions(ragdash_web_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE
   SQLITE_DEFAULT_LOCKING_MODE=1 SQLITE_DQS=0)
 target_compile_options(ragdash_web_sqlite PRIVATE -w)
 add_library(SQLite::SQLite3 ALIAS ragdash_web_sqlite)
+
+# giflib's library for the clips (its sources, as Debian ships them).
+file(GLOB web_gif_sources ${RAGDASH_WEB_DEPS}/giflib/*.c)
+if(NOT web_gif_sources)
+  message(FATAL_ERROR "no giflib sources in ${RAGDASH_WEB_DEPS}/giflib (scripts/web puts them there)")
+endif()
+add_library(ragdash_web_gif STATIC ${web_gif_sources})
+target_include_directories(ragdash_web_gif SYSTEM PUBLIC ${RAGDASH_WEB_DEPS}/giflib)
+target_compile_options(ragdash_web_gif PRIVATE -w)
+add_library(GIF::GIF ALIAS ragdash_web_gif)
 
 # stb's implementations, which Debian ships compiled for the host only.
 set(stb_source ${CMAKE_BINARY_DIR}/stb_implementations.c)

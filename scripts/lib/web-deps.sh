@@ -94,4 +94,22 @@ web_deps() {
     cp "$sqlite/sqlite3.c" "$sqlite/sqlite3.h" "$prefix/sqlite/"
     touch "$prefix/.sqlite"
   fi
+
+  # giflib for the clips: its library's sources and header, compiled by the game's own build (as
+  # SQLite's amalgamation). The marker holds what was taken, so that a cache made before giflib
+  # came in, or with other files, is filled again.
+  local gif_files="dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_hash.c openbsd-reallocarray.c quantize.c"
+  gif_files="$gif_files gif_lib.h gif_lib_private.h gif_hash.h"
+  if [ "$(cat "$prefix/.giflib" 2>/dev/null)" != "$gif_files" ]; then
+    echo "web: preparing giflib for the browser"
+    rm -rf "$src"/giflib-* "$src"/giflib_* "$prefix/giflib"
+    web_apt_source "$src" giflib
+    local gif file
+    gif=$(find "$src" -maxdepth 1 -type d -name 'giflib-*' | head -1)
+    mkdir -p "$prefix/giflib"
+    for file in $gif_files; do
+      cp "$gif/$file" "$prefix/giflib/"
+    done
+    echo "$gif_files" > "$prefix/.giflib"
+  fi
 }

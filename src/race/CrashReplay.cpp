@@ -370,15 +370,16 @@ platform::Task CrashReplay::SaveClipTask() {
     if (width > 0) frames.push_back(platform::ClipFrame::Scaled(width, height, rgba.data(), clipWidth));
   }
   holding_ = false;
-  std::string error;
+  std::string error, told;
   std::optional<std::filesystem::path> saved;
-  if (frames.size() == times.size()) saved = saver->Save(frames, std::max(1, 100 / std::max(1, clipFramesPerSecond)), &error);
+  if (frames.size() == times.size())
+    saved = saver->Save(frames, std::max(1, 100 / std::max(1, clipFramesPerSecond)), &error, &told);
   else error = "the replay ended before the clip was drawn";
   savingClip_ = false;
   if (saved) {
     lastClip_ = saved->string();
     platform::Log::InfoFormat("Clip saved: {0} ({1} frames)", lastClip_, frames.size());
-    SetLabel(clipLabel, "Saved to " + lastClip_);
+    SetLabel(clipLabel, told.empty() ? "Saved to " + lastClip_ : told);
   } else {
     lastClipError_ = error;
     platform::Log::ErrorFormat("Clip not saved: {0}", error);

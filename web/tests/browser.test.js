@@ -230,3 +230,55 @@ test("a career race's prize survives a page reload", async () => {
     await game.close();
   }
 });
+
+// "Save clip" in the browser: the replay's GIF is offered as a download (sharing needs a browser
+// that can share files, which headless Chromium cannot), 480 pixels wide at the race camera's
+// 16:9, every frame decoded by the browser's own image decoder; the replay's label says so.
+test('"Save clip" in the replay offers the crash as a downloaded GIF of 480x270 that the browser decodes', async () => {
+  const game = await Game.open(browser, server.url);
+  try {
+    await throughFirstRun(game, 'Medium');
+    await startQuickRace(game);
+    await game.press('Canvas/GameUI/AccelerometerControls/Gas');
+    await game.page.waitForTimeout(3000);
+    await game.release();
+    // The race-over panel as a crash brings it up.
+    assert.equal(await game.call('Canvas/RaceOverPanel', 'ShowPanel'), 1);
+    await game.waitFor('Canvas/RaceOverPanel/WatchAgainButton', shown, 15000);
+    await game.tapUntilShown('Canvas/RaceOverPanel/WatchAgainButton', 'Canvas/ReplayBanner/SaveClipButton');
+    const download = game.page.waitForEvent('download', { timeout: 120000 });
+    await game.tap('Canvas/ReplayBanner/SaveClipButton');
+    const clip = await download;
+    assert.match(clip.suggestedFilename(), /^crash-\d{8}-\d{6}(-\d+)?\.gif$/);
+    const bytes = await new Promise((resolve, reject) => {
+      clip.createReadStream().then((stream) => {
+        const parts = [];
+        stream.on('data', (part) => parts.push(part));
+        stream.on('end', () => resolve(Buffer.concat(parts)));
+        stream.on('error', reject);
+      }, reject);
+    });
+    assert.equal(bytes.subarray(0, 6).toString('latin1'), 'GIF89a');
+    assert.deepEqual([bytes.readUInt16LE(6), bytes.readUInt16LE(8)], [480, 270], 'the clip\u2019s stated size');
+    assert.ok(bytes.length < 8 * 1024 * 1024, `small enough for a messenger (${bytes.length} bytes)`);
+    const decoded = await game.page.evaluate(async (data) => {
+      const decoder = new ImageDecoder({ data: new Uint8Array(data), type: 'image/gif' });
+      await decoder.tracks.ready;
+      const frames = decoder.tracks.selectedTrack.frameCount;
+      const sizes = new Set();
+      for (let i = 0; i < frames; ++i) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        sizes.add(`${image.displayWidth}x${image.displayHeight}`);
+        image.close();
+      }
+      return { frames, sizes: [...sizes] };
+    }, [...bytes]);
+    assert.deepEqual(decoded.sizes, ['480x270']);
+    assert.ok(decoded.frames >= 20, `a few seconds of the replay (${decoded.frames} frames)`);
+    const status = await game.waitFor('Canvas/ReplayBanner/ClipStatus', (o) => /^Downloaded /.test(o.text || ''), 10000);
+    assert.equal(status.text, `Downloaded ${clip.suggestedFilename()}`);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});

@@ -115,6 +115,12 @@ class Game {
     }
   }
 
+  // A registered method of the object's behaviour called as a button would (probe builds).
+  async call(objectPath, method) {
+    return this.page.evaluate(([p, m]) => Module.ccall('ragdash_probe_call', 'number', ['string', 'string'], [p, m]),
+      [objectPath, method]);
+  }
+
   async scene() {
     return (await this.probe('')).scene;
   }

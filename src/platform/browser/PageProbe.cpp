@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/core/scene/Behaviour.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/Scene.h"
@@ -91,8 +92,23 @@ const char* PageProbe::Describe(const char* path) {
   return answer.c_str();
 }
 
+bool PageProbe::Call(const char* path, const char* method) {
+  if (!Engine::HasCurrent()) return false;
+  Engine& engine = Engine::Current();
+  SceneObject* object = engine.ActiveScene().Find(path);
+  if (object == nullptr) object = engine.PersistentScene().Find(path);
+  if (object == nullptr) return false;
+  for (Behaviour* behaviour : object->Behaviours())
+    if (behaviour->CallMethod(method)) return true;
+  return false;
+}
+
 }  // namespace ragdash::platform
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ragdash_probe(const char* path) {
   return ragdash::platform::PageProbe::Describe(path);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int ragdash_probe_call(const char* path, const char* method) {
+  return ragdash::platform::PageProbe::Call(path, method) ? 1 : 0;
 }

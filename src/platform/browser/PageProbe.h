@@ -9,10 +9,13 @@ namespace ragdash::platform {
 // active, its text label's text, its rectangle on the canvas as drawn (pixels, from the top-left
 // corner) and its world position and forward axis. The path "*" also lists every active
 // control (clickable or slider) and every text shown, with their rectangles and the texts'
-// drawn font sizes.
+// drawn font sizes. `ragdash_probe_call(path, method)` calls a registered method (without an
+// argument) of the first behaviour of the object at `path` that has one, as a button's click
+// would; 1 when one did.
 class PageProbe {
  public:
   static const char* Describe(const char* path);
+  static bool Call(const char* path, const char* method);
 };
 
 }  // namespace ragdash::platform

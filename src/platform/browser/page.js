@@ -136,6 +136,53 @@
     return true;
   };
 
+  // "Save clip": the GIF the game wrote in the page's memory, taken out of it and offered as a
+  // download, and to share where the browser can share files. Sharing needs the player's
+  // gesture: the tap on "Save clip" still counts while the clip is made in a second or two;
+  // after that, the player's next tap shares it. 1 downloaded, 2 and sharing, 3 and shared on
+  // the next tap, 0 nothing (no such file).
+  var clipToShare = null;
+  function shareClip(file) {
+    clipToShare = null;
+    navigator.share({ files: [file], title: 'Ragdash crash' }).catch(function (e) {
+      if (e && e.name !== 'AbortError') err('clip: not shared (' + e + ')');
+    });
+  }
+  Module['ragdashOfferClip'] = function (path) {
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      err('clip: ' + path + ' cannot be read (' + e + ')');
+      return 0;
+    }
+    var name = path.split('/').pop();
+    var blob = new Blob([bytes], { type: 'image/gif' });
+    var url = URL.createObjectURL(blob);
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.style.display = 'none';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    // Kept a while for the download to read it.
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    var file = typeof File === 'function' ? new File([blob], name, { type: 'image/gif' }) : null;
+    if (!file || !navigator.share || !navigator.canShare || !navigator.canShare({ files: [file] })) return 1;
+    if (!navigator.userActivation || navigator.userActivation.isActive) {
+      shareClip(file);
+      return 2;
+    }
+    clipToShare = file;
+    return 3;
+  };
+  ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (clipToShare) shareClip(clipToShare);
+    }, { capture: true, passive: true });
+  });
+
   // The graphics taken away (the phone reclaims them from a page in the background): the game
   // cannot rebuild its pictures and meshes, so the page offers a reload, the save kept.
   var canvas = Module['canvas'];

@@ -11,13 +11,18 @@ namespace ragdash::platform {
 bool ClipSaver::CanSave() const { return GifWriter::Available(); }
 
 std::optional<std::filesystem::path> ClipSaver::Save(const std::vector<ClipFrame>& frames, int delayCentiseconds,
-                                                     std::string* error) const {
-  std::filesystem::path path = target_;
+                                                     std::string* error, std::string* told) const {
+  std::filesystem::path folder = target_;
+#ifdef __EMSCRIPTEN__
+  // Not the saved game's directory, which the page copies to its storage: the page takes it.
+  folder = std::filesystem::temp_directory_path();
+#endif
+  std::filesystem::path path = folder;
   std::error_code ec;
   if (!file_) {
-    std::filesystem::create_directories(target_, ec);
+    std::filesystem::create_directories(folder, ec);
     if (ec) {
-      if (error) *error = target_.string() + ": " + ec.message();
+      if (error) *error = folder.string() + ": " + ec.message();
       return std::nullopt;
     }
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -25,11 +30,16 @@ std::optional<std::filesystem::path> ClipSaver::Save(const std::vector<ClipFrame
     localtime_r(&now, &local);
     char name[64];
     std::strftime(name, sizeof name, "crash-%Y%m%d-%H%M%S", &local);
-    path = target_ / (std::string(name) + ".gif");
+    path = folder / (std::string(name) + ".gif");
     // Two clips in one second keep both.
-    for (int i = 2; std::filesystem::exists(path, ec); ++i) path = target_ / (std::string(name) + "-" + std::to_string(i) + ".gif");
+    for (int i = 2; std::filesystem::exists(path, ec); ++i) path = folder / (std::string(name) + "-" + std::to_string(i) + ".gif");
   }
   if (!GifWriter::Write(path, frames, delayCentiseconds, error)) return std::nullopt;
+#ifdef __EMSCRIPTEN__
+  if (!OfferToPage(path, told, error)) return std::nullopt;
+#else
+  if (told) *told = "Saved to " + path.string();
+#endif
   return path;
 }
 
