@@ -116,6 +116,9 @@ int ToPercent(float value) { return std::isfinite(value) ? static_cast<int>(std:
 int DataManager::Difficulty() const { return ReadInt(difficultyKey, 1); }
 void DataManager::SetDifficulty(int value) { WriteInt(difficultyKey, value); }
 
+bool DataManager::Vibration() const { return ReadBool(vibrationKey, true); }
+void DataManager::SetVibration(bool value) { WriteBool(vibrationKey, value); }
+
 float DataManager::MusicVolume() const { return FromPercent(ReadInt(musicVolumeKey, 100)); }
 void DataManager::SetMusicVolume(float value) { WriteInt(musicVolumeKey, ToPercent(value)); }
 float DataManager::EffectsVolume() const { return FromPercent(ReadInt(effectsVolumeKey, 100)); }

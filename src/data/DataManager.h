@@ -40,6 +40,8 @@ class DataManager final {
   static constexpr std::string_view musicVolumeKey = "MUSIC_VOLUME";
   static constexpr std::string_view effectsVolumeKey = "EFFECTS_VOLUME";
   static constexpr std::string_view difficultyKey = "DIFFICULTY";
+  // Whether a crash buzzes the phone (or rumbles the gamepad).
+  static constexpr std::string_view vibrationKey = "VIBRATION";
 
   // The saved game of `engine`: its preferences store service. An engine without one (a tool or
   // a test that never set one) is given an in-memory store of its own, kept for its life.
@@ -102,6 +104,9 @@ class DataManager final {
   void SetMusicVolume(float value);
   float EffectsVolume() const;
   void SetEffectsVolume(float value);
+  // On unless the player switched it off.
+  bool Vibration() const;
+  void SetVibration(bool value);
 
   void setRated(bool value);
   bool Rated() const;

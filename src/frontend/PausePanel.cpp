@@ -4,6 +4,7 @@
 #include "platform/core/time/Engine.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
+#include "platform/system/SystemServices.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
@@ -29,6 +30,7 @@ void PausePanel::OnFrame() {
   if (!input) return;
   // Away from the game (the page hidden, the phone turned): the race waits for the player.
   if (input->Interrupted()) ShowPanel();
+  platform::SystemServices::Of(GetEngine()).KeepScreenAwake(CanPause());
   const bool back = input->GetKeyDown(platform::KeyCode::Escape) || input->GetKeyDown(kGamepadBack);
   if (!back && !input->GetKeyDown(kGamepadStart)) return;
   // The way back closes what is on top first: an advert, then the pause itself.
@@ -42,6 +44,8 @@ void PausePanel::OnFrame() {
   if (ui && ui->IsShown("PausePanel")) HidePanel();
   else ShowPanel();
 }
+
+void PausePanel::OnDisabled() { platform::SystemServices::Of(GetEngine()).KeepScreenAwake(false); }
 
 bool PausePanel::CanPause() const {
   UIManager* ui = UIManager::instance.Get();

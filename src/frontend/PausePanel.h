@@ -8,7 +8,8 @@ namespace ragdash {
 
 // The in-race pause screen: showing it freezes game time, hiding it resumes. Escape, or a
 // gamepad's back or start button, pauses as the pause button does and resumes again; Escape and
-// back first close a house advert that is up.
+// back first close a house advert that is up. While the race can be paused (it is being played)
+// the screen is kept on; paused, over or left, it may sleep again.
 class PausePanel : public platform::Behaviour, public IPanel {
  public:
   // Pauses only while the race runs with no result, race-over, control-choice or loading screen
@@ -23,6 +24,7 @@ class PausePanel : public platform::Behaviour, public IPanel {
 
  protected:
   void OnFrame() override;
+  void OnDisabled() override;
 };
 
 }  // namespace ragdash

@@ -48,6 +48,11 @@ void SettingsPanel::SetDifficulty(int difficulty) {
   ShowSelectedImage();
 }
 
+void SettingsPanel::SetVibration(int vibration) {
+  if (vibration == 0 || vibration == 1) DataManager::Of(GetEngine()).SetVibration(vibration == 1);
+  ShowSelectedImage();
+}
+
 void SettingsPanel::ShowSelectedImage() {
   DataManager data = DataManager::Of(GetEngine());
   switch (data.Graphics()) {
@@ -67,6 +72,9 @@ void SettingsPanel::ShowSelectedImage() {
   SetActiveIfPresent(easySelectedImage, difficulty == 0);
   SetActiveIfPresent(normalSelectedImage, difficulty == 1);
   SetActiveIfPresent(hardSelectedImage, difficulty == 2);
+  const bool vibration = data.Vibration();
+  SetActiveIfPresent(vibrationOnSelectedImage, vibration);
+  SetActiveIfPresent(vibrationOffSelectedImage, !vibration);
   // No scheme marked until the player has chosen one: the stored default is nobody's choice.
   if (!data.InputTypeSelected()) {
     SetActiveIfPresent(buttonsSelectedImage, false);

@@ -8,8 +8,8 @@
 
 namespace ragdash {
 
-// The settings screen: graphics quality, control scheme and the opponents' difficulty, with marks
-// on the current choices.
+// The settings screen: graphics quality, control scheme, the opponents' difficulty and whether a
+// crash vibrates, with marks on the current choices.
 class SettingsPanel : public platform::Behaviour, public IPanel {
  public:
   platform::Ref<platform::SceneObject> lowSelectedImage;
@@ -20,6 +20,8 @@ class SettingsPanel : public platform::Behaviour, public IPanel {
   platform::Ref<platform::SceneObject> easySelectedImage;    // optional
   platform::Ref<platform::SceneObject> normalSelectedImage;  // optional
   platform::Ref<platform::SceneObject> hardSelectedImage;    // optional
+  platform::Ref<platform::SceneObject> vibrationOnSelectedImage;   // optional
+  platform::Ref<platform::SceneObject> vibrationOffSelectedImage;  // optional
 
   void ShowPanel() override;
   // Quality index 0..2 (low, medium, high); any other index stores nothing.
@@ -28,6 +30,8 @@ class SettingsPanel : public platform::Behaviour, public IPanel {
   void SetControls(int controls);
   // 0 Easy, 1 Normal, 2 Hard (DataManager::SetDifficulty); any other index stores nothing.
   void SetDifficulty(int difficulty);
+  // 1 = on, 0 = off; any other index stores nothing.
+  void SetVibration(int vibration);
   void ShowSelectedImage();
   // Marks the quality at `index` (0..2) and clears the other two.
   void EnableImage(int index);
@@ -41,10 +45,13 @@ class SettingsPanel : public platform::Behaviour, public IPanel {
         .Field("easySelectedImage", &SettingsPanel::easySelectedImage)
         .Field("normalSelectedImage", &SettingsPanel::normalSelectedImage)
         .Field("hardSelectedImage", &SettingsPanel::hardSelectedImage)
+        .Field("vibrationOnSelectedImage", &SettingsPanel::vibrationOnSelectedImage)
+        .Field("vibrationOffSelectedImage", &SettingsPanel::vibrationOffSelectedImage)
         .Method("ShowPanel", &SettingsPanel::ShowPanel)
         .Method("SetGraphics", &SettingsPanel::SetGraphics)
         .Method("SetControls", &SettingsPanel::SetControls)
         .Method("SetDifficulty", &SettingsPanel::SetDifficulty)
+        .Method("SetVibration", &SettingsPanel::SetVibration)
         .Method("ShowSelectedImage", &SettingsPanel::ShowSelectedImage)
         .Method("EnableImage", &SettingsPanel::EnableImage);
   }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/DataManager.h"
 #include "platform/core/time/Engine.h"
 #include "platform/physics/Joint.h"
 #include "platform/render/FollowCamera.h"
+#include "platform/system/SystemServices.h"
 #include "race/Globals.h"
 #include "race/Vehicle.h"
 
@@ -56,6 +58,8 @@ void CrashSlowMotion::OnLateFrame() {
                               : nullptr;
   const bool thrown = player && Thrown(*player);
   platform::FrameTime& time = GetEngine().Time();
+  if (thrown && !playerWasThrown_ && vibrationMilliseconds > 0 && DataManager::Of(GetEngine()).Vibration())
+    platform::SystemServices::Of(GetEngine()).Vibrate(vibrationMilliseconds);
   if (thrown && !playerWasThrown_ && watched && time.TimeScale() == 1) {
     EndGlance();  // the player's own crash is the one to watch
     active_ = true;

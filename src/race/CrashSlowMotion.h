@@ -17,6 +17,8 @@ namespace ragdash {
 // behaviour set itself is changed: a pause or the replay meanwhile ends the slow motion.
 // It is for a viewer: a headless run plays on at real time, so that its seeded summary (which
 // counts frames and what happens in the real seconds before the race-over panel) stays the same.
+// The throw also buzzes the device for `vibrationMilliseconds` (the phone, a gamepad) unless the
+// player switched vibration off in the settings.
 class CrashSlowMotion : public platform::Behaviour {
  public:
   // Whether anyone watches the game; headless runs switch it off.
@@ -29,6 +31,7 @@ class CrashSlowMotion : public platform::Behaviour {
   float glanceSeconds = 0.7f;
   float glanceDistance = 45;  // metres from the race camera
   float glanceDegrees = 30;   // half the cone ahead of the camera an opponent's throw is seen in
+  int vibrationMilliseconds = 350;
 
   bool IsActive() const { return active_; }
   // The time scale this behaviour wants `seconds` (real) after the throw.
@@ -42,7 +45,8 @@ class CrashSlowMotion : public platform::Behaviour {
         .Field("easeOutSeconds", &CrashSlowMotion::easeOutSeconds)
         .Field("glanceSeconds", &CrashSlowMotion::glanceSeconds)
         .Field("glanceDistance", &CrashSlowMotion::glanceDistance)
-        .Field("glanceDegrees", &CrashSlowMotion::glanceDegrees);
+        .Field("glanceDegrees", &CrashSlowMotion::glanceDegrees)
+        .Field("vibrationMilliseconds", &CrashSlowMotion::vibrationMilliseconds);
   }
 
  protected:

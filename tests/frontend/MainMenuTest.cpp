@@ -303,6 +303,40 @@ TEST(SettingsDifficulty, StoresAKnownLevelMarksItAndNormalIsTheLevelNeverSet) {
   }
 }
 
+// Vibration is on until the player switches it off; a stored 0 reads as off, any other number as
+// on (a hand-edited store).
+TEST(SettingsVibration, StoresTheChoiceMarksItAndIsOnWhenNeverSet) {
+  struct Case {
+    int before;  // -1: nothing stored
+    int chosen;  // -1: none chosen
+    int stored;  // -1: nothing stored
+    const char* marks;
+  } cases[] = {
+      {-1, -1, -1, "O-"},  // never set: on
+      {-1, 0, 0, "-F"},
+      {0, 1, 1, "O-"},
+      {1, 0, 0, "-F"},
+      {0, 2, 0, "-F"},  // no such choice: nothing stored
+      {7, -1, 7, "O-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " then " << c.chosen);
+    test::MenuScene menu;
+    if (c.before >= 0) menu.store->SetInt("VIBRATION", c.before);
+    auto* panel = menu.Add<SettingsPanel>("Panel");
+    panel->vibrationOnSelectedImage = menu.Object("OnMark");
+    panel->vibrationOffSelectedImage = menu.Object("OffMark");
+    menu.harness.Step();
+    if (c.chosen >= 0) panel->SetVibration(c.chosen);
+    else panel->ShowSelectedImage();
+    EXPECT_EQ(menu.store->GetInt("VIBRATION", -1), c.stored);
+    EXPECT_EQ(menu.Data().Vibration(), c.marks[0] == 'O');
+    std::string marks{panel->vibrationOnSelectedImage->ActiveSelf() ? 'O' : '-',
+                      panel->vibrationOffSelectedImage->ActiveSelf() ? 'F' : '-'};
+    EXPECT_EQ(marks, c.marks);
+  }
+}
+
 TEST_F(SettingsScreen, AStoredQualityOutsideThePresetsLeavesTheMarksAlone) {
   panel->EnableImage(0);
   menu.store->SetInt("GRAPHICS_KEY", 7);

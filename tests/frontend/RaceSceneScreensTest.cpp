@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ads/AdsManager.h"
 #include "data/DataManager.h"
@@ -150,6 +151,55 @@ TEST(RaceScenePause, APausePanelIsOnTopOfARaceOverPanelThatCameUpUnderIt) {
   EXPECT_FALSE(world.Shown("GameUI"));
   world.Tap("Canvas/RaceOverPanel/MainMenuButton");
   EXPECT_EQ(world.Engine().ActiveSceneName(), "Menu");
+}
+
+// A phone's screen stays on while the race is played, and only then: paused, over, waiting for
+// the control choice or left for the menu it may sleep again.
+TEST(RaceSceneScreenAwake, TheScreenIsKeptOnOnlyWhileTheRaceIsPlayed) {
+  struct Step {
+    const char* what;
+    std::function<void(test::GameWorld&)> act;
+    bool awake;
+  };
+  const auto pause = [](test::GameWorld& w) { w.Tap("Canvas/GameUI/PauseButton"); };
+  const auto resume = [](test::GameWorld& w) { w.Tap("Canvas/PausePanel/ResumeButton"); };
+  const struct {
+    const char* what;
+    bool firstRace;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"paused and resumed, then finished", false,
+       {{"racing", [](test::GameWorld&) {}, true},
+        {"paused", pause, false},
+        {"resumed", resume, true},
+        {"the result screen", [](test::GameWorld& w) { w.Get<RaceProxy>("PlayerCar").LapComplete(); }, false}}},
+      {"crashed out, retried, left from the pause", false,
+       {{"the race-over panel", [](test::GameWorld& w) { w.Get<RaceOverPanel>("Canvas/RaceOverPanel").ShowPanel(); },
+         false},
+        {"retried", [](test::GameWorld& w) { w.Tap("Canvas/RaceOverPanel/RetryButton"); }, true},
+        {"left for the menu",
+         [&](test::GameWorld& w) {
+           pause(w);
+           w.Tap("Canvas/PausePanel/MainMenuButton");
+           ASSERT_EQ(w.Engine().ActiveSceneName(), "Menu");
+         },
+         false}}},
+      {"the first race's control choice", true,
+       {{"choosing", [](test::GameWorld&) {}, false},
+        {"chosen", [](test::GameWorld& w) { w.Tap("Canvas/SelectControlsPanel/ButtonsButton"); }, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::GameWorld world;
+    LoadRace(world, c.firstRace);
+    auto& services = static_cast<platform::HeadlessSystemServices&>(platform::SystemServices::Of(world.Engine()));
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.what);
+      step.act(world);
+      world.harness.StepSeconds(0.6);
+      EXPECT_EQ(services.ScreenKeptAwake(), step.awake);
+    }
+  }
 }
 
 // The first race waits, frozen, for the control choice with the live standings on the screen;

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "data/DataManager.h"
 #include "frontend/PausePanel.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Engine.h"
 #include "platform/physics/Joint.h"
 #include "platform/render/FollowCamera.h"
+#include "platform/system/HeadlessSystemServices.h"
 #include "race/CarSounds.h"
 #include "race/CrashSlowMotion.h"
 #include "race/Globals.h"
@@ -89,6 +92,30 @@ TEST_F(CrashSlowMotionTest, APauseDuringTheSlowMotionEndsItAndTheGameResumesAtRe
   EXPECT_FALSE(slow->IsActive());
   world.harness.StepSeconds(2);
   EXPECT_EQ(Scale(), 1);
+}
+
+// The throw is felt once, in the hand (the phone's vibration or the gamepad's rumble); an
+// opponent's throw is only seen, and nothing is felt with vibration switched off.
+TEST_F(CrashSlowMotionTest, ThePlayersThrowBuzzesTheDeviceOnce) {
+  auto& services = dynamic_cast<platform::HeadlessSystemServices&>(platform::SystemServices::Of(world.Engine()));
+  Vehicle* opponent = nullptr;
+  for (Vehicle* car : Vehicle::AllEnabled(world.Engine()))
+    if (car->isAI) opponent = car;
+  ASSERT_NE(opponent, nullptr);
+  Throw(*opponent);
+  world.harness.StepSeconds(0.5);
+  EXPECT_TRUE(services.Vibrations().empty()) << "an opponent's throw";
+  Throw(*player);
+  world.harness.StepSeconds(3);
+  EXPECT_EQ(services.Vibrations(), std::vector<int>{slow->vibrationMilliseconds});
+}
+
+TEST_F(CrashSlowMotionTest, WithVibrationSwitchedOffTheThrowIsOnlySeen) {
+  DataManager::Of(world.Engine()).SetVibration(false);
+  Throw(*player);
+  world.harness.StepSeconds(1);
+  const auto& services = dynamic_cast<platform::HeadlessSystemServices&>(platform::SystemServices::Of(world.Engine()));
+  EXPECT_TRUE(services.Vibrations().empty());
 }
 
 TEST_F(CrashSlowMotionTest, AnOpponentThrownCloseAheadGetsAGlanceAndThePlayerKeepsTheWheel) {

@@ -60,6 +60,49 @@ TEST(SdlSystemServicesTest, OnlyWebAddressesReachTheSystemAndAFailureIsLogged) {
   EXPECT_TRUE(harness.Log().Contains("Could not open \"https://example.com/apps\": no browser here"));
 }
 
+// A buzz rumbles the gamepads the game has open (SDL's virtual one here), for the time asked; a
+// pad no longer open is left alone.
+TEST(SdlSystemServicesTest, AVibrationRumblesTheOpenGamepads) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  struct Felt {
+    int calls = 0;
+    Uint16 low = 0, high = 0;
+  } felt;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "rumble pad";
+  desc.userdata = &felt;
+  desc.Rumble = [](void* userdata, Uint16 low, Uint16 high) {
+    auto* f = static_cast<Felt*>(userdata);
+    // A rumble's end arrives as a zero rumble.
+    if (low == 0 && high == 0) return 0;
+    ++f->calls;
+    f->low = low;
+    f->high = high;
+    return 0;
+  };
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_GameController* pad = SDL_GameControllerOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  SdlSystemServices services("com.example.ragdash", [](const char*) { return 0; });
+  services.Vibrate(300);
+  EXPECT_EQ(felt.calls, 1);
+  EXPECT_GT(felt.low, 0);
+  EXPECT_GT(felt.high, 0);
+  services.Vibrate(0);
+  services.Vibrate(-5);
+  EXPECT_EQ(felt.calls, 1) << "no length, no buzz";
+  SDL_GameControllerClose(pad);
+  services.Vibrate(300);
+  EXPECT_EQ(felt.calls, 1) << "a pad the game let go of";
+  SDL_JoystickDetachVirtual(index);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 using test::FrameProbe;
 
 // The executable's assembly: a played window has the desktop open addresses, a screenshot run

@@ -97,6 +97,64 @@ test('a hidden page pauses the race, goes quiet and stores the save; shown again
   }
 });
 
+test('a race keeps the screen on until it is paused, hidden or over, and the crash vibrates the phone', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3, isMobile: true });
+  // The buzzes the page asks for, passed on to the browser's own vibration.
+  await context.addInitScript(() => {
+    window.ragdashBuzzes = [];
+    const vibrate = navigator.vibrate.bind(navigator);
+    navigator.vibrate = (pattern) => {
+      window.ragdashBuzzes.push(pattern);
+      return vibrate(pattern);
+    };
+  });
+  const game = await Game.open(browser, server.url, { context });
+  const awake = (held) => game.page.waitForFunction((h) => Module.ragdashScreenAwake() === h, held, { timeout: 10000 });
+  const visibility = (state) => game.page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  try {
+    await throughFirstRun(game, 'Low');
+    assert.equal(await game.page.evaluate(() => Module.ragdashScreenAwake()), false, 'the menu lets the screen sleep');
+    await game.tap('Canvas/MainMenu/QuickRaceButton');
+    await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
+    await game.tapUntilShown('Canvas/SelectControlsPanel/TiltButton', 'Canvas/GameUI/AccelerometerControls/Gas');
+    await awake(true);
+    // Past the start's countdown, which no pause interrupts.
+    await game.page.waitForTimeout(4000);
+    await game.tapUntilShown('Canvas/GameUI/PauseButton', 'Canvas/PausePanel');
+    await awake(false);
+    await game.tapUntilShown('Canvas/PausePanel/ResumeButton', 'Canvas/GameUI/AccelerometerControls/Gas');
+    await awake(true);
+    await visibility('hidden');
+    await awake(false);
+    await visibility('visible');
+    await game.waitFor('Canvas/PausePanel', shown);
+    assert.equal(await game.page.evaluate(() => Module.ragdashScreenAwake()), false, 'back on a paused race');
+    await game.tapUntilShown('Canvas/PausePanel/ResumeButton', 'Canvas/GameUI/AccelerometerControls/Gas');
+    await awake(true);
+
+    // Flat out with the phone tilted hard right: off the road into what lines it.
+    await game.press('Canvas/GameUI/AccelerometerControls/Gas');
+    await game.page.waitForTimeout(4000);
+    let buzzes = [];
+    for (let i = 0; i < 600 && buzzes.length === 0; ++i) {
+      await game.tilt(1);
+      await game.page.waitForTimeout(100);
+      buzzes = await game.page.evaluate(() => window.ragdashBuzzes);
+    }
+    await game.release();
+    assert.equal(buzzes.length, 1, 'the driver thrown out is felt once');
+    assert.ok(buzzes[0] >= 100 && buzzes[0] <= 1000, `a short buzz (${buzzes[0]} ms)`);
+    await game.waitFor('Canvas/RaceOverPanel', shown, 20000);
+    await awake(false);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('held upright the phone shows a "turn your phone" screen over a paused race; full screen is asked again after it was left', async () => {
   const game = await Game.open(browser, server.url, landscape);
   try {

@@ -98,6 +98,7 @@
   var mutedByPage = false;
   function away() {
     interrupted = true;
+    letTheScreenSleep();
     var context = audio();
     if (context && context.state === 'running') {
       context.suspend();
@@ -108,13 +109,68 @@
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') {
       away();
-    } else if (mutedByPage) {
+      return;
+    }
+    if (mutedByPage) {
       mutedByPage = false;
       var context = audio();
       if (context) context.resume();
     }
+    askToStayAwake();
   });
   window.addEventListener('pagehide', away);
+
+  // The screen kept on while a race is played: the game says so every frame it knows. The
+  // browser drops the lock when the page is hidden; it is asked again when the page is back and
+  // the game still wants it (once the game has heard of the interruption, which pauses it).
+  var awakeWanted = false;
+  var wakeLock = null;
+  var wakeAsked = false;
+  function askToStayAwake() {
+    if (!awakeWanted || wakeLock || wakeAsked || interrupted || document.visibilityState === 'hidden') return;
+    if (!(navigator.wakeLock && navigator.wakeLock.request)) return;
+    wakeAsked = true;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      wakeAsked = false;
+      if (!awakeWanted || document.visibilityState === 'hidden') {
+        lock.release();
+        return;
+      }
+      wakeLock = lock;
+      lock.addEventListener('release', function () { if (wakeLock === lock) wakeLock = null; });
+    }, function () { wakeAsked = false; });
+  }
+  function letTheScreenSleep() {
+    var lock = wakeLock;
+    wakeLock = null;
+    if (lock) lock.release().catch(function () {});
+  }
+  Module['ragdashKeepAwake'] = function (awake) {
+    if (!!awake === awakeWanted) {
+      if (awake) askToStayAwake();
+      return;
+    }
+    awakeWanted = !!awake;
+    if (awakeWanted) askToStayAwake();
+    else letTheScreenSleep();
+  };
+  // Whether the screen is held on now (for the page's tests and its own checks).
+  Module['ragdashScreenAwake'] = function () { return !!wakeLock; };
+
+  // A buzz the player feels (a crash): the phone's vibration, and any gamepad's rumble.
+  Module['ragdashVibrate'] = function (milliseconds) {
+    if (typeof navigator.vibrate === 'function') {
+      try { navigator.vibrate(milliseconds); } catch (e) { /* refused: nothing to feel */ }
+    }
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; i < pads.length; ++i) {
+      var actuator = pads[i] && pads[i].vibrationActuator;
+      if (actuator && actuator.playEffect) {
+        actuator.playEffect('dual-rumble', { duration: milliseconds, strongMagnitude: 0.75, weakMagnitude: 1 })
+          .catch(function () {});
+      }
+    }
+  };
 
   // Store pages: https only, in a new tab that cannot reach this one, and only from the
   // player's tap (the game's frame after it). False when nothing opened.

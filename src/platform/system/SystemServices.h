@@ -7,8 +7,8 @@ namespace ragdash::platform {
 
 class Engine;
 
-// What the game asks of the device: opening an address with the system, and the application's
-// own identifier (its store package name).
+// What the game asks of the device: opening an address with the system, the application's own
+// identifier (its store package name), a buzz the player feels and a screen kept on.
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
@@ -17,6 +17,12 @@ class SystemServices {
   // else is refused with an error line and false.
   bool OpenUrl(std::string_view url);
   virtual std::string ApplicationIdentifier() const = 0;
+  // A short buzz for the player to feel (a phone's vibration, a gamepad's rumble); nothing on a
+  // device with neither.
+  virtual void Vibrate(int milliseconds) { (void)milliseconds; }
+  // Keeps the screen from dimming or locking while `awake` (a race being played). Called every
+  // frame the answer is known; cheap when nothing changes.
+  virtual void KeepScreenAwake(bool awake) { (void)awake; }
 
   // An http:// or https:// address (scheme in any case) with something after it and no
   // control characters or spaces.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
 #ifdef __EMSCRIPTEN__
@@ -25,6 +26,29 @@ int SdlSystemServices::SystemOpen(const char* url) {
   return -1;
 #else
   return SDL_OpenURL(url);
+#endif
+}
+
+void SdlSystemServices::Vibrate(int milliseconds) {
+  milliseconds = std::clamp(milliseconds, 0, 5000);
+  if (milliseconds == 0) return;
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (Module['ragdashVibrate']) Module['ragdashVibrate']($0); }, milliseconds);
+#else
+  // The gamepads the game reads (the input has them open); a closed one is left alone.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)))
+      SDL_GameControllerRumble(pad, 0xC000, 0xFFFF, static_cast<Uint32>(milliseconds));
+  }
+#endif
+}
+
+void SdlSystemServices::KeepScreenAwake(bool awake) {
+#ifdef __EMSCRIPTEN__
+  // The page holds the lock, lets go of it when hidden and asks again when shown.
+  EM_ASM({ if (Module['ragdashKeepAwake']) Module['ragdashKeepAwake']($0 !== 0); }, awake ? 1 : 0);
+#else
+  (void)awake;
 #endif
 }
 
