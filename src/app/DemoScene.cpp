@@ -3,6 +3,7 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/scene/Scene.h"
+#include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 
 namespace ragdash::app {

@@ -2,6 +2,7 @@
 
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 
 namespace ragdash {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 #include "ui/UIManager.h"
 

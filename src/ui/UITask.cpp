@@ -4,6 +4,7 @@
 
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 
 namespace ragdash {

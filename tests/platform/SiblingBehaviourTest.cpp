@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/scene/SiblingBehaviour.h"
 #include "support/EngineHarness.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/tween/Tweens.h"
 #include "support/EngineHarness.h"

@@ -7,14 +7,17 @@
 #include "platform/core/reflect/Argument.h"
 #include "platform/core/time/FrameTime.h"
 #include "platform/core/scene/Lived.h"
-#include "platform/core/time/Task.h"
-#include "platform/core/scene/Transform.h"
 
 namespace ragdash::platform {
 
+// Declared only: nearly every source includes this header, and most of them need neither the
+// coroutine machinery nor the transform's maths.
 class Collider;
 class Engine;
 class SceneObject;
+class Task;
+class TaskHandle;
+class Transform;
 
 // Game code attached to a scene object. The engine calls the hooks at fixed moments:
 // OnCreate when the object is first active (before any first-frame hook of a newly loaded scene),

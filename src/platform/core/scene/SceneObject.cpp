@@ -166,6 +166,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   if (wasActive != nowActive) OnHierarchyActivation(nowActive);
 }
 
+Behaviour* SceneObject::AddBehaviour(std::unique_ptr<Behaviour> behaviour) { return Attach(std::move(behaviour)); }
+
 Behaviour* SceneObject::Attach(std::unique_ptr<Behaviour> behaviour) {
   Behaviour* raw = behaviour.get();
   raw->object_ = this;

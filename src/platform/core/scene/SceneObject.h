@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/core/reflect/Argument.h"
-#include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Lived.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/Transform.h"
 
 namespace ragdash::platform {
 
+class Behaviour;
 class Engine;
 class Scene;
 
@@ -77,7 +77,7 @@ class SceneObject : public Lived {
     return raw;
   }
   // Adds a behaviour created elsewhere (by the type registry, say).
-  Behaviour* AddBehaviour(std::unique_ptr<Behaviour> behaviour) { return Attach(std::move(behaviour)); }
+  Behaviour* AddBehaviour(std::unique_ptr<Behaviour> behaviour);
 
   template <typename T>
   T* GetBehaviour() const {

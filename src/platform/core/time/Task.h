@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/core/time/AsyncOperation.h"
+#include "platform/core/time/TaskHandle.h"
 
 namespace ragdash::platform {
 
 class Behaviour;
 class FrameTime;
-class TaskRunner;
 struct TaskState;
 
 // What a waiting task waits for, checked once a frame: a span of one of the frame clocks, held
@@ -118,19 +118,6 @@ struct TaskState {
   bool stopRequested = false;
   bool done = false;
   std::vector<std::weak_ptr<TaskState>> children;
-};
-
-// A started task, for stopping it or asking whether it still runs.
-class TaskHandle {
- public:
-  TaskHandle() = default;
-  TaskHandle(std::weak_ptr<TaskState> state, TaskRunner* runner) : state_(std::move(state)), runner_(runner) {}
-  bool IsRunning() const;
-  void Stop();
-
- private:
-  std::weak_ptr<TaskState> state_;
-  TaskRunner* runner_ = nullptr;
 };
 
 }  // namespace ragdash::platform
