@@ -3,6 +3,7 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 
 namespace {

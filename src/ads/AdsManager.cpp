@@ -4,10 +4,12 @@
 
 #include "ads/MyData1.h"
 #include "data/DataManager.h"
+#include "platform/core/math/RandomSource.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/reflect/IntegerText.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/core/time/Task.h"
 #include "platform/net/EngineHttp.h"
 #include "platform/system/ServiceSettings.h"
 

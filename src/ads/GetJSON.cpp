@@ -10,6 +10,7 @@
 #include "platform/core/math/Color.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
+#include "platform/core/time/Task.h"
 #include "platform/media/PictureDecoding.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/Texture.h"

@@ -11,6 +11,7 @@
 #include "platform/core/log/Log.h"
 #include "platform/core/log/LogSinks.h"
 #include "platform/core/log/RotatingFileLogSink.h"
+#include "platform/core/math/RandomSource.h"
 #include "platform/core/time/Engine.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/media/ClipSaver.h"

@@ -6,6 +6,7 @@
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 #include "platform/core/time/Engine.h"
 

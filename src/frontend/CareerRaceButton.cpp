@@ -6,6 +6,7 @@
 #include "platform/core/math/Color.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
+#include "platform/core/time/Task.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/Image.h"
 #include "ui/LoopAnimator.h"

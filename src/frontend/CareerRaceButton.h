@@ -7,7 +7,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/time/Task.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 

@@ -9,6 +9,7 @@
 #include "frontend/ResultMotions.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/core/time/Task.h"
 #include "ui/LoopAnimator.h"
 
 namespace ragdash {

@@ -4,6 +4,7 @@
 #include "frontend/Settings.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
+#include "platform/core/time/Task.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/system/ServiceSettings.h"
 #include "platform/system/SystemServices.h"

@@ -4,6 +4,7 @@
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/core/time/Task.h"
 #include "ui/UIElement.h"
 #include "ui/UIManager.h"
 

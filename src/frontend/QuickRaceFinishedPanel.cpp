@@ -6,6 +6,7 @@
 #include "data/DataManager.h"
 #include "frontend/ResultMotions.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/core/time/Task.h"
 
 namespace ragdash {
 

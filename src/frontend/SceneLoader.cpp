@@ -2,6 +2,7 @@
 
 #include "frontend/NoticePanel.h"
 #include "platform/core/time/Engine.h"
+#include "platform/core/time/Task.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {

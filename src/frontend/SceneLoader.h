@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/time/Task.h"
 #include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "frontend/NoticePanel.h"
 #include "platform/core/time/Engine.h"
+#include "platform/core/time/Task.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {

@@ -4,7 +4,6 @@
 
 #include "data/RaceInfo.h"
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/time/Task.h"
 #include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {

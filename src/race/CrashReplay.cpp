@@ -7,6 +7,7 @@
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/time/Engine.h"
+#include "platform/core/time/Task.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
 #include "platform/media/ClipFrame.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/time/Task.h"
 #include "platform/core/math/Quaternion.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"

@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
 #include "platform/physics/Collider.h"
 #include "race/Globals.h"
 #include "race/Vehicle.h"

@@ -5,6 +5,7 @@
 #include "platform/core/log/Log.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Engine.h"
+#include "platform/core/time/Task.h"
 #include "race/Globals.h"
 #include "race/RaceManager.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/DataManager.h"
+#include "platform/core/math/RandomSource.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"

@@ -1,6 +1,7 @@
 #include "race/SmartCollider.h"
 
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
 #include "race/Globals.h"
 
 namespace ragdash {

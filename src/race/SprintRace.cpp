@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "data/DataManager.h"
+#include "platform/core/time/Task.h"
 #include "race/Globals.h"
 #include "race/PositionSystem.h"
 #include "race/RaceManager.h"

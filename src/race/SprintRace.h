@@ -7,7 +7,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/time/CallbackList.h"
-#include "platform/core/time/Task.h"
 #include "race/IRace.h"
 #include "race/LapText.h"
 

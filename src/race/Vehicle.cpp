@@ -3,7 +3,10 @@
 #include <stdexcept>
 
 #include "data/DataManager.h"
+#include "platform/core/math/RandomSource.h"
+#include "platform/core/scene/BehaviourRegistry.h"
 #include "platform/core/time/Engine.h"
+#include "platform/core/time/Task.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WaypointContainer.h"

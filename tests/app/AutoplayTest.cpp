@@ -20,6 +20,7 @@
 #include "data/DataManager.h"
 #include "frontend/CareerPanel.h"
 #include "input/hub/MtInput.h"
+#include "platform/core/math/RandomSource.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/LogSinks.h"

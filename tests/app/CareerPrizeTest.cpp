@@ -7,6 +7,7 @@
 #include "app/Autopilot.h"
 #include "app/GameSetup.h"
 #include "data/DataManager.h"
+#include "platform/core/math/RandomSource.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/LogSinks.h"

@@ -6,6 +6,7 @@
 #include "data/DataManager.h"
 #include "frontend/CareerRaceFinishedPanel.h"
 #include "input/controls/SelectControlsPanel.h"
+#include "platform/core/math/RandomSource.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/SceneObject.h"

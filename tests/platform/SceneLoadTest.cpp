@@ -5,6 +5,8 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/time/TaskRunner.h"
 #include "platform/core/tween/Tweens.h"
 #include "support/EngineHarness.h"
 

@@ -7,6 +7,8 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/time/TaskRunner.h"
 #include "platform/core/tween/Tweens.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineHarness.h"

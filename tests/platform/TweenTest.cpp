@@ -2,6 +2,7 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/tween/TweenRunner.h"
 #include "platform/core/tween/Tweens.h"
 #include "support/EngineHarness.h"
 

@@ -8,6 +8,7 @@
 
 #include "data/DataManager.h"
 #include "data/RaceInfo.h"
+#include "platform/core/math/RandomSource.h"
 #include "platform/core/time/Engine.h"
 #include "platform/physics/AiDriver.h"
 #include "race/Globals.h"

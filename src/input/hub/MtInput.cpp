@@ -1,6 +1,7 @@
 #include "input/hub/MtInput.h"
 
 #include "platform/core/time/Engine.h"
+#include "platform/core/time/Task.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
 

@@ -6,7 +6,6 @@
 #include "data/InputType.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/time/Task.h"
 #include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/scene/BehaviourRegistry.h"
 #include "platform/core/time/Engine.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/BulletMath.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/scene/BehaviourRegistry.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
 

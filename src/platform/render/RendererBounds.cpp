@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/scene/BehaviourRegistry.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
 

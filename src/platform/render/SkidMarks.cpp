@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/scene/BehaviourRegistry.h"
 #include "platform/core/time/Engine.h"
 #include "platform/render/RenderQuality.h"
 

@@ -1,5 +1,6 @@
 #include "platform/window/BlobShadow.h"
 
+#include "platform/core/scene/BehaviourRegistry.h"
 #include "platform/core/time/Engine.h"
 
 namespace ragdash::platform {

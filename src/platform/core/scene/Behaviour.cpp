@@ -10,6 +10,8 @@
 #include "platform/core/log/Log.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/reflect/TypeRegistry.h"
+#include "platform/core/time/Task.h"
+#include "platform/core/time/TaskRunner.h"
 
 namespace ragdash::platform {
 

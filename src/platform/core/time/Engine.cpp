@@ -6,7 +6,11 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/HookGuard.h"
 #include "platform/core/log/Log.h"
+#include "platform/core/math/RandomSource.h"
+#include "platform/core/time/FrameProfile.h"
+#include "platform/core/time/TaskRunner.h"
 #include "platform/core/tween/Sequence.h"
+#include "platform/core/tween/TweenRunner.h"
 
 namespace ragdash::platform {
 namespace {
@@ -20,8 +24,11 @@ constexpr int kMaxFirstFramePasses = 64;
 }  // namespace
 
 Engine::Engine()
-    : persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")),
+    : random_(std::make_unique<RandomSource>()),
+      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")),
       active_(std::make_unique<Scene>(*this, "")),
+      tasks_(std::make_unique<TaskRunner>()),
+      tweens_(std::make_unique<TweenRunner>()),
       previous_(g_current) {
   g_current = this;
 }
@@ -29,7 +36,7 @@ Engine::Engine()
 Engine::~Engine() {
   active_->DestroyAll();
   persistent_->DestroyAll();
-  tweens_.KillAll();
+  tweens_->KillAll();
   active_.reset();
   persistent_.reset();
   systems_.clear();
@@ -102,7 +109,7 @@ void Engine::UpdateEnabledState(Behaviour& behaviour) {
 
 void Engine::DeactivateBehaviour(Behaviour& behaviour) {
   UpdateEnabledState(behaviour);
-  tasks_.StopOwnedBy(behaviour);
+  tasks_->StopOwnedBy(behaviour);
 }
 
 void Engine::DestroyBehaviour(Behaviour& behaviour) {
@@ -113,7 +120,7 @@ void Engine::DestroyBehaviour(Behaviour& behaviour) {
     GuardHook(&behaviour, "OnDisabled", [&] { behaviour.OnDisabled(); });
   }
   behaviour.destroyed_ = true;
-  tasks_.StopOwnedBy(behaviour);
+  tasks_->StopOwnedBy(behaviour);
   CancelCalls(behaviour);
   if (behaviour.created_) GuardHook(&behaviour, "OnDestroyed", [&] { behaviour.OnDestroyed(); });
   behaviour.EndLife();
@@ -161,7 +168,7 @@ bool Engine::ReplaceScene(const std::string& name, const SceneRegistry::Builder&
   active_->DestroyAll();
   active_ = std::move(scene);
   PruneDeadBehaviours();
-  tweens_.KillAllWithDeadTargets();
+  tweens_->KillAllWithDeadTargets();
   delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
                                      [](const DelayedCall& c) { return !c.target; }),
                       delayedCalls_.end());
@@ -310,8 +317,8 @@ void Engine::RunDelayedCalls() {
   std::erase_if(delayedCalls_, [](const DelayedCall& c) { return !c.target; });
 }
 
-void Engine::PlayTween(const TweenPtr& tween) {
-  tweens_.Add(tween, time_.FrameCount());
+void Engine::PlayTween(const std::shared_ptr<Tween>& tween) {
+  tweens_->Add(tween, time_.FrameCount());
   if (tween->Duration() <= 0 && !dynamic_cast<Sequence*>(tween.get())) tween->ApplyEndAtOnce();
 }
 
@@ -352,11 +359,11 @@ void Engine::Step(double unscaledDelta) {
   }
   {
     ProfileScope scope(profile_, Phase::Tasks);
-    tasks_.ResumeReady(time_.FrameCount());
+    tasks_->ResumeReady(time_.FrameCount());
   }
   {
     ProfileScope scope(profile_, Phase::Tweens);
-    tweens_.Update(time_.deltaTime_, time_.unscaledDeltaTime_, time_.FrameCount());
+    tweens_->Update(time_.deltaTime_, time_.unscaledDeltaTime_, time_.FrameCount());
   }
   {
     ProfileScope scope(profile_, Phase::LateHooks);

@@ -9,21 +9,24 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/core/scene/BehaviourRegistry.h"
 #include "platform/core/time/EngineSystem.h"
-#include "platform/core/time/FrameProfile.h"
 #include "platform/core/time/FrameTime.h"
-#include "platform/core/math/RandomSource.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/Scene.h"
 #include "platform/core/scene/SceneLoad.h"
 #include "platform/core/scene/SceneRegistry.h"
-#include "platform/core/time/TaskRunner.h"
-#include "platform/core/tween/TweenRunner.h"
 
 namespace ragdash::platform {
 
+// Declared only: most sources that reach the engine use none of these.
 class Behaviour;
+template <typename T>
+class BehaviourRegistry;
+class FrameProfile;
+class RandomSource;
+class TaskRunner;
+class Tween;
+class TweenRunner;
 
 // The frame scheduler and everything it runs: the loaded scene, the process-wide objects that
 // survive loads, time, tasks, delayed calls, tweens, engine systems and services.
@@ -49,7 +52,7 @@ class Engine {
 
   FrameTime& Time() { return time_; }
   const FrameTime& Time() const { return time_; }
-  RandomSource& Random() { return random_; }
+  RandomSource& Random() { return *random_; }
 
   // Scenes.
   SceneRegistry& Scenes() { return scenes_; }
@@ -134,9 +137,9 @@ class Engine {
   bool QuitRequested() const { return quitRequested_; }
 
   // Used by behaviours and tweens.
-  TaskRunner& Tasks() { return tasks_; }
-  void PlayTween(const TweenPtr& tween);
-  TweenRunner& Tweens() { return tweens_; }
+  TaskRunner& Tasks() { return *tasks_; }
+  void PlayTween(const std::shared_ptr<Tween>& tween);
+  TweenRunner& Tweens() { return *tweens_; }
   void ScheduleCall(Behaviour& target, std::string method, float delaySeconds);
   void CancelCalls(const Behaviour& target);
 
@@ -175,13 +178,13 @@ class Engine {
   void PruneDeadBehaviours();
 
   FrameTime time_;
-  RandomSource random_;
+  std::unique_ptr<RandomSource> random_;
   SceneRegistry scenes_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   std::vector<std::shared_ptr<SceneLoad>> pendingLoads_;
-  TaskRunner tasks_;
-  TweenRunner tweens_;
+  std::unique_ptr<TaskRunner> tasks_;
+  std::unique_ptr<TweenRunner> tweens_;
   std::vector<std::shared_ptr<EngineSystem>> systems_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::map<std::type_index, std::shared_ptr<void>> registries_;
