@@ -24,11 +24,14 @@ struct RacingCanyon {
   CrashReplay* replay = nullptr;
 };
 
-// What recording costs a frame: one sample of every car, driver part and wheel into the ring.
+// What recording costs a frame: one sample of every car, driver part and wheel into the recent
+// ring, and a compact one into the lap's ring every third frame.
 void BM_ReplayRecordFrame(benchmark::State& state) {
   RacingCanyon race;
   for (auto _ : state) race.replay->RecordSample();
   state.counters["ring_KiB"] = static_cast<double>(race.replay->BufferBytes()) / 1024;
+  state.counters["lap_ring_KiB"] = static_cast<double>(race.replay->LapBufferBytes()) / 1024;
+  state.counters["lap_ring_seconds"] = race.replay->LapCapacitySeconds();
   state.counters["poses_per_sample"] = static_cast<double>(race.replay->Tracked().size());
   state.counters["samples"] = static_cast<double>(race.replay->SampleCount());
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/log/Log.h"
@@ -21,6 +23,8 @@
 #include "platform/ui/TextLabel.h"
 #include "race/CarSounds.h"
 #include "race/Globals.h"
+#include "race/PositionSystem.h"
+#include "race/RaceManager.h"
 #include "race/Vehicle.h"
 #include "ui/UIManager.h"
 
@@ -56,6 +60,66 @@ CrashReplay::Pose PoseOf(const SceneObject& object) {
 
 bool PanelShown() { return UIManager::instance && UIManager::instance->IsShown(kPanel); }
 
+using platform::Quaternion;
+
+constexpr std::uint32_t kSelf = std::numeric_limits<std::uint32_t>::max();
+// A part's offset from its anchor, in steps of half a millimetre: 16 m either way.
+constexpr float kOffsetStep = 1.0f / 2048;
+constexpr float kSmallest = 0.70710678f;  // the most any but the largest component can be
+
+void WriteFloats(std::uint8_t* at, const float* values, int count) { std::memcpy(at, values, sizeof(float) * count); }
+
+Vector3 ReadVector(const std::uint8_t* at) {
+  float v[3];
+  std::memcpy(v, at, sizeof v);
+  return {v[0], v[1], v[2]};
+}
+
+// A rotation in six bytes: which component is largest (two bits), then the other three to 15
+// bits each, the largest made positive (q and -q are the same turn) and found again from them.
+void PackRotation(const Quaternion& q, std::uint8_t* out) {
+  const float c[4] = {q.x, q.y, q.z, q.w};
+  int largest = 0;
+  for (int i = 1; i < 4; ++i)
+    if (std::fabs(c[i]) > std::fabs(c[largest])) largest = i;
+  const float sign = c[largest] < 0 ? -1.0f : 1.0f;
+  std::uint64_t bits = static_cast<std::uint64_t>(largest);
+  int shift = 2;
+  for (int i = 0; i < 4; ++i) {
+    if (i == largest) continue;
+    const float v = std::clamp(c[i] * sign / kSmallest, -1.0f, 1.0f);
+    bits |= static_cast<std::uint64_t>(std::lround(v * 16383.0f) + 16384) << shift;
+    shift += 15;
+  }
+  for (int b = 0; b < 6; ++b) out[b] = static_cast<std::uint8_t>(bits >> (8 * b));
+}
+
+Quaternion UnpackRotation(const std::uint8_t* in) {
+  std::uint64_t bits = 0;
+  for (int b = 0; b < 6; ++b) bits |= static_cast<std::uint64_t>(in[b]) << (8 * b);
+  const int largest = static_cast<int>(bits & 3);
+  float c[4] = {0, 0, 0, 0};
+  float sum = 0;
+  int shift = 2;
+  for (int i = 0; i < 4; ++i) {
+    if (i == largest) continue;
+    c[i] = static_cast<float>(static_cast<int>((bits >> shift) & 0x7fff) - 16384) / 16383.0f * kSmallest;
+    sum += c[i] * c[i];
+    shift += 15;
+  }
+  c[largest] = std::sqrt(std::max(0.0f, 1 - sum));
+  const float length = std::sqrt(sum + c[largest] * c[largest]);
+  return {c[0] / length, c[1] / length, c[2] / length, c[3] / length};
+}
+
+Quaternion AboutX(float radians) { return {std::sin(radians / 2), 0, 0, std::cos(radians / 2)}; }
+
+bool IsUnder(const SceneObject* object, const SceneObject* root) {
+  for (; object; object = object->Parent())
+    if (object == root) return true;
+  return false;
+}
+
 }  // namespace
 
 void CrashReplay::OnDestroyed() {
@@ -64,55 +128,172 @@ void CrashReplay::OnDestroyed() {
 
 std::size_t CrashReplay::Slot(std::size_t i) const { return (head_ + capacity_ - count_ + i) % capacity_; }
 
+std::size_t CrashReplay::LapSlot(std::size_t i) const { return (lapHead_ + lapCapacity_ - lapCount_ + i) % lapCapacity_; }
+
+double CrashReplay::Newest() const { return count_ > 0 ? times_[Slot(count_ - 1)] : 0; }
+
+double CrashReplay::WindowStart() const {
+  if (count_ < 2) return 0;
+  const double newest = Newest();
+  double start = times_[Slot(0)];  // at least what the recent ring holds
+  if (lapStart_ >= 0) start = std::min(start, lapStart_);
+  if (lastLap_ > 0) start = std::min(start, newest - lastLap_);
+  const double oldest = lapCount_ > 0 ? std::min(times_[Slot(0)], lapTimes_[LapSlot(0)]) : times_[Slot(0)];
+  return std::max(start, oldest);
+}
+
 float CrashReplay::Duration() const {
   if (count_ < 2) return 0;
-  return static_cast<float>(times_[Slot(count_ - 1)] - times_[Slot(0)]);
+  return static_cast<float>(Newest() - WindowStart());
 }
+
+float CrashReplay::RecentSeconds() const {
+  if (count_ < 2) return 0;
+  return static_cast<float>(Newest() - times_[Slot(0)]);
+}
+
+float CrashReplay::LapSeconds() const {
+  if (lapCount_ < 2) return 0;
+  return static_cast<float>(lapTimes_[LapSlot(lapCount_ - 1)] - lapTimes_[LapSlot(0)]);
+}
+
+std::size_t CrashReplay::LapBufferBytes() const { return lap_.capacity() + lapTimes_.capacity() * sizeof(double); }
 
 std::size_t CrashReplay::BufferBytes() const {
   return poses_.capacity() * sizeof(Pose) + times_.capacity() * sizeof(double) +
-         tracked_.capacity() * sizeof(tracked_.front());
+         tracked_.capacity() * sizeof(tracked_.front()) + LapBufferBytes() +
+         (anchor_.capacity() + offset_.capacity()) * sizeof(std::uint32_t) + wheel_.capacity() * sizeof(std::int32_t) +
+         spin_.capacity() * sizeof(float) + wheelWas_.capacity() * sizeof(Quaternion);
 }
 
 void CrashReplay::Track() {
   std::vector<platform::Ref<SceneObject>>& found = found_;
   found.clear();
+  foundAnchor_.clear();
+  foundWheel_.clear();
   seen_.clear();
   std::size_t signature = 0;
-  auto add = [&](SceneObject* object) {
-    if (!object) return;
+  // The object's index, or none when it is in already.
+  auto add = [&](SceneObject* object, std::uint32_t anchor, bool wheel) {
+    if (!object) return kSelf;
     // A sorted list to look in: fifty cars have some eight hundred parts.
     const auto at = std::lower_bound(seen_.begin(), seen_.end(), object, std::less<>());
-    if (at != seen_.end() && *at == object) return;
+    if (at != seen_.end() && *at == object) return kSelf;
     seen_.insert(at, object);
+    const auto index = static_cast<std::uint32_t>(found.size());
     found.emplace_back(object);
+    foundAnchor_.push_back(anchor == kSelf ? index : anchor);
+    foundWheel_.push_back(wheel);
     signature = signature * 31 + std::hash<const void*>()(object);
+    return index;
   };
   for (Vehicle* vehicle : Vehicle::AllEnabled(GetEngine())) {
     SceneObject& car = vehicle->Object();
-    add(&car);
-    // The driver hangs under the car, so its parts come after the car's own pose.
+    const std::uint32_t carAt = add(&car, kSelf, false);
+    if (carAt == kSelf) continue;
+    // The driver hangs under the car, so its parts come after the car's own pose; they are kept
+    // from the hips, which may fly far from the car.
+    const SceneObject* driver = vehicle->ragdoll ? &vehicle->ragdoll->Object() : nullptr;
+    std::uint32_t hipsAt = vehicle->ragdoll ? add(vehicle->ragdoll->hips.Get(), kSelf, false) : kSelf;
+    if (hipsAt == kSelf) hipsAt = carAt;
     bodies_.clear();
     car.CollectBehavioursInChildren(bodies_, true);
-    for (platform::RigidBody* body : bodies_) add(&body->Object());
+    for (platform::RigidBody* body : bodies_)
+      add(&body->Object(), driver && IsUnder(&body->Object(), driver) ? hipsAt : carAt, false);
     if (const CarSounds* sounds = car.GetBehaviour<CarSounds>())
-      for (const auto& wheel : sounds->wheels) add(wheel.Get());
+      for (const auto& wheel : sounds->wheels) add(wheel.Get(), carAt, true);
   }
   bodies_.clear();
   seen_.clear();
-  if (signature == signature_ && found.size() == tracked_.size()) {
+  const bool resized = sizedFor_[0] != seconds || sizedFor_[1] != lapSamplesPerSecond || sizedFor_[2] != lapBudgetMiB;
+  if (signature == signature_ && found.size() == tracked_.size() && !resized) {
     found.clear();
+    foundAnchor_.clear();
+    foundWheel_.clear();
     return;
   }
   signature_ = signature;
+  sizedFor_[0] = seconds, sizedFor_[1] = lapSamplesPerSecond, sizedFor_[2] = lapBudgetMiB;
   tracked_.swap(found);
+  anchor_.swap(foundAnchor_);
   found.clear();
+  const std::size_t n = tracked_.size();
   capacity_ = static_cast<std::size_t>(std::ceil(std::max(seconds, 0.5f) * kSampleRate)) + 1;
-  poses_.assign(capacity_ * tracked_.size(), Pose{});
+  poses_.assign(capacity_ * n, Pose{});
   times_.assign(capacity_, 0.0);
   head_ = count_ = 0;
   lastSampleAt_ = -1;
   thrownAt_ = -1;
+  // The compact ring's layout: each object's position (whole for an anchor, else an offset
+  // from it) and rotation, then the wheels' turns.
+  offset_.assign(n, 0);
+  wheel_.assign(n, -1);
+  std::size_t at = 0, wheels = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    offset_[i] = static_cast<std::uint32_t>(at);
+    at += (anchor_[i] == i ? 3 * sizeof(float) : 3 * sizeof(std::int16_t)) + 6;
+    if (foundWheel_[i]) wheel_[i] = static_cast<std::int32_t>(wheels++);
+  }
+  spinsAt_ = at;
+  lapStride_ = at + wheels * sizeof(float);
+  spin_.assign(wheels, 0.0f);
+  wheelWas_.assign(wheels, Quaternion{});
+  const double budget = std::isfinite(lapBudgetMiB) ? std::max(lapBudgetMiB, 0.0f) * 1024.0 * 1024.0 : 0.0;
+  lapCapacity_ = lapSamplesPerSecond > 0 && n > 0 ? static_cast<std::size_t>(budget / (lapStride_ + sizeof(double))) : 0;
+  if (lapCapacity_ < 2) lapCapacity_ = 0;
+  // Made afresh, so that a smaller budget gives the memory back.
+  std::vector<std::uint8_t>(lapCapacity_ * lapStride_).swap(lap_);
+  std::vector<double>(lapCapacity_).swap(lapTimes_);
+  lapHead_ = lapCount_ = 0;
+  lastLapSampleAt_ = -1;
+  foundAnchor_.clear();
+  foundWheel_.clear();
+}
+
+void CrashReplay::WatchLaps(double now) {
+  const RaceManager* manager = RaceManager::instance.Get();
+  if (!manager || !manager->CountTime()) return;
+  // The first lap from "GO!".
+  if (lapStart_ < 0) lapStart_ = now - manager->RaceTime();
+  const Vehicle* player = Globals::instance && Globals::instance->playerTransform
+                              ? Globals::instance->playerTransform->GetBehaviour<Vehicle>()
+                              : nullptr;
+  const std::size_t checkpoints = PositionSystem::instance ? PositionSystem::instance->PositionWaypoints().size() : 0;
+  if (!player || checkpoints == 0) return;
+  const int laps = player->positionScore / static_cast<int>(checkpoints);
+  if (laps <= lapsSeen_) return;
+  lapsSeen_ = laps;
+  lastLap_ = now - lapStart_;
+  lapStart_ = now;
+}
+
+void CrashReplay::RecordLapSample(double now) {
+  const std::size_t n = tracked_.size();
+  const Pose* poses = &poses_[head_ * n];
+  std::uint8_t* out = &lap_[lapHead_ * lapStride_];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint8_t* at = out + offset_[i];
+    const Vector3 p = poses[i].position;
+    if (anchor_[i] == i) {
+      const float whole[3] = {p.x, p.y, p.z};
+      WriteFloats(at, whole, 3);
+      at += 3 * sizeof(float);
+    } else {
+      const Vector3 base = poses[anchor_[i]].position;
+      const float d[3] = {p.x - base.x, p.y - base.y, p.z - base.z};
+      for (float v : d) {
+        const auto step = static_cast<std::int16_t>(std::clamp(std::lround(v / kOffsetStep), -32767L, 32767L));
+        std::memcpy(at, &step, sizeof step);
+        at += sizeof step;
+      }
+    }
+    PackRotation(poses[i].rotation, at);
+  }
+  if (!spin_.empty()) WriteFloats(out + spinsAt_, spin_.data(), static_cast<int>(spin_.size()));
+  lapTimes_[lapHead_] = now;
+  lapHead_ = (lapHead_ + 1) % lapCapacity_;
+  lapCount_ = std::min(lapCount_ + 1, lapCapacity_);
+  lastLapSampleAt_ = now;
 }
 
 void CrashReplay::RecordSample() {
@@ -128,8 +309,24 @@ void CrashReplay::RecordSample() {
     const SceneObject* object = tracked_[i].Get();
     // A part gone since it was tracked keeps its last pose.
     poses_[head_ * n + i] = object ? PoseOf(*object) : poses_[previous * n + i];
+    // A wheel's turn since the last frame, about its axle, the short way: a frame at sixty a
+    // second turns a wheel less than half a turn below 200 km/h.
+    if (const std::int32_t w = wheel_[i]; w >= 0) {
+      const Quaternion turned = poses_[head_ * n + i].rotation;
+      if (lastSampleAt_ >= 0) {
+        const Quaternion d = wheelWas_[w].Inverse() * turned;
+        float angle = 2 * std::atan2(d.x, d.w);
+        if (angle > kPi) angle -= 2 * kPi;
+        if (angle < -kPi) angle += 2 * kPi;
+        spin_[w] += angle;
+      }
+      wheelWas_[w] = turned;
+    }
   }
   times_[head_] = now;
+  WatchLaps(now);
+  if (lapCapacity_ > 0 && (lastLapSampleAt_ < 0 || now - lastLapSampleAt_ >= 1 / lapSamplesPerSecond - 1e-6))
+    RecordLapSample(now);
   if (thrownAt_ < 0 && Globals::instance && Globals::instance->playerTransform)
     if (const Vehicle* player = Globals::instance->playerTransform->GetBehaviour<Vehicle>();
         player && player->ragdoll && player->ragdoll->seatAttachment && player->ragdoll->seatAttachment->IsBroken())
@@ -318,7 +515,7 @@ std::vector<float> CrashReplay::ClipTimes() const {
   std::vector<float> times;
   const float duration = Duration();
   if (duration <= 0 || clipFramesPerSecond <= 0 || clipSpeed <= 0) return times;
-  const double oldest = times_[Slot(0)];
+  const double oldest = WindowStart();
   double from = duration - clipBefore - clipAfter, to = duration;
   if (thrownAt_ >= oldest) {
     from = thrownAt_ - oldest - clipBefore;
@@ -438,7 +635,12 @@ void CrashReplay::Finish() {
 
 void CrashReplay::Apply(double replayTime) {
   if (count_ < 2) return;
-  const double t = times_[Slot(0)] + replayTime;
+  const double t = WindowStart() + replayTime;
+  if (t < times_[Slot(0)] && lapCount_ > 0) {
+    ApplyLap(t);
+    if (platform::PhysicsWorld* world = platform::PhysicsWorld::Of(GetEngine())) world->Synchronise();
+    return;
+  }
   // The last sample at or before t.
   std::size_t lo = 0, hi = count_ - 1;
   while (lo < hi) {
@@ -461,6 +663,59 @@ void CrashReplay::Apply(double replayTime) {
   }
   // The bodies go where their objects are, so that wheels and anything placed from them agree.
   if (platform::PhysicsWorld* world = platform::PhysicsWorld::Of(GetEngine())) world->Synchronise();
+}
+
+void CrashReplay::ApplyLap(double t) {
+  std::size_t lo = 0, hi = lapCount_ - 1;
+  while (lo < hi) {
+    std::size_t mid = (lo + hi + 1) / 2;
+    if (lapTimes_[LapSlot(mid)] <= t) lo = mid;
+    else hi = mid - 1;
+  }
+  const std::size_t a = LapSlot(lo), b = LapSlot(std::min(lo + 1, lapCount_ - 1));
+  const double span = lapTimes_[b] - lapTimes_[a];
+  const float u = span > 0 ? static_cast<float>(std::clamp((t - lapTimes_[a]) / span, 0.0, 1.0)) : 0.0f;
+  const std::uint8_t* sa = &lap_[a * lapStride_];
+  const std::uint8_t* sb = &lap_[b * lapStride_];
+  auto poseIn = [&](const std::uint8_t* sample, std::size_t i) {
+    const std::uint8_t* at = sample + offset_[i];
+    Pose pose;
+    if (anchor_[i] == i) {
+      pose.position = ReadVector(at);
+      at += 3 * sizeof(float);
+    } else {
+      std::int16_t d[3];
+      std::memcpy(d, at, sizeof d);
+      at += sizeof d;
+      pose.position = ReadVector(sample + offset_[anchor_[i]]) + Vector3{d[0] * kOffsetStep, d[1] * kOffsetStep, d[2] * kOffsetStep};
+    }
+    pose.rotation = UnpackRotation(at);
+    return pose;
+  };
+  for (std::size_t i = 0; i < tracked_.size(); ++i) {
+    SceneObject* object = tracked_[i].Get();
+    if (!object) continue;
+    const Pose p = poseIn(sa, i);
+    if (u <= 0) {
+      object->GetTransform().SetPosition(p.position);
+      object->GetTransform().SetRotation(p.rotation);
+      continue;
+    }
+    const Pose q = poseIn(sb, i);
+    Quaternion rotation = Quaternion::Slerp(p.rotation, q.rotation, u);
+    if (const std::int32_t w = wheel_[i]; w >= 0) {
+      // The whole turn about the axle between the samples, and what else changed (the steering,
+      // the car's own turn) blended as any rotation is.
+      float from = 0, to = 0;
+      std::memcpy(&from, sa + spinsAt_ + w * sizeof(float), sizeof from);
+      std::memcpy(&to, sb + spinsAt_ + w * sizeof(float), sizeof to);
+      const float turn = to - from;
+      const Quaternion rest = (p.rotation * AboutX(turn)).Inverse() * q.rotation;
+      rotation = p.rotation * AboutX(turn * u) * Quaternion::Slerp(Quaternion{}, rest, u);
+    }
+    object->GetTransform().SetPosition(Vector3::Lerp(p.position, q.position, u));
+    object->GetTransform().SetRotation(rotation);
+  }
 }
 
 void CrashReplay::PlaceCamera(double replayTime) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/scene/Behaviour.h"
@@ -16,9 +17,17 @@ class RigidBody;
 
 namespace ragdash {
 
-// Keeps the last `seconds` of every racing car's pose and its driver's body parts' and wheels'
-// in a ring buffer, sixty samples a second of game time, and plays them back on request: the
-// race-over panel's "Watch again" hides the panel, stops the game's clock, shows the recording
+// Keeps every racing car's pose and its driver's body parts' and wheels' and plays them back on
+// request: the last `seconds` in a ring of sixty samples a second of game time as they were, and
+// the lap before them in a ring of compact samples, `lapSamplesPerSecond` a second (positions as
+// floats for each car and its driver's hips and to half a millimetre from those for the other
+// parts, rotations to 15 bits a component, each wheel's turn about its axle kept unwrapped so a
+// fast wheel does not turn back between samples), blended between samples as the recent ones are.
+// The compact ring never takes more than `lapBudgetMiB`: a six-car race (90 poses, 1248 bytes a
+// sample) keeps 125 s, a lap of up to two minutes, in its 3 MiB, beside the recent ring's 1.2 MiB;
+// a longer lap loses its oldest part. The replay runs from the start of the player's lap in which
+// the recording ended, reaching back at least the last whole lap's time and `seconds`, as far as
+// the rings go. The race-over panel's "Watch again" hides the panel, stops the game's clock, shows the recording
 // from `replayCamera` circling the player's driver at `playbackSpeed` under the "ReplayBanner"
 // element, then puts every pose back as it was, starts the clock again and brings the panel back.
 // A tap on the banner or a pause asked for meanwhile ends the playback the same way.
@@ -37,6 +46,8 @@ class CrashReplay : public platform::Behaviour {
   };
 
   float seconds = 8;
+  float lapSamplesPerSecond = 20;
+  float lapBudgetMiB = 3;
   float playbackSpeed = 0.5f;
   // An inactive object tagged "MainCamera" with a Camera: while it is switched on, it is the view.
   platform::Ref<platform::SceneObject> replayCamera;
@@ -94,19 +105,29 @@ class CrashReplay : public platform::Behaviour {
 
   bool IsPlaying() const { return playing_; }
   float ReplayTime() const { return static_cast<float>(at_); }
-  // Game seconds the buffer holds now.
+  // Game seconds the replay runs: the lap it shows.
   float Duration() const;
+  // Game seconds the recent ring (every frame) holds now.
+  float RecentSeconds() const;
+  // Game seconds the compact ring holds now.
+  float LapSeconds() const;
   std::size_t SampleCount() const { return count_; }
+  std::size_t LapSampleCount() const { return lapCount_; }
+  // Game seconds the compact ring can hold for the cars tracked now.
+  float LapCapacitySeconds() const { return lapSamplesPerSecond > 0 ? lapCapacity_ / lapSamplesPerSecond : 0; }
   // The objects recorded, in the order of each sample's poses.
   const std::vector<platform::Ref<platform::SceneObject>>& Tracked() const { return tracked_; }
-  // Memory the ring buffer holds, in bytes.
+  // Memory both rings hold, in bytes; the compact ring's alone.
   std::size_t BufferBytes() const;
+  std::size_t LapBufferBytes() const;
   // Takes this frame's poses into the ring: the late-frame hook's work at most sixty times a
   // second of game time (public for the benchmark).
   void RecordSample();
 
   static void Describe(platform::TypeBuilder<CrashReplay>& t) {
     t.Field("seconds", &CrashReplay::seconds)
+        .Field("lapSamplesPerSecond", &CrashReplay::lapSamplesPerSecond)
+        .Field("lapBudgetMiB", &CrashReplay::lapBudgetMiB)
         .Field("playbackSpeed", &CrashReplay::playbackSpeed)
         .Field("replayCamera", &CrashReplay::replayCamera)
         .Field("orbitRadius", &CrashReplay::orbitRadius)
@@ -150,11 +171,21 @@ class CrashReplay : public platform::Behaviour {
   void ShowControls();
   void Finish();
   std::size_t Slot(std::size_t i) const;  // the i-th oldest sample's slot
+  std::size_t LapSlot(std::size_t i) const;
+  // Game time the replay starts at.
+  double WindowStart() const;
+  double Newest() const;
+  void WatchLaps(double now);
+  void RecordLapSample(double now);
+  void ApplyLap(double t);
 
   std::vector<platform::Ref<platform::SceneObject>> tracked_;
   std::size_t signature_ = 0;
+  float sizedFor_[3] = {-1, -1, -1};  // the seconds, rate and budget the rings were made for
   // Track's lists, kept so that its check twice a second allocates nothing.
   std::vector<platform::Ref<platform::SceneObject>> found_;
+  std::vector<std::uint32_t> foundAnchor_;
+  std::vector<bool> foundWheel_;
   std::vector<const platform::SceneObject*> seen_;  // found_'s objects, sorted
   std::vector<platform::RigidBody*> bodies_;
   double nextTrackCheck_ = 0;
@@ -163,6 +194,20 @@ class CrashReplay : public platform::Behaviour {
   std::vector<double> times_;
   std::size_t capacity_ = 0, head_ = 0, count_ = 0;
   double lastSampleAt_ = -1;
+  // The compact ring: `lapCapacity_` samples of `lapStride_` bytes. Each tracked object's
+  // position is its anchor's (the car, or the driver's hips for the driver's parts) and an
+  // offset from it; an anchor's is whole.
+  std::vector<std::uint8_t> lap_;
+  std::vector<double> lapTimes_;
+  std::size_t lapCapacity_ = 0, lapHead_ = 0, lapCount_ = 0, lapStride_ = 0, spinsAt_ = 0;
+  std::vector<std::uint32_t> anchor_, offset_;
+  std::vector<std::int32_t> wheel_;  // each tracked object's slot among the wheels, or -1
+  std::vector<float> spin_;          // each wheel's turn about its axle so far, radians
+  std::vector<platform::Quaternion> wheelWas_;
+  double lastLapSampleAt_ = -1;
+  // The player's laps: when the one under way began and how long the last whole one took.
+  double lapStart_ = -1, lastLap_ = -1;
+  int lapsSeen_ = 0;
 
   bool playing_ = false;
   bool holding_ = false;

@@ -14,6 +14,8 @@
 #include "frontend/PausePanel.h"
 #include "race/CrashReplay.h"
 #include "race/Globals.h"
+#include "race/PositionSystem.h"
+#include "race/RaceManager.h"
 #include "race/RaceOverPanel.h"
 #include "race/Vehicle.h"
 #include "support/AllocationCounter.h"
@@ -172,8 +174,10 @@ TEST(CrashReplayRingTest, TheRingHoldsItsSecondsOfGameTimeAtAnyFrameRate) {
     w.StartRace("Canyon", "Race_Canyon");
     CrashReplay* r = w.Engine().FindBehaviours<CrashReplay>().front();
     w.harness.StepWithDelta(1 / fps, static_cast<int>(12 * fps));
-    EXPECT_LE(r->Duration(), r->seconds + 1e-3f);
-    EXPECT_GE(r->Duration(), r->seconds - 1 / fps - 1e-3f);
+    // The recent ring (every frame) by time; the replay the whole lap from "GO!" before it.
+    EXPECT_LE(r->RecentSeconds(), r->seconds + 1e-3f);
+    EXPECT_GE(r->RecentSeconds(), r->seconds - 1 / fps - 1e-3f);
+    EXPECT_NEAR(r->Duration(), RaceManager::instance->RaceTime(), 1 / fps + 1e-3f);
   }
 }
 
@@ -301,6 +305,126 @@ TEST_F(CrashReplayTest, KeysAndGamepadButtonsSteerThePlayback) {
   world.harness.Step();
   EXPECT_NEAR(replay->ReplayTime(), at, 0.1f);
   replay->StopPlayback();
+}
+
+// The angle between two rotations, in degrees.
+double AngleDegrees(const platform::Quaternion& a, const platform::Quaternion& b) {
+  const double dot = std::min(1.0, static_cast<double>(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w)));
+  return 2 * std::acos(dot) * 180 / 3.14159265358979;
+}
+
+// A lap longer than the recent ring: the replay keeps it whole, from "GO!" (the player's car
+// still on the grid, its first lap never done), in its compact ring within the budget, and plays
+// it back as it was: at every frame each car, driver's part and wheel within what it moved in a
+// frame (the physics steps fifty times a second, the frames sixty, so the recorded motion itself
+// goes by uneven steps) and a millimetre; a fast wheel turns on the way it turned, not back.
+TEST_F(CrashReplayTest, ALongLapIsKeptWholeWithinTheBudgetAndPlaysBackAsItWasRecorded) {
+  struct Seen {
+    double time;
+    std::vector<CrashReplay::Pose> poses;
+  };
+  std::vector<Seen> seen;
+  for (int frame = 0; frame < 50 * 60; ++frame) {
+    world.harness.Step();
+    seen.push_back({world.Engine().Time().Time(), PosesNow()});
+  }
+  const float raceTime = RaceManager::instance->RaceTime();
+  world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+  world.harness.StepSeconds(1);
+  EXPECT_NEAR(replay->Duration(), raceTime, 0.05f) << "the whole lap since GO";
+  EXPECT_GT(replay->Duration(), 45);
+  EXPECT_GT(replay->Duration(), replay->RecentSeconds() + 30);
+  EXPECT_LE(replay->LapBufferBytes(), static_cast<std::size_t>(replay->lapBudgetMiB * 1024 * 1024));
+  EXPECT_GE(replay->LapCapacitySeconds(), 120) << "a six-car race's lap of two minutes fits the budget";
+  const double start = seen.back().time - replay->Duration();
+  int checked = 0, fastWheels = 0;
+  for (std::size_t k = 1; k + 1 < seen.size(); ++k) {
+    const Seen& s = seen[k];
+    if (s.time < start || k % 5 != 0) continue;
+    SCOPED_TRACE(s.time - start);
+    replay->Hold(static_cast<float>(s.time - start));
+    const std::vector<CrashReplay::Pose> now = PosesNow();
+    ASSERT_EQ(now.size(), s.poses.size());
+    ++checked;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      const auto& before = seen[k - 1].poses[i];
+      const auto& after = seen[k + 1].poses[i];
+      const double metres = std::max(Vector3::Distance(before.position, s.poses[i].position),
+                                     Vector3::Distance(after.position, s.poses[i].position)) + 1e-3;
+      const double degrees = std::max(AngleDegrees(before.rotation, s.poses[i].rotation),
+                                      AngleDegrees(after.rotation, s.poses[i].rotation)) + 0.2;
+      if (degrees > 40 && replay->Tracked()[i]->Name().rfind("Wheel", 0) == 0) ++fastWheels;
+      ASSERT_LE(Vector3::Distance(now[i].position, s.poses[i].position), metres) << replay->Tracked()[i]->Name() << " " << i;
+      ASSERT_LE(AngleDegrees(now[i].rotation, s.poses[i].rotation), degrees) << replay->Tracked()[i]->Name() << " " << i;
+    }
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_GT(fastWheels, 100) << "wheels turning fast enough to turn back between compact samples";
+  replay->StopPlayback();
+}
+
+// Past its budget the compact ring lets the lap's oldest part go and stays within it; the
+// replay always has at least the recent ring's seconds.
+TEST(CrashReplayLapTest, PastItsBudgetTheOldestPartOfTheLapGoes) {
+  struct Case {
+    float budgetMiB;
+    double seconds;  // of racing
+    bool whole;      // the whole lap since GO kept
+  } cases[] = {{3, 40, true}, {0.25f, 40, false}, {0.05f, 20, false}, {0, 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budgetMiB);
+    test::GameWorld w;
+    w.StartRace("Canyon", "Race_Canyon");
+    CrashReplay* r = w.Engine().FindBehaviours<CrashReplay>().front();
+    r->lapBudgetMiB = c.budgetMiB;
+    w.harness.StepSeconds(c.seconds);
+    EXPECT_LE(r->LapBufferBytes(), static_cast<std::size_t>(c.budgetMiB * 1024 * 1024));
+    EXPECT_GE(r->Duration(), r->RecentSeconds());
+    EXPECT_NEAR(r->RecentSeconds(), r->seconds, 0.05f);
+    if (c.whole) {
+      EXPECT_NEAR(r->Duration(), RaceManager::instance->RaceTime(), 0.05f);
+    } else {
+      EXPECT_LT(r->Duration(), RaceManager::instance->RaceTime() - 1);
+      // What the budget holds: its samples at twenty a second, or the recent ring alone.
+      EXPECT_NEAR(r->Duration(), std::max(r->LapSeconds(), r->RecentSeconds()), 0.1f);
+    }
+  }
+}
+
+// Where the replay starts: the player's lap in which the recording ended, from its start, reaching
+// back at least the last whole lap's time (a crash just after the line shows the lap before)
+// and at least the recent ring's seconds. The laps are the player's passes of the line.
+TEST(CrashReplayLapTest, TheReplayRunsFromTheStartOfTheLapOfTheCrash) {
+  struct Case {
+    const char* what;
+    double lineAt;  // seconds after GO the player's car passes the line
+    double endAt;   // and the race-over panel comes up
+    double expected;
+  } cases[] = {
+      {"long into the second lap: from its start", 20, 45, 25},
+      {"just after the line: the last lap's time back", 20, 24, 20},
+      {"no lap done: from GO", 100, 30, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::GameWorld w;
+    w.StartRace("Canyon", "Race_Canyon");
+    CrashReplay* r = w.Engine().FindBehaviours<CrashReplay>().front();
+    while (!RaceManager::instance->CountTime()) w.harness.Step();
+    Vehicle* player = Globals::instance->playerTransform->GetBehaviour<Vehicle>();
+    const int checkpoints = static_cast<int>(PositionSystem::instance->PositionWaypoints().size());
+    bool passed = false;
+    while (RaceManager::instance->RaceTime() < c.endAt) {
+      if (!passed && RaceManager::instance->RaceTime() >= c.lineAt) {
+        player->positionScore += checkpoints;
+        passed = true;
+      }
+      w.harness.Step();
+    }
+    w.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+    w.harness.StepSeconds(1);
+    EXPECT_NEAR(r->Duration(), c.expected, 0.05f);
+  }
 }
 
 // Whichever view the player picks, a wall between the camera's place and the driver moves the
