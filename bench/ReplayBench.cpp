@@ -44,6 +44,15 @@ void BM_RaceFrameWhileRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrameWhileRecording)->Unit(benchmark::kMicrosecond);
 
+// And with the replay switched off: the difference is what recording costs a frame, the compact
+// ring's samples (every third frame) and the wheels' turns included.
+void BM_RaceFrameNotRecording(benchmark::State& state) {
+  RacingCanyon race;
+  race.replay->SetEnabled(false);
+  for (auto _ : state) race.world.harness.Step();
+}
+BENCHMARK(BM_RaceFrameNotRecording)->Unit(benchmark::kMicrosecond);
+
 // One frame of a playback: every tracked pose blended and placed, the bodies brought along.
 void BM_ReplayPlaybackFrame(benchmark::State& state) {
   RacingCanyon race;
@@ -55,6 +64,21 @@ void BM_ReplayPlaybackFrame(benchmark::State& state) {
   race.replay->StopPlayback();
 }
 BENCHMARK(BM_ReplayPlaybackFrame)->Unit(benchmark::kMicrosecond);
+
+// The same from the compact ring: forty seconds of the first lap, held in its first thirty (older
+// than the recent ring), every pose unpacked and blended.
+void BM_ReplayLapPlaybackFrame(benchmark::State& state) {
+  RacingCanyon race;
+  race.world.harness.StepSeconds(31);
+  float at = 0;
+  for (auto _ : state) {
+    race.replay->Hold(at);
+    at = at > 29.9f ? 0 : at + 1.0f / 120;
+  }
+  state.counters["replay_seconds"] = race.replay->Duration();
+  race.replay->StopPlayback();
+}
+BENCHMARK(BM_ReplayLapPlaybackFrame)->Unit(benchmark::kMicrosecond);
 
 // "Save clip"'s own work per frame: a 1280x720 frame scaled to 480 wide, and the whole GIF of
 // seventy such frames (colours reduced, compressed, written).
