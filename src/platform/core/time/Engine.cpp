@@ -279,6 +279,7 @@ void Engine::RunPhysics() {
       break;
     }
     time_.inPhysicsStep_ = true;
+    ++time_.physicsSteps_;
     if (profile_) profile_->CountPhysicsStep();
     {
       ProfileScope scope(profile_, FrameProfile::Phase::PhysicsHooks);

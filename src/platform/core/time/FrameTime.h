@@ -22,6 +22,8 @@ class FrameTime {
   double RealTimeSinceStartup() const { return realTime_; }
   long FrameCount() const { return frameCount_; }
   bool InPhysicsStep() const { return inPhysicsStep_; }
+  // Physics steps begun since start (the one running, inside a step).
+  long PhysicsStepCount() const { return physicsSteps_; }
   // Frames per second the game asks for; -1 leaves it to the platform.
   int TargetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -42,6 +44,7 @@ class FrameTime {
   double time_ = 0;
   double realTime_ = 0;
   long frameCount_ = 0;
+  long physicsSteps_ = 0;
   bool inPhysicsStep_ = false;
   int targetFrameRate_ = -1;
 };
