@@ -21,7 +21,8 @@ set(stb_source ${CMAKE_BINARY_DIR}/stb_implementations.c)
 file(WRITE ${stb_source} "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n"
   "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n"
   "#define STB_RECT_PACK_IMPLEMENTATION\n#include <stb_rect_pack.h>\n"
-  "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
+  "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n"
+  "#include <stb_vorbis.h>\n")
 add_library(ragdash_fuzz_stb STATIC ${stb_source})
 target_include_directories(ragdash_fuzz_stb SYSTEM PUBLIC /usr/include/stb)
 # Two faults of this stb that touch no memory are left unreported, so that the fuzzer goes on to

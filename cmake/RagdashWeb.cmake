@@ -40,7 +40,8 @@ set(stb_source ${CMAKE_BINARY_DIR}/stb_implementations.c)
 file(WRITE ${stb_source} "#define STB_IMAGE_IMPLEMENTATION\n#include <stb/stb_image.h>\n"
   "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n"
   "#define STB_RECT_PACK_IMPLEMENTATION\n#include <stb/stb_rect_pack.h>\n"
-  "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n")
+  "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n"
+  "#include <stb/stb_vorbis.h>\n")
 add_library(ragdash_web_stb STATIC ${stb_source})
 target_include_directories(ragdash_web_stb SYSTEM PUBLIC ${web_headers} ${web_headers}/stb)
 target_compile_options(ragdash_web_stb PRIVATE -w)

@@ -89,7 +89,7 @@ def track_entry(entry):
     track = dict(entry["colors"])
     track.update({"title": entry["title"], "corners": [tuple(c) for c in entry["corners"]], "radii": entry["radii"],
                   "start": entry["start"], "scenery": entry["theme"], "name": entry["name"],
-                  "ambience": f"sounds/ambient_{entry['ambience']}.wav", "hills": entry.get("hills", []),
+                  "ambience": f"sounds/ambient_{entry['ambience']}.ogg", "hills": entry.get("hills", []),
                   "banking": entry.get("banking", []), "night": entry.get("night", False),
                   "pointToPoint": entry.get("pointToPoint", False),
                   "skill": entry.get("skill", [WEAKEST_SKILL, STRONGEST_SKILL])})
@@ -824,7 +824,7 @@ def build_scene(name, track):
         {"name": "RaceAudio", "behaviours": [
             {"type": "AudioOutput", "volume": 0.8, "pauseWithGame": True},
             {"type": "RaceAudio", "race": {"ref": "RaceManager", "behaviour": "CircuitRace"},
-             "lapClip": "sounds/lap.wav", "finishClip": "sounds/finish.wav"}]},
+             "lapClip": "sounds/lap.ogg", "finishClip": "sounds/finish.ogg"}]},
         {"name": "Ambience", "behaviours": [
             {"type": "AudioOutput", "clip": track["ambience"], "volume": 0.45, "loop": True, "playOnStart": True,
              "pauseWithGame": True}]},
@@ -832,7 +832,7 @@ def build_scene(name, track):
         {"name": "Effects", "behaviours": [{"type": "SkidMarks"}, {"type": "Particles"}]},
         # The track's theme music (scripts/make-race-sounds writes one per theme), under the engines.
         {"name": "Music", "behaviours": [
-            {"type": "AudioOutput", "clip": f"sounds/music_{track['scenery']}.wav", "volume": 0.35, "loop": True,
+            {"type": "AudioOutput", "clip": f"sounds/music_{track['scenery']}.ogg", "volume": 0.35, "loop": True,
              "playOnStart": True, "pauseWithGame": True, "music": True}]},
         {"name": "Light", "transform": {"rotation": [50, -35, 0]}, "behaviours": [{"type": "ToonLightDirection"}]},
         {"name": "Track", "children": [ground, ground_trigger] + start_line +

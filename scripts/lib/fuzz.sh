@@ -1,7 +1,7 @@
 # The libFuzzer build shared by scripts/fuzz and scripts/test: the engine layer and fuzz/ built
 # with clang, the fuzzer's coverage, ASan and UBSan, in $build/fuzz.
 
-FUZZ_TARGETS=(SceneFileFuzz RemoteDocumentFuzz ServiceSettingsFuzz PictureFuzz StoreFuzz WavFuzz)
+FUZZ_TARGETS=(SceneFileFuzz RemoteDocumentFuzz ServiceSettingsFuzz PictureFuzz StoreFuzz WavFuzz OggFuzz)
 
 # True when clang and its libFuzzer runtime are installed.
 fuzz_available() {

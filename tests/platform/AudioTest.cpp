@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,135 @@ TEST_F(AudioTest, AssetClipsAreSharedAndAMissingOneIsEmptyWithAnErrorLine) {
   EXPECT_TRUE(missing.Empty());
   ASSERT_EQ(harness.Log().Errors().size(), 1u);
   EXPECT_NE(harness.Log().Errors()[0].find("none.wav"), std::string::npos);
+}
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(RAGDASH_FIXTURES_DIR) + "/sounds/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Root mean square of one channel of interleaved samples.
+float Rms(const std::vector<float>& samples, int channels, int channel) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t i = static_cast<std::size_t>(channel); i < samples.size(); i += static_cast<std::size_t>(channels), ++n)
+    sum += samples[i] * samples[i];
+  return n ? static_cast<float>(std::sqrt(sum / static_cast<double>(n))) : 0.0f;
+}
+
+// The fixtures are a quarter second at 11025 Hz of a 440 Hz sine at half scale (RMS 0.345):
+// tone.ogg mono, left.ogg stereo with the sine on the left only.
+TEST_F(AudioTest, DecodesOggVorbisWholeWithItsChannelsInterleaved) {
+  struct Case {
+    const char* name;
+    int channels;
+    std::vector<float> rms;  // per channel
+  } cases[] = {
+      {"tone.ogg", 1, {0.345f}},
+      {"left.ogg", 2, {0.345f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    AudioClip clip = AudioClip::Load(Write(c.name, ReadFixture(c.name)));
+    EXPECT_EQ(clip.Name(), std::string(c.name).substr(0, std::string(c.name).size() - 4));
+    EXPECT_EQ(clip.SampleRate(), 11025) << c.name;
+    ASSERT_EQ(clip.Channels(), c.channels) << c.name;
+    // Sample-exact length: a loop that grew or shrank would drift against its beat.
+    EXPECT_EQ(clip.Samples().size(), static_cast<std::size_t>(11025 / 4 * c.channels)) << c.name;
+    for (int ch = 0; ch < c.channels; ++ch) EXPECT_NEAR(Rms(clip.Samples(), c.channels, ch), c.rms[ch], 0.03f) << c.name << " " << ch;
+    for (float v : clip.Samples()) ASSERT_TRUE(v >= -1 && v <= 1) << c.name;
+  }
+}
+
+// Where each Ogg page of a file starts, and a page's checksum set to match its bytes again, so
+// that a test can plant a fault the framing check alone would not catch.
+std::vector<std::size_t> OggPageStarts(const std::string& file) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at + 27 <= file.size();) {
+    starts.push_back(at);
+    const std::size_t segments = static_cast<unsigned char>(file[at + 26]);
+    std::size_t size = 27 + segments;
+    for (std::size_t s = 0; s < segments; ++s) size += static_cast<unsigned char>(file[at + 27 + s]);
+    at += size;
+  }
+  return starts;
+}
+void ResealOggPage(std::string& file, std::size_t start) {
+  const std::size_t segments = static_cast<unsigned char>(file[start + 26]);
+  std::size_t size = 27 + segments;
+  for (std::size_t s = 0; s < segments; ++s) size += static_cast<unsigned char>(file[start + 27 + s]);
+  file.replace(start + 22, 4, 4, '\0');
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    sum ^= static_cast<std::uint32_t>(static_cast<unsigned char>(file[start + i])) << 24;
+    for (int k = 0; k < 8; ++k) sum = (sum & 0x80000000u) ? (sum << 1) ^ 0x04C11DB7u : sum << 1;
+  }
+  std::string field;
+  Put32(field, sum);
+  file.replace(start + 22, 4, field);
+}
+
+TEST_F(AudioTest, DamagedOrForeignOggGivesAnErrorNamingTheFileAndWhatIsWrong) {
+  const std::string tone = ReadFixture("tone.ogg");
+  const std::vector<std::size_t> pages = OggPageStarts(tone);
+  ASSERT_GE(pages.size(), 3u);  // identification, comment and setup, sound
+
+  std::string notVorbis = tone;  // the first packet names another codec
+  notVorbis.replace(notVorbis.find("vorbis"), 6, "opus!!");
+  ResealOggPage(notVorbis, pages[0]);
+  std::string flipped = tone;  // a byte of the sound changed in storage
+  flipped[pages.back() + 40] = static_cast<char>(flipped[pages.back() + 40] ^ 0x10);
+  std::string endlessVendor = tone;  // a comment header whose vendor string is 4 GiB long
+  const std::size_t comment = endlessVendor.find("\x03vorbis");
+  endlessVendor.replace(comment + 7, 4, "\xff\xff\xff\xff");
+  ResealOggPage(endlessVendor, pages[1]);
+  std::string manyComments = tone;  // more comments than the packet has bytes
+  const std::uint32_t vendor = static_cast<unsigned char>(tone[comment + 7]) | (static_cast<unsigned char>(tone[comment + 8]) << 8);
+  manyComments.replace(comment + 11 + vendor, 4, "\x00\x00\x00\x40");
+  ResealOggPage(manyComments, pages[1]);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"bare.ogg", "OggS", "cut short in its first page"},
+      {"other.ogg", notVorbis, "not an Ogg Vorbis stream"},
+      {"flipped.ogg", flipped, "does not match its checksum"},
+      {"vendor.ogg", endlessVendor, "comment header is damaged"},
+      {"comments.ogg", manyComments, "comment header is damaged"},
+      {"headers-cut.ogg", tone.substr(0, pages[2] - 1), "cut short"},
+      {"text.ogg", "hello there, not a sound", "neither a RIFF WAVE nor an Ogg Vorbis file"},
+  };
+  for (const auto& c : cases) {
+    std::string path = Write(c.name, c.bytes);
+    try {
+      AudioClip::Load(path);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+  }
+
+  // A file cut short in its sound keeps the whole pages before the cut, as a cut WAV keeps its samples.
+  // (The fixture's sound is one page: the game's menu music has several.)
+  const std::string music = [] {
+    std::ifstream in(RAGDASH_SOURCE_DIR "/assets/sounds/music_menu.ogg", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  const AudioClip whole = AudioClip::Load(Write("music.ogg", music));
+  const AudioClip cut = AudioClip::Load(Write("music-cut.ogg", music.substr(0, music.size() - 10)));
+  EXPECT_GT(cut.Samples().size(), 0u);
+  EXPECT_LT(cut.Samples().size(), whole.Samples().size());
+}
+
+// Asset clips are told apart by their bytes: an Ogg file and a WAV file both load by path.
+TEST_F(AudioTest, AssetClipsLoadOggAndWav) {
+  test::EngineHarness harness{{.assetsDir = dir.Path().string()}};
+  Write("tone.ogg", ReadFixture("tone.ogg"));
+  Write("click.wav", Wave(1, 1, 8000, 16, Samples16({1, 2, 3})));
+  EXPECT_EQ(AudioClip::FromAsset(harness.Engine(), "tone.ogg").Samples().size(), 11025u / 4);
+  EXPECT_EQ(AudioClip::FromAsset(harness.Engine(), "click.wav").Samples().size(), 3u);
+  EXPECT_TRUE(harness.Log().Errors().empty());
 }
 
 // Each engine reads its own asset directory: the same path in two engines' directories gives

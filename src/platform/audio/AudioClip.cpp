@@ -1,4 +1,5 @@
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/OggPages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -14,6 +16,11 @@
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/system/AssetDirectory.h"
+
+// The implementation is compiled once elsewhere (Debian's libstb, or the browser's and the
+// fuzzer's own build of the same header).
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 namespace ragdash::platform {
 
@@ -61,6 +68,27 @@ float DecodeSample(const unsigned char* p, int bits, bool isFloat) {
   }
 }
 
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(path, "cannot open the file");
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+constexpr int kMaxOggArenaBytes = 16 << 20;
+
+std::string VorbisProblem(int error) {
+  switch (error) {
+    case VORBIS_feature_not_supported: return "an Ogg Vorbis stream of an old kind (floor 0), which is not supported";
+    case VORBIS_too_many_channels: return "an Ogg Vorbis stream with too many channels";
+    case VORBIS_unexpected_eof: return "the Ogg Vorbis stream is cut short";
+    case VORBIS_invalid_setup: return "the Ogg Vorbis stream's setup header is damaged or cut short";
+    case VORBIS_missing_capture_pattern:
+    case VORBIS_invalid_first_page:
+    case VORBIS_bad_packet_type: return "not an Ogg Vorbis stream";
+    default: return Format("damaged Ogg Vorbis data (decoder error {0})", error);
+  }
+}
+
 }  // namespace
 
 AudioClip AudioClip::FromSamples(std::string name, int sampleRate, int channels, std::vector<float> samples) {
@@ -72,11 +100,64 @@ AudioClip AudioClip::FromSamples(std::string name, int sampleRate, int channels,
   return AudioClip(std::move(data));
 }
 
-AudioClip AudioClip::LoadWav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path, "cannot open the file");
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromWav(bytes, path);
+AudioClip AudioClip::LoadWav(const std::string& path) { return FromWav(ReadFile(path), path); }
+
+AudioClip AudioClip::Load(const std::string& path) { return FromBytes(ReadFile(path), path); }
+
+AudioClip AudioClip::FromBytes(std::span<const unsigned char> bytes, const std::string& path) {
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return FromOgg(bytes, path);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return FromWav(bytes, path);
+  Fail(path, "neither a RIFF WAVE nor an Ogg Vorbis file");
+}
+
+AudioClip AudioClip::FromOgg(std::span<const unsigned char> bytes, const std::string& path) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) Fail(path, "not an Ogg file");
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) Fail(path, "the file is too large");
+  const OggPages::Result framing = OggPages::Check(bytes);
+  if (!framing.problem.empty()) Fail(path, framing.problem);
+  if (framing.usable == 0) Fail(path, "the Ogg stream is cut short in its first page");
+  bytes = bytes.first(framing.usable);
+  // The decoder works inside an arena of ours: nothing it allocates outlives the decode (its
+  // error paths leak otherwise), and a stream's setup cannot ask for more than the arena.
+  // The game's streams need about 170 KB; a larger arena is tried once.
+  int error = 0;
+  std::unique_ptr<char[]> arena;
+  std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> vorbis(nullptr, stb_vorbis_close);
+  for (int arenaBytes : {1 << 20, kMaxOggArenaBytes}) {
+    arena.reset(new char[static_cast<std::size_t>(arenaBytes)]);
+    const stb_vorbis_alloc alloc{arena.get(), arenaBytes};
+    vorbis.reset(stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, &alloc));
+    if (vorbis || error != VORBIS_outofmem) break;
+  }
+  if (!vorbis && error == VORBIS_outofmem)
+    Fail(path, Format("the Ogg Vorbis stream needs more than {0} MB to decode", kMaxOggArenaBytes >> 20));
+  if (!vorbis && framing.cut) Fail(path, Format("the Ogg stream is cut short (at byte {0})", framing.usable));
+  if (!vorbis) Fail(path, VorbisProblem(error));
+  const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
+  if (info.channels < 1 || info.channels > 8) Fail(path, Format("unsupported channel count {0}", info.channels));
+  if (info.sample_rate < 1 || info.sample_rate > 384000) Fail(path, Format("unsupported sample rate {0}", info.sample_rate));
+
+  const std::size_t channels = static_cast<std::size_t>(info.channels);
+  const std::size_t maxFrames = static_cast<std::size_t>(info.sample_rate) * kMaxOggSeconds;
+  constexpr std::size_t kChunkFrames = 4096;
+  std::vector<float> samples;
+  for (;;) {
+    const std::size_t have = samples.size();
+    samples.resize(have + kChunkFrames * channels);
+    const int got = stb_vorbis_get_samples_float_interleaved(vorbis.get(), info.channels, samples.data() + have,
+                                                             static_cast<int>(kChunkFrames * channels));
+    samples.resize(have + static_cast<std::size_t>(std::max(got, 0)) * channels);
+    if (got <= 0) break;
+    if (samples.size() / channels > maxFrames) Fail(path, Format("longer than {0} s", kMaxOggSeconds));
+  }
+  if (samples.empty()) {
+    const int late = stb_vorbis_get_error(vorbis.get());
+    Fail(path, late > VORBIS_need_more_data ? VorbisProblem(late) : std::string("the Ogg Vorbis stream holds no sound"));
+  }
+  for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+  samples.shrink_to_fit();
+  return FromSamples(std::filesystem::path(path).stem().string(), static_cast<int>(info.sample_rate), info.channels,
+                     std::move(samples));
 }
 
 AudioClip AudioClip::FromWav(std::span<const unsigned char> bytes, const std::string& path) {
@@ -128,7 +209,7 @@ AudioClip AudioClip::FromAsset(Engine& engine, const std::string& relativePath) 
   const std::string file = AssetDirectory::Of(engine).File(relativePath);
   if (auto it = cache.find(file); it != cache.end()) return AudioClip(it->second);
   try {
-    AudioClip clip = LoadWav(file);
+    AudioClip clip = Load(file);
     cache[file] = clip.Data();
     return clip;
   } catch (const std::exception& error) {

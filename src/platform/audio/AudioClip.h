@@ -34,9 +34,18 @@ class AudioClip {
   static AudioClip LoadWav(const std::string& path);
   // The same from the file's bytes; `path` names it in the messages and gives the clip's name.
   static AudioClip FromWav(std::span<const unsigned char> bytes, const std::string& path);
-  // A clip from the engine's asset directory by relative path, decoded once per engine and
+  // Decodes an Ogg Vorbis stream whole (stb_vorbis), up to kMaxOggSeconds. Throws
+  // std::runtime_error naming the file and what is wrong.
+  static AudioClip FromOgg(std::span<const unsigned char> bytes, const std::string& path);
+  // A WAV or Ogg Vorbis file, told apart by its first bytes, not its name.
+  static AudioClip Load(const std::string& path);
+  static AudioClip FromBytes(std::span<const unsigned char> bytes, const std::string& path);
+  // A clip (WAV or Ogg Vorbis) from the engine's asset directory by relative path, decoded once per engine and
   // shared. A file that cannot be read logs an error and gives an empty clip.
   static AudioClip FromAsset(Engine& engine, const std::string& relativePath);
+
+  // Longer streams are refused: a few bytes of Vorbis can claim hours of sound.
+  static constexpr int kMaxOggSeconds = 600;
 
   bool Empty() const { return data_ == nullptr; }
   explicit operator bool() const { return !Empty(); }
