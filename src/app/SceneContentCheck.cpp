@@ -1,7 +1,9 @@
 #include "app/SceneContentCheck.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "data/Catalogue.h"
@@ -13,6 +15,8 @@
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/scenefile/SceneFiles.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/window/FontAtlas.h"
 #include "race/Globals.h"
 #include "race/PlayerCar.h"
 #include "race/RaceManager.h"
@@ -218,6 +222,41 @@ void CheckCatalogue(const std::string& assetsDir, const std::map<std::string, Sc
     problems.push_back(catalogueFile + ": no scene holds a driver showroom (RagdollShowroomManager) for the catalogue's drivers");
 }
 
+std::string Characters(const std::vector<std::uint32_t>& codepoints) {
+  std::string list;
+  for (std::uint32_t cp : codepoints) list += Format("{0}U+{1:04X}", list.empty() ? "" : ", ", cp);
+  return list;
+}
+
+// The interface font, when the assets hold it; its characters that the game's own texts
+// (numbers, times, places, names) take are checked at once.
+std::unique_ptr<platform::FontAtlas> LoadFont(const std::string& assetsDir, std::vector<std::string>& problems) {
+  const std::string file = assetsDir + "/" + platform::FontAtlas::kInterfaceFont;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+  std::string why;
+  auto font = platform::FontAtlas::Load(file, &why);
+  if (!font) {
+    problems.push_back(why);
+    return nullptr;
+  }
+  std::string ascii;
+  for (char c = ' '; c < 127; ++c) ascii += c;
+  if (auto missing = font->MissingGlyphs(ascii); !missing.empty())
+    problems.push_back(Format("{0}: no glyph for {1}, which the game's own texts use (scripts/make-font remakes the font)",
+                              file, Characters(missing)));
+  return font;
+}
+
+void CheckGlyphs(const platform::FontAtlas& font, const std::string& file, platform::Scene& scene,
+                 std::vector<std::string>& problems) {
+  for (platform::TextLabel* label : scene.FindBehaviours<platform::TextLabel>(true))
+    if (auto missing = font.MissingGlyphs(label->Text()); !missing.empty())
+      problems.push_back(Format("{0}: {1}: TextLabel.text \"{2}\": the interface font has no glyph for {3} "
+                                "(scripts/make-font remakes the font)",
+                                file, PathOf(label->Object()), label->Text(), Characters(missing)));
+}
+
 }  // namespace
 
 std::vector<std::string> SceneContentCheck::Run(const std::string& assetsDir) {
@@ -226,8 +265,11 @@ std::vector<std::string> SceneContentCheck::Run(const std::string& assetsDir) {
   std::map<std::string, std::string> raceProblems;  // by scene name
   std::map<std::string, std::string> files;          // scene name -> file, for those that built
   std::map<std::string, SceneFacts> facts;           // by scene name
+  std::vector<std::string> fontProblems;
+  const auto font = LoadFont(assetsDir, fontProblems);
   auto problems = platform::SceneFiles::CheckDirectory(directory, assetsDir, [&](const std::string& file, platform::Scene& scene) {
     const std::string name = std::filesystem::path(file).stem().string();
+    if (font) CheckGlyphs(*font, file, scene, fontProblems);
     files[name] = file;
     facts[name] = FactsOf(file, scene);
     for (CareerPanel* ladder : scene.FindBehaviours<CareerPanel>(true))
@@ -253,6 +295,7 @@ std::vector<std::string> SceneContentCheck::Run(const std::string& assetsDir) {
     problems.push_back(Format("{0}: the race scene of \"{1}\" ({2}: {3}) {4}", files[use.scene], use.race, use.file,
                               use.place, problem->second));
   }
+  problems.insert(problems.end(), fontProblems.begin(), fontProblems.end());
   CheckCatalogue(assetsDir, facts, problems);
   return problems;
 }

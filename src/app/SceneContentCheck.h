@@ -11,7 +11,9 @@ namespace ragdash::app {
 // can drive (a race manager, and a car of the player's in Globals.playerTransform); every ladder
 // race has a button; and, when the assets hold a catalogue.json, the scenes carry exactly its
 // entries: its tracks are the race scenes, its career is the ladder, its cars and drivers are the
-// showrooms' models and the player car's bodies, in the catalogue's order.
+// showrooms' models and the player car's bodies, in the catalogue's order; and, when the assets
+// hold the interface font, that it has a glyph for every printable ASCII character and every
+// character of the scenes' text labels (the font is cut down to what the game draws).
 class SceneContentCheck {
  public:
   // One message per problem; empty when everything fits.

@@ -119,6 +119,29 @@ TEST(SceneContentCheckTest, TheScenesCarryExactlyTheCatalogue) {
       << testing::PrintToString(unreadable);
 }
 
+// The font is cut down to what the game draws: a label with a character it lacks is reported
+// with its place and the character; one it has is not.
+TEST(SceneContentCheckTest, LabelsWithCharactersTheInterfaceFontLacksAreReported) {
+  RegisterGameTypes();
+  test::TempDirectory assets;
+  std::filesystem::create_directories(assets.Path() / "fonts");
+  std::filesystem::copy_file(RAGDASH_SOURCE_DIR "/assets/fonts/DejaVuSans-Bold.ttf", assets.Path() / "fonts/DejaVuSans-Bold.ttf");
+  const auto menu = assets.Path() / "scenes" / "Menu.json";
+  Write(menu, R"({"objects": [
+    {"name": "Title", "behaviours": [{"type": "TextLabel", "text": "Caf\u00e9 100$\nLap 1/3"}]},
+    {"name": "Panel", "children": [{"name": "Tick", "behaviours": [{"type": "TextLabel", "text": "Done \u2713 \u2713 \u03c0"}]}]}]})");
+  const std::vector<std::string> problems = SceneContentCheck::Run(assets.Path().string());
+  ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
+  EXPECT_TRUE(problems[0].starts_with(menu.string() + ": Panel/Tick: TextLabel.text")) << problems[0];
+  EXPECT_NE(problems[0].find("no glyph for U+2713, U+03C0 "), std::string::npos) << problems[0];
+
+  // A font file that is no font is one problem naming it.
+  Write(assets.Path() / "fonts/DejaVuSans-Bold.ttf", "not a font");
+  const std::vector<std::string> broken = SceneContentCheck::Run(assets.Path().string());
+  ASSERT_EQ(broken.size(), 1u) << testing::PrintToString(broken);
+  EXPECT_NE(broken[0].find("DejaVuSans-Bold.ttf: not a TrueType font"), std::string::npos) << broken[0];
+}
+
 // Numbers that would make a race that never ends, or a prize that takes money, are reported
 // by --check-scenes with the file and place, as the load itself refuses them.
 TEST(SceneContentCheckTest, NumbersARaceCannotBeRunWithAreReported) {

@@ -81,12 +81,28 @@ std::unique_ptr<FontAtlas> FontAtlas::FromBytes(std::vector<std::uint8_t> bytes,
   for (const auto& p : packed) {
     atlas->glyphs_.push_back({p.xoff, p.yoff, p.xoff2, p.yoff2, p.x0 / w, p.y0 / h, p.x1 / w, p.y1 / h, p.xadvance});
   }
+  for (std::uint32_t cp = kFirst; cp < kFirst + kCount; ++cp)
+    atlas->present_.push_back(stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) != 0);
   return atlas;
 }
 
+bool FontAtlas::HasGlyph(std::uint32_t codepoint) const {
+  if (codepoint < kFirst || codepoint >= kFirst + kCount || (codepoint >= 127 && codepoint < 160)) return false;
+  return present_[codepoint - kFirst];
+}
+
+std::vector<std::uint32_t> FontAtlas::MissingGlyphs(std::string_view text) const {
+  std::vector<std::uint32_t> missing;
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = NextCodepoint(text, i);
+    if (cp != '\n' && !HasGlyph(cp) && std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);
+  }
+  return missing;
+}
+
 const FontAtlas::Glyph& FontAtlas::GlyphFor(std::uint32_t codepoint) const {
-  if (codepoint < kFirst || codepoint >= kFirst + kCount || (codepoint >= 127 && codepoint < 160))
-    codepoint = '?';
+  // A font without '?' still draws something: its own "missing" box.
+  if (!HasGlyph(codepoint)) codepoint = '?';
   return glyphs_[codepoint - kFirst];
 }
 

@@ -25,6 +25,9 @@ class FontAtlas {
     Vector2 size;  // of the whole block
   };
 
+  // The interface's font, relative to the assets directory.
+  static constexpr const char* kInterfaceFont = "fonts/DejaVuSans-Bold.ttf";
+
   // Loads and bakes a .ttf file; nullptr with the reason in *error when it is not a usable font.
   static std::unique_ptr<FontAtlas> Load(const std::string& path, std::string* error);
   static std::unique_ptr<FontAtlas> FromBytes(std::vector<std::uint8_t> bytes, std::string* error);
@@ -38,6 +41,10 @@ class FontAtlas {
   // `maxWidth` > 0, between words that would pass it. Each line is centred in the block.
   TextLayout Layout(std::string_view text, float pixelSize, float maxWidth = 0) const;
   float LineHeight(float pixelSize) const;
+  // Whether the character is drawn with a glyph of its own, not the '?' stand-in.
+  bool HasGlyph(std::uint32_t codepoint) const;
+  // Each character of a UTF-8 text that HasGlyph refuses, once, in order.
+  std::vector<std::uint32_t> MissingGlyphs(std::string_view text) const;
 
  private:
   struct Glyph {
@@ -56,6 +63,7 @@ class FontAtlas {
   int height_ = 0;
   std::vector<std::uint8_t> alpha_;
   std::vector<Glyph> glyphs_;
+  std::vector<bool> present_;  // by codepoint - kFirst: the font has the glyph
   float ascent_ = 0;   // at the baked size
   float lineGap_ = 0;  // ascent - descent + gap, at the baked size
 };

@@ -67,7 +67,7 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
 
-  std::string fontPath = (assetsDir.empty() ? std::string("assets") : assetsDir) + "/fonts/DejaVuSans-Bold.ttf";
+  std::string fontPath = (assetsDir.empty() ? std::string("assets") : assetsDir) + "/" + FontAtlas::kInterfaceFont;
   std::string fontError;
   impl->font = FontAtlas::Load(fontPath, &fontError);
   if (impl->font) {
