@@ -49,7 +49,7 @@ struct Run {
 bool InTheRace() {
   if (!RaceManager::instance || RaceManager::instance->RaceTime() < 2) return false;
   const CircuitRace* race = RaceManager::instance->Object().GetBehaviour<CircuitRace>();
-  return race && !race->raceComplete;
+  return race && !race->state.raceComplete;
 }
 
 // With `profiled`, the frames are timed by part (which costs a little wall time of its own).

@@ -270,11 +270,7 @@ RaceInfo Autopilot::InForcedMode(RaceInfo race) const {
 
 bool Autopilot::RaceComplete() const {
   IRace* race = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
-  if (auto* circuit = dynamic_cast<CircuitRace*>(race)) return circuit->raceComplete;
-  if (auto* sprint = dynamic_cast<SprintRace*>(race)) return sprint->raceComplete;
-  if (auto* elimination = dynamic_cast<LastManStandingRace*>(race)) return elimination->raceComplete;
-  if (auto* trial = dynamic_cast<TimeTrialRace*>(race)) return trial->raceComplete;
-  return false;
+  return race && race->Finished();
 }
 
 bool Autopilot::WaitForRaceScene(const std::string& scene) {

@@ -1,7 +1,5 @@
 #include "race/CircuitRace.h"
 
-#include <stdexcept>
-
 #include "platform/core/log/Log.h"
 #include "platform/core/scene/SceneObject.h"
 #include "race/Globals.h"
@@ -13,9 +11,7 @@ namespace ragdash {
 using platform::Log;
 
 void CircuitRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager) {
-  raceManager = &manager;
-  raceInfo = std::move(info);
-  lapText = manager.lapText;
+  state.Start(std::move(info), manager);
   ShowLap();
   EnableOpponents();
   RaceSteps::StartClock(manager, Object());
@@ -23,36 +19,28 @@ void CircuitRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager
   RaceSteps::LogNextLevelLocked(GetEngine());
 }
 
-void CircuitRace::EnableOpponents() { RaceSteps::EnableOpponents(Info(), *raceManager); }
+void CircuitRace::EnableOpponents() { RaceSteps::EnableOpponents(state.Info(), *state.raceManager); }
 
 void CircuitRace::RegisterAsCurrentRace() { Globals::instance->SetCurrentRace(this); }
 
 void CircuitRace::LapComplete() {
-  const RaceInfo& info = Info();
-  ++currentLap;
-  if (info.laps >= currentLap) {
+  const RaceInfo& info = state.Info();
+  ++state.currentLap;
+  if (info.laps >= state.currentLap) {
     ShowLap();
     return;
   }
-  if (!raceComplete) RaceComplete();
+  if (!state.raceComplete) RaceComplete();
 }
 
-void CircuitRace::RaceComplete() {
-  RaceSteps::Complete(Info(), *raceManager, careerRaceFinished, raceFinished, GetEngine());
-  raceComplete = true;
-}
+void CircuitRace::RaceComplete() { state.Complete(GetEngine()); }
 
 void CircuitRace::ShowLap() {
-  if (LapText* label = lapText.Get()) {
-    label->SetLapText(currentLap, Info().laps);
+  if (LapText* label = state.lapText.Get()) {
+    label->SetLapText(state.currentLap, state.Info().laps);
   } else {
     Log::Error("CircuitRace has no lap label: the RaceManager's lapText is not set");
   }
-}
-
-const RaceInfo& CircuitRace::Info() const {
-  if (!raceInfo) throw std::logic_error("the circuit race has not been started");
-  return *raceInfo;
 }
 
 }  // namespace ragdash

@@ -1,7 +1,6 @@
 #include "race/LastManStandingRace.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "data/DataManager.h"
 #include "platform/core/log/Log.h"
@@ -17,14 +16,12 @@ namespace ragdash {
 using platform::Log;
 
 void LastManStandingRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager) {
-  raceManager = &manager;
-  raceInfo = std::move(info);
-  lapText = manager.lapText;
-  starters_ = 1 + std::clamp(Info().opponentsCount, 0, static_cast<int>(manager.opponents.size()));
+  state.Start(std::move(info), manager);
+  starters_ = 1 + std::clamp(state.Info().opponentsCount, 0, static_cast<int>(manager.opponents.size()));
   carsLeft_ = starters_;
   ShowLap();
   RaceSteps::StartClock(manager, Object());
-  RaceSteps::EnableOpponents(Info(), manager);
+  RaceSteps::EnableOpponents(state.Info(), manager);
   RegisterAsCurrentRace();
   RaceSteps::LogNextLevelLocked(GetEngine());
 }
@@ -32,8 +29,8 @@ void LastManStandingRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager&
 void LastManStandingRace::RegisterAsCurrentRace() { Globals::instance->SetCurrentRace(this); }
 
 void LastManStandingRace::LapComplete() {
-  if (raceComplete) return;
-  ++currentLap;
+  if (state.raceComplete) return;
+  ++state.currentLap;
   // Alone on the road there is nobody to knock out: one lap is the race.
   if (starters_ <= 1) {
     RaceComplete();
@@ -42,14 +39,11 @@ void LastManStandingRace::LapComplete() {
   ShowLap();
 }
 
-void LastManStandingRace::RaceComplete() {
-  RaceSteps::Complete(Info(), *raceManager, careerRaceFinished, raceFinished, GetEngine());
-  raceComplete = true;
-}
+void LastManStandingRace::RaceComplete() { state.Complete(GetEngine()); }
 
 void LastManStandingRace::OnFrame() {
   PositionSystem* positions = PositionSystem::instance.Get();
-  if (raceComplete || !raceInfo || !positions || positions->PositionWaypoints().empty()) return;
+  if (state.raceComplete || !state.raceInfo || !positions || positions->PositionWaypoints().empty()) return;
   // The leader's laps from the reported checkpoints, so that every car's lap counts, not only
   // the player's.
   float leaderPassed = 0;
@@ -62,7 +56,7 @@ void LastManStandingRace::OnFrame() {
   const int leaderLaps = static_cast<int>(leaderPassed) / static_cast<int>(positions->PositionWaypoints().size());
   // Counted from the cars in the standings, so that a car that never joined them cannot keep
   // the race from ending.
-  while (!raceComplete && static_cast<int>(eliminated.size()) < leaderLaps && running > 1) EliminateLast(--running);
+  while (!state.raceComplete && static_cast<int>(eliminated.size()) < leaderLaps && running > 1) EliminateLast(--running);
 }
 
 void LastManStandingRace::EliminateLast(int runningAfter) {
@@ -87,18 +81,13 @@ void LastManStandingRace::EliminateLast(int runningAfter) {
 }
 
 void LastManStandingRace::ShowLap() {
-  LapText* label = lapText.Get();
+  LapText* label = state.lapText.Get();
   if (!label) {
     Log::Error("LastManStandingRace has no lap label: the RaceManager's lapText is not set");
     return;
   }
-  label->SetLapText(std::min(currentLap, TotalLaps()), TotalLaps());
+  label->SetLapText(std::min(state.currentLap, TotalLaps()), TotalLaps());
   label->SetCarsLeft(CarsLeft());
-}
-
-const RaceInfo& LastManStandingRace::Info() const {
-  if (!raceInfo) throw std::logic_error("the elimination race has not been started");
-  return *raceInfo;
 }
 
 }  // namespace ragdash

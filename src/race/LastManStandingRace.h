@@ -7,10 +7,8 @@
 #include "data/RaceInfo.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/scene/Ref.h"
-#include "platform/core/time/CallbackList.h"
 #include "race/IRace.h"
-#include "race/LapText.h"
+#include "race/RaceState.h"
 
 namespace ragdash {
 
@@ -22,13 +20,7 @@ class RaceManager;
 // position is the order of elimination reversed.
 class LastManStandingRace : public platform::Behaviour, public IRace {
  public:
-  platform::Ref<RaceManager> raceManager;
-  std::shared_ptr<RaceInfo> raceInfo;
-  platform::Ref<LapText> lapText;
-  int currentLap = 1;
-  bool raceComplete = false;
-  platform::CallbackList careerRaceFinished;
-  platform::CallbackList raceFinished;
+  RaceState state{"the elimination race"};
   // Car names in the order they went out.
   std::vector<std::string> eliminated;
 
@@ -36,7 +28,7 @@ class LastManStandingRace : public platform::Behaviour, public IRace {
   void RegisterAsCurrentRace() override;
   void LapComplete() override;
   void RaceComplete() override;
-  bool Finished() const override { return raceComplete; }
+  bool Finished() const override { return state.raceComplete; }
 
   // Cars in the race when it started, the player's included; laps it takes to leave one.
   int Starters() const { return starters_; }
@@ -44,11 +36,7 @@ class LastManStandingRace : public platform::Behaviour, public IRace {
   int CarsLeft() const { return carsLeft_; }
 
   static void Describe(platform::TypeBuilder<LastManStandingRace>& t) {
-    t.Field("careerRaceFinished", &LastManStandingRace::careerRaceFinished)
-        .Field("raceFinished", &LastManStandingRace::raceFinished)
-        .Method("RegisterAsCurrentRace", &LastManStandingRace::RegisterAsCurrentRace)
-        .Method("LapComplete", &LastManStandingRace::LapComplete)
-        .Method("RaceComplete", &LastManStandingRace::RaceComplete);
+    RaceState::DescribeKind(t, &LastManStandingRace::state);
   }
 
  protected:
@@ -58,7 +46,6 @@ class LastManStandingRace : public platform::Behaviour, public IRace {
   // Knocks out the last of the cars still in; `runningAfter` of them are left.
   void EliminateLast(int runningAfter);
   void ShowLap();
-  const RaceInfo& Info() const;
 
   int starters_ = 0;
   int carsLeft_ = 0;

@@ -15,13 +15,13 @@ void RaceAudio::OnFrame() {
   bool complete = false;
   int lap = 1;
   if (auto* sprint = dynamic_cast<SprintRace*>(running)) {
-    complete = sprint->raceComplete;
+    complete = sprint->state.raceComplete;
   } else if (auto* elimination = dynamic_cast<LastManStandingRace*>(running)) {
-    complete = elimination->raceComplete;
-    lap = elimination->currentLap;
+    complete = elimination->state.raceComplete;
+    lap = elimination->state.currentLap;
   } else if (const CircuitRace* circuit = race.Get()) {
-    complete = circuit->raceComplete;
-    lap = circuit->currentLap;
+    complete = circuit->state.raceComplete;
+    lap = circuit->state.currentLap;
   } else {
     return;
   }

@@ -35,11 +35,11 @@ void RaceClock::OnFrame() {
   // Lap reports arrive between frames: a lap counted since the last frame ended at the time
   // reached now (the clock runs on the frame, so this is the lap's time to the frame).
   const auto* race = Globals::instance ? dynamic_cast<const CircuitRace*>(Globals::instance->CurrentRace()) : nullptr;
-  if (race && race->currentLap > lap_) {
+  if (race && race->state.currentLap > lap_) {
     lastLap_ = now - lapStart_;
     if (bestLap_ < 0 || lastLap_ < bestLap_) bestLap_ = lastLap_;
     lapStart_ = now;
-    lap_ = race->currentLap;
+    lap_ = race->state.currentLap;
   }
   char time[16];
   FormatTime(now, time);

@@ -31,8 +31,8 @@ Race* KindBeside(platform::SceneObject& object, const CircuitRace* circuit) {
   if (auto* race = object.GetBehaviour<Race>()) return race;
   auto* race = object.AddBehaviour<Race>();
   if (circuit) {
-    race->careerRaceFinished = circuit->careerRaceFinished;
-    race->raceFinished = circuit->raceFinished;
+    race->state.careerRaceFinished = circuit->state.careerRaceFinished;
+    race->state.raceFinished = circuit->state.raceFinished;
   }
   return race;
 }

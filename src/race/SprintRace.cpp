@@ -1,7 +1,6 @@
 #include "race/SprintRace.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "data/DataManager.h"
 #include "platform/core/time/Task.h"
@@ -13,13 +12,11 @@
 namespace ragdash {
 
 void SprintRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager) {
-  raceManager = &manager;
-  raceInfo = std::move(info);
-  lapText = manager.lapText;
+  state.Start(std::move(info), manager);
   if (PositionSystem* positions = PositionSystem::instance.Get()) positions->RankByDistanceToFinish();
   ShowDistanceLeft();
   RaceSteps::StartClock(manager, Object());
-  RaceSteps::EnableOpponents(Info(), manager);
+  RaceSteps::EnableOpponents(state.Info(), manager);
   RegisterAsCurrentRace();
   RaceSteps::LogNextLevelLocked(GetEngine());
   StartTask(DistanceLeftLabel());
@@ -28,18 +25,17 @@ void SprintRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager)
 void SprintRace::RegisterAsCurrentRace() { Globals::instance->SetCurrentRace(this); }
 
 void SprintRace::LapComplete() {
-  if (!raceComplete) RaceComplete();
+  if (!state.raceComplete) RaceComplete();
 }
 
 void SprintRace::RaceComplete() {
-  RaceSteps::Complete(Info(), *raceManager, careerRaceFinished, raceFinished, GetEngine());
-  raceComplete = true;
-  if (LapText* label = lapText.Get()) label->SetDistanceLeft(0);
+  state.Complete(GetEngine());
+  if (LapText* label = state.lapText.Get()) label->SetDistanceLeft(0);
 }
 
 void SprintRace::ShowDistanceLeft() {
   const PositionSystem* positions = PositionSystem::instance.Get();
-  LapText* label = lapText.Get();
+  LapText* label = state.lapText.Get();
   if (!positions || !label) return;
   const float left = positions->DistanceToFinish(DataManager::Of(GetEngine()).PlayerName());
   // Written only when the whole metres change: the label's text is laid out anew at each write.
@@ -51,15 +47,10 @@ void SprintRace::ShowDistanceLeft() {
 
 platform::Task SprintRace::DistanceLeftLabel() {
   // As often as the cars report; the label stops at the finish.
-  while (!raceComplete) {
+  while (!state.raceComplete) {
     co_await platform::WaitSeconds(0.1f);
-    if (!raceComplete) ShowDistanceLeft();
+    if (!state.raceComplete) ShowDistanceLeft();
   }
-}
-
-const RaceInfo& SprintRace::Info() const {
-  if (!raceInfo) throw std::logic_error("the sprint race has not been started");
-  return *raceInfo;
 }
 
 }  // namespace ragdash

@@ -5,10 +5,8 @@
 #include "data/RaceInfo.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/scene/Ref.h"
-#include "platform/core/time/CallbackList.h"
 #include "race/IRace.h"
-#include "race/LapText.h"
+#include "race/RaceState.h"
 
 namespace ragdash {
 
@@ -19,32 +17,20 @@ class RaceManager;
 // the player's distance left.
 class SprintRace : public platform::Behaviour, public IRace {
  public:
-  platform::Ref<RaceManager> raceManager;
-  std::shared_ptr<RaceInfo> raceInfo;
-  platform::Ref<LapText> lapText;
-  bool raceComplete = false;
-  platform::CallbackList careerRaceFinished;
-  platform::CallbackList raceFinished;
+  RaceState state{"the sprint race"};
 
   void StartRace(std::shared_ptr<RaceInfo> raceInfo, RaceManager& raceManager) override;
   void RegisterAsCurrentRace() override;
   // The player's car passed the last checkpoint: the finish.
   void LapComplete() override;
   void RaceComplete() override;
-  bool Finished() const override { return raceComplete; }
+  bool Finished() const override { return state.raceComplete; }
 
-  static void Describe(platform::TypeBuilder<SprintRace>& t) {
-    t.Field("careerRaceFinished", &SprintRace::careerRaceFinished)
-        .Field("raceFinished", &SprintRace::raceFinished)
-        .Method("RegisterAsCurrentRace", &SprintRace::RegisterAsCurrentRace)
-        .Method("LapComplete", &SprintRace::LapComplete)
-        .Method("RaceComplete", &SprintRace::RaceComplete);
-  }
+  static void Describe(platform::TypeBuilder<SprintRace>& t) { RaceState::DescribeKind(t, &SprintRace::state); }
 
  private:
   void ShowDistanceLeft();
   platform::Task DistanceLeftLabel();
-  const RaceInfo& Info() const;
 
   int shownMetres_ = -1;
 };

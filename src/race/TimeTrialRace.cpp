@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
@@ -37,20 +36,18 @@ std::string Clock(float seconds) {
 }  // namespace
 
 void TimeTrialRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manager) {
-  raceManager = &manager;
-  raceInfo = std::move(info);
-  lapText = manager.lapText;
-  track_ = Info().sceneName;
+  state.Start(std::move(info), manager);
+  track_ = state.Info().sceneName;
   file_ = GhostLap::FileFor(track_);
   recording_.track = track_;
   LoadGhost();
   ShowLap();
-  if (LapText* label = lapText.Get(); label && label->carsLeftText)
+  if (LapText* label = state.lapText.Get(); label && label->carsLeftText)
     label->carsLeftText->SetText(best_ ? "Best " + Clock(best_->lapTime) : "No ghost yet");
   // The lap clock starts at "GO!", as the race's does.
   RaceSteps::StartClock(manager, Object());
   // Alone: the race's opponents stay in the pits.
-  Log::InfoFormat("Time trial on {0}: {1} laps alone, {2}", track_, Info().laps,
+  Log::InfoFormat("Time trial on {0}: {1} laps alone, {2}", track_, state.Info().laps,
                   best_ ? "against the ghost of " + Clock(best_->lapTime) : std::string("no ghost yet"));
   RegisterAsCurrentRace();
   RaceSteps::LogNextLevelLocked(GetEngine());
@@ -58,7 +55,7 @@ void TimeTrialRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manag
 
 void TimeTrialRace::RegisterAsCurrentRace() { Globals::instance->SetCurrentRace(this); }
 
-float TimeTrialRace::LapTime() const { return raceManager ? raceManager->RaceTime() - lapStart_ : 0; }
+float TimeTrialRace::LapTime() const { return state.raceManager ? state.raceManager->RaceTime() - lapStart_ : 0; }
 
 void TimeTrialRace::LoadGhost() {
   platform::DataFiles* files = platform::DataFiles::Of(GetEngine());
@@ -86,7 +83,7 @@ void TimeTrialRace::LoadGhost() {
 }
 
 void TimeTrialRace::OnFrame() {
-  if (raceComplete || !raceManager || !raceManager->CountTime()) return;
+  if (state.raceComplete || !state.raceManager || !state.raceManager->CountTime()) return;
   const float lapSeconds = LapTime();
   Record(lapSeconds);
   WatchSectors(lapSeconds);
@@ -143,7 +140,7 @@ void TimeTrialRace::WatchSectors(float lapSeconds) {
 }
 
 void TimeTrialRace::LapComplete() {
-  if (raceComplete) return;
+  if (state.raceComplete) return;
   const float lapSeconds = LapTime();
   Record(lapSeconds);
   while (recording_.sectors.size() + 1 < kSectors && PositionSystem::instance &&
@@ -154,7 +151,7 @@ void TimeTrialRace::LapComplete() {
   laps_.push_back({lapSeconds, recording_.sectors});
   const float bestBefore = best_ ? best_->lapTime : -1;
   ShowAgainstBest("Lap", lapSeconds, bestBefore);
-  Log::InfoFormat("Time trial: lap {0} in {1}{2}", currentLap, Clock(lapSeconds),
+  Log::InfoFormat("Time trial: lap {0} in {1}{2}", state.currentLap, Clock(lapSeconds),
                   bestBefore > 0 ? platform::Format(" against the best {0}", Clock(bestBefore)) : std::string());
   if (!best_ || lapSeconds < best_->lapTime) {
     if (ghostAtStart_ && lapSeconds < ghostAtStart_->lapTime) ghostBeaten_ = true;
@@ -163,10 +160,10 @@ void TimeTrialRace::LapComplete() {
   }
   recording_.poses.clear();
   recording_.sectors.clear();
-  lapStart_ = raceManager ? raceManager->RaceTime() : 0;
+  lapStart_ = state.raceManager ? state.raceManager->RaceTime() : 0;
   lastCheckpoint_ = 0;
-  ++currentLap;
-  if (Info().laps >= currentLap) {
+  ++state.currentLap;
+  if (state.Info().laps >= state.currentLap) {
     ShowLap();
     return;
   }
@@ -185,17 +182,15 @@ void TimeTrialRace::SaveBest() {
 }
 
 void TimeTrialRace::RaceComplete() {
-  if (raceComplete) return;
-  RaceSteps::Complete(Info(), *raceManager, careerRaceFinished, raceFinished, GetEngine());
-  raceComplete = true;
+  if (!state.raceComplete) state.Complete(GetEngine());
 }
 
 void TimeTrialRace::ShowLap() {
-  if (LapText* label = lapText.Get()) label->SetLapText(currentLap, Info().laps);
+  if (LapText* label = state.lapText.Get()) label->SetLapText(state.currentLap, state.Info().laps);
 }
 
 void TimeTrialRace::ShowAgainstBest(const char* what, float seconds, float bestSeconds) {
-  LapText* label = lapText.Get();
+  LapText* label = state.lapText.Get();
   if (!label || !label->carsLeftText) return;
   std::string text = std::string(what) + " " + Clock(seconds);
   if (bestSeconds > 0) {
@@ -204,11 +199,6 @@ void TimeTrialRace::ShowAgainstBest(const char* what, float seconds, float bestS
     text += delta;
   }
   label->carsLeftText->SetText(text);
-}
-
-const RaceInfo& TimeTrialRace::Info() const {
-  if (!raceInfo) throw std::logic_error("the time trial has not been started");
-  return *raceInfo;
 }
 
 }  // namespace ragdash

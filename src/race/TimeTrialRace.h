@@ -10,10 +10,9 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/time/CallbackList.h"
 #include "race/GhostLap.h"
 #include "race/IRace.h"
-#include "race/LapText.h"
+#include "race/RaceState.h"
 
 namespace ragdash {
 
@@ -33,19 +32,13 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
     std::vector<float> sectors;  // from the lap's start to each sector's end
   };
 
-  platform::Ref<RaceManager> raceManager;
-  std::shared_ptr<RaceInfo> raceInfo;
-  platform::Ref<LapText> lapText;
-  int currentLap = 1;
-  bool raceComplete = false;
-  platform::CallbackList careerRaceFinished;
-  platform::CallbackList raceFinished;
+  RaceState state{"the time trial"};
 
   void StartRace(std::shared_ptr<RaceInfo> raceInfo, RaceManager& raceManager) override;
   void RegisterAsCurrentRace() override;
   void LapComplete() override;
   void RaceComplete() override;
-  bool Finished() const override { return raceComplete; }
+  bool Finished() const override { return state.raceComplete; }
 
   // The track's ghost as the trial began; empty when there was none (or it could not be read).
   const std::optional<GhostLap>& GhostAtStart() const { return ghostAtStart_; }
@@ -64,13 +57,7 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
 
   static constexpr float kGhostOpacity = 0.35f;
 
-  static void Describe(platform::TypeBuilder<TimeTrialRace>& t) {
-    t.Field("careerRaceFinished", &TimeTrialRace::careerRaceFinished)
-        .Field("raceFinished", &TimeTrialRace::raceFinished)
-        .Method("RegisterAsCurrentRace", &TimeTrialRace::RegisterAsCurrentRace)
-        .Method("LapComplete", &TimeTrialRace::LapComplete)
-        .Method("RaceComplete", &TimeTrialRace::RaceComplete);
-  }
+  static void Describe(platform::TypeBuilder<TimeTrialRace>& t) { RaceState::DescribeKind(t, &TimeTrialRace::state); }
 
  protected:
   void OnFrame() override;
@@ -83,7 +70,6 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
   void FollowBest(float lapSeconds);
   void ShowLap();
   void ShowAgainstBest(const char* what, float seconds, float bestSeconds);
-  const RaceInfo& Info() const;
 
   std::string track_, file_, movedAside_;
   std::optional<GhostLap> ghostAtStart_, best_;

@@ -75,7 +75,7 @@ TEST(CareerRoadTest, FromTheMenuThroughAWonCareerRaceToThePrizeAndBack) {
     if (auto* car = opponent->GetBehaviour<platform::VehicleController>()) car->SetEngineTorque(car->EngineTorque() / 4);
   platform::Ref<CircuitRace> circuit = RaceManager::instance->Object().GetBehaviour<CircuitRace>();
   const int checkpoints = static_cast<int>(PositionSystem::instance->positionWaypoints.size());
-  ASSERT_TRUE(world.harness.StepUntil([&] { return circuit->raceComplete; }, 60 * 150)) << "the race did not finish";
+  ASSERT_TRUE(world.harness.StepUntil([&] { return circuit->state.raceComplete; }, 60 * 150)) << "the race did not finish";
   EXPECT_EQ(world.Label("Canvas/GameUI/Lap"), "Lap 2/2");
   EXPECT_EQ(player->positionScore, race.laps * checkpoints) << "every checkpoint of both laps, in order";
   EXPECT_EQ(PositionSystem::instance->Results()[0].first, "Player");

@@ -85,8 +85,8 @@ class FinishedRace {
       auto* circuit = raceManager->Object().AddBehaviour<CircuitRace>();
       raceManager->lapText = scene.Object("LapLabel")->AddBehaviour<LapText>();
       raceManager->raceFinishedPanel = career;
-      circuit->careerRaceFinished.AddCall(career, "ShowPanel");
-      circuit->raceFinished.AddCall(quick, "ShowPanel");
+      circuit->state.careerRaceFinished.AddCall(career, "ShowPanel");
+      circuit->state.raceFinished.AddCall(quick, "ShowPanel");
       playerCar = scene.Add<RaceProxy>("PlayerCar");
     }
     scene.harness.Step();  // first frame: the stored race is not a lap race, so no race runs

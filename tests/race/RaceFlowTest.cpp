@@ -79,9 +79,9 @@ class RaceFlowTest : public ::testing::Test {
       panel = scene.CreateObject("CareerResultPanel")->AddBehaviour<StandInResultPanel>();
       panel->positionWhenShown = setup.positionWhenShown;
       manager->raceFinishedPanel = panel;
-      if (setup.careerCallbackShowsPanel) race->careerRaceFinished.AddCall(panel, "ShowPanel");
-      race->careerRaceFinished.AddListener([this] { ++careerFinished; });
-      race->raceFinished.AddListener([this] { ++quickFinished; });
+      if (setup.careerCallbackShowsPanel) race->state.careerRaceFinished.AddCall(panel, "ShowPanel");
+      race->state.careerRaceFinished.AddListener([this] { ++careerFinished; });
+      race->state.raceFinished.AddListener([this] { ++quickFinished; });
       proxy = scene.CreateObject("PlayerCar")->AddBehaviour<RaceProxy>();
     });
   }
@@ -131,7 +131,7 @@ TEST_F(RaceFlowTest, LapReportsMoveTheLabelUpToTheLastLapAndTheLastOneCompletesT
       harness.Step();
       const bool complete = report >= c.completingReport;
       EXPECT_EQ(lapLabel->Text(), c.afterReports[i]);
-      EXPECT_EQ(race->raceComplete, complete);
+      EXPECT_EQ(race->state.raceComplete, complete);
       EXPECT_EQ(manager->CountTime(), !complete);
       EXPECT_EQ(quickFinished, complete ? 1 : 0);
     }

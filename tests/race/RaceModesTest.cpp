@@ -75,7 +75,7 @@ class ModeRace {
     manager->raceFinishedPanel = panel;
     // Only a circuit race is authored: the other kinds take its result screen.
     auto* circuit = raceObject->AddBehaviour<CircuitRace>();
-    circuit->careerRaceFinished.AddListener([this] {
+    circuit->state.careerRaceFinished.AddListener([this] {
       panel->ShowPanel();
       ++finished;
     });
@@ -156,7 +156,7 @@ TEST(RaceModesTest, ASprintEndsAtItsFinishLineWithPositionsByDistanceLeft) {
   }
   ASSERT_NE(sprint, nullptr);
   ASSERT_EQ(r.finished, 1) << "the player did not finish";
-  EXPECT_TRUE(sprint->raceComplete);
+  EXPECT_TRUE(sprint->state.raceComplete);
   EXPECT_GT(checks, 10);
   EXPECT_NEAR(player->GetTransform().Position().z, finish, 4.0f) << "the race ends at the finish line";
   EXPECT_EQ(r.lapLabel->Text(), "0 m to go");
@@ -228,7 +228,7 @@ TEST(RaceModesTest, AnEliminationRaceKnocksOutTheLastCarAtEachLapsEndUntilOneIsL
     }
     ASSERT_NE(race, nullptr);
     ASSERT_EQ(r.finished, 1) << "the race did not end";
-    EXPECT_TRUE(race->raceComplete);
+    EXPECT_TRUE(race->state.raceComplete);
     EXPECT_EQ(race->eliminated, c.out);
     EXPECT_EQ(r.panel->position, c.position);
     EXPECT_EQ(r.Standings().back(), c.out.front()) << "the first out is last";

@@ -359,7 +359,7 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
     return out;
   };
   EXPECT_EQ(jingles(), std::vector<std::string>{"lap"});
-  while (!race.raceComplete) race.LapComplete();
+  while (!race.state.raceComplete) race.LapComplete();
   world.harness.Step();
   EXPECT_EQ(jingles(), (std::vector<std::string>{"lap", "finish"}));
 

@@ -129,7 +129,7 @@ class Trial {
     manager->lapText = lapObject->AddBehaviour<LapText>();
     noteLabel = harness.CreateObject("Note")->AddBehaviour<platform::TextLabel>();
     manager->lapText->carsLeftText = noteLabel;
-    raceObject->AddBehaviour<CircuitRace>()->raceFinished.AddListener([this] { ++finished; });
+    raceObject->AddBehaviour<CircuitRace>()->state.raceFinished.AddListener([this] { ++finished; });
   }
 
   std::filesystem::path GhostPath() const { return dataDir.Path() / GhostLap::FileFor("Test"); }

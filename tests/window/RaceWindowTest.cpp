@@ -378,7 +378,7 @@ TEST(RaceWindowTest, AKeyboardDriverFinishesACareerRace) {
   };
   ASSERT_TRUE(race.Run(960, 540, 60 * 75));
   ASSERT_GT(finishedAt, 0) << "the keyboard driver did not finish; " << resets << " resets asked";
-  EXPECT_GT(race.world.Get<CircuitRace>("RaceManager").currentLap, 1);
+  EXPECT_GT(race.world.Get<CircuitRace>("RaceManager").state.currentLap, 1);
   EXPECT_FALSE(race.world.Shown("RaceOverPanel"));
   EXPECT_GT(DataManager::Of(race.world.Engine()).Money() + DataManager::Of(race.world.Engine()).Store().GetInt("PENDING_PRIZE", 0), 0)
       << "no prize for the finish";
@@ -402,7 +402,7 @@ TEST(RaceWindowTest, TheResultScreenOfAFinishedRaceIsWholeInTheWindow) {
       engine.Time().SetTimeScale(8);
     }
     auto* circuit = RaceManager::instance->Object().GetBehaviour<CircuitRace>();
-    if (!finished && circuit && circuit->raceComplete) {
+    if (!finished && circuit && circuit->state.raceComplete) {
       finished = true;
       engine.Time().SetTimeScale(1);
     }

@@ -126,6 +126,22 @@ class TypeBuilder {
     return *this;
   }
 
+  // Takes over the fields that a part T owns (a member whose type has its own Describe) declares,
+  // read into that part: what Inherit is to a base class, for composition. A part's methods are
+  // not taken: they are called on behaviours.
+  template <typename Part>
+  TypeBuilder& PartFields(Part T::*part) {
+    TypeInfo partInfo;
+    TypeBuilder<Part> partBuilder(partInfo);
+    Part::Describe(partBuilder);
+    for (auto& field : partInfo.fields) {
+      info_.fields.push_back({field.name, [part, read = field.read](void* owner, FieldReader& reader) {
+                                read(&(static_cast<T*>(owner)->*part), reader);
+                              }});
+    }
+    return *this;
+  }
+
  private:
   TypeInfo& info_;
 };
