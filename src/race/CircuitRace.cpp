@@ -25,7 +25,7 @@ void CircuitRace::RegisterAsCurrentRace() { Globals::instance->SetCurrentRace(th
 
 void CircuitRace::LapComplete() {
   const RaceInfo& info = state.Info();
-  ++state.currentLap;
+  state.NextLap();
   if (info.laps >= state.currentLap) {
     ShowLap();
     return;

@@ -25,6 +25,8 @@ class CircuitRace : public platform::Behaviour, public IRace {
   // No guard against a second call of its own: LapComplete calls it at most once.
   void RaceComplete() override;
   bool Finished() const override { return state.raceComplete; }
+  int CurrentLap() const override { return state.currentLap; }
+  float LapStartTime() const override { return state.lapStartTime; }
 
   static void Describe(platform::TypeBuilder<CircuitRace>& t) {
     RaceState::DescribeKind(t, &CircuitRace::state);

@@ -19,6 +19,11 @@ class IRace {
   virtual void RaceComplete() = 0;
   // Once true the race is decided: crashes no longer end it.
   virtual bool Finished() const { return false; }
+  // The lap the player is driving: one more than the laps completed (a race without laps stays
+  // on its first).
+  virtual int CurrentLap() const = 0;
+  // The race time at which that lap began (0 for the first).
+  virtual float LapStartTime() const = 0;
 };
 
 }  // namespace ragdash

@@ -30,7 +30,7 @@ void LastManStandingRace::RegisterAsCurrentRace() { Globals::instance->SetCurren
 
 void LastManStandingRace::LapComplete() {
   if (state.raceComplete) return;
-  ++state.currentLap;
+  state.NextLap();
   // Alone on the road there is nobody to knock out: one lap is the race.
   if (starters_ <= 1) {
     RaceComplete();

@@ -29,6 +29,8 @@ class LastManStandingRace : public platform::Behaviour, public IRace {
   void LapComplete() override;
   void RaceComplete() override;
   bool Finished() const override { return state.raceComplete; }
+  int CurrentLap() const override { return state.currentLap; }
+  float LapStartTime() const override { return state.lapStartTime; }
 
   // Cars in the race when it started, the player's included; laps it takes to leave one.
   int Starters() const { return starters_; }

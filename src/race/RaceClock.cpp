@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "race/CircuitRace.h"
 #include "race/Globals.h"
 #include "race/RaceManager.h"
 
@@ -32,15 +31,16 @@ void RaceClock::OnFrame() {
   const RaceManager* manager = RaceManager::instance.Get();
   if (!manager) return;
   const float now = manager->RaceTime();
-  // Lap reports arrive between frames: a lap counted since the last frame ended at the time
-  // reached now (the clock runs on the frame, so this is the lap's time to the frame).
-  const auto* race = Globals::instance ? dynamic_cast<const CircuitRace*>(Globals::instance->CurrentRace()) : nullptr;
-  if (race && race->state.currentLap > lap_) {
-    lastLap_ = now - lapStart_;
+  // A lap counted since the last frame ended when the race began its next one; laps counted
+  // after the finish (the computer drives the car on) are not the race's.
+  const IRace* race = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
+  if (race && !finished_ && race->CurrentLap() > lap_) {
+    lastLap_ = race->LapStartTime() - lapStart_;
     if (bestLap_ < 0 || lastLap_ < bestLap_) bestLap_ = lastLap_;
-    lapStart_ = now;
-    lap_ = race->state.currentLap;
+    lapStart_ = race->LapStartTime();
+    lap_ = race->CurrentLap();
   }
+  finished_ = race && race->Finished();
   char time[16];
   FormatTime(now, time);
   Show(timerText.Get(), time);

@@ -29,6 +29,7 @@ class RaceClock : public platform::Behaviour {
 
  private:
   int lap_ = 1;
+  bool finished_ = false;
   float lapStart_ = 0;
   float lastLap_ = -1;
   float bestLap_ = -1;

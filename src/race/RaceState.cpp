@@ -15,6 +15,11 @@ void RaceState::Start(std::shared_ptr<RaceInfo> info, RaceManager& manager) {
   lapText = manager.lapText;
 }
 
+void RaceState::NextLap() {
+  ++currentLap;
+  lapStartTime = raceManager ? raceManager->RaceTime() : 0;
+}
+
 const RaceInfo& RaceState::Info() const {
   if (!raceInfo) throw std::logic_error(std::string(kind_) + " has not been started");
   return *raceInfo;

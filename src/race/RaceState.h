@@ -28,12 +28,15 @@ class RaceState {
   std::shared_ptr<RaceInfo> raceInfo;  // the manager's own record, shared rather than copied
   platform::Ref<LapText> lapText;
   int currentLap = 1;  // one more than the laps completed
+  float lapStartTime = 0;  // the race time at which the current lap began
   bool raceComplete = false;
   platform::CallbackList careerRaceFinished;
   platform::CallbackList raceFinished;
 
   // Takes the manager, its record of the race and its lap label.
   void Start(std::shared_ptr<RaceInfo> info, RaceManager& manager);
+  // A lap completed: the next begins now.
+  void NextLap();
   // The race being run; throws before the start.
   const RaceInfo& Info() const;
   // The end every kind takes (result screen, career bookkeeping, the stopped clock); then decided.

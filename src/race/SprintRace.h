@@ -25,6 +25,8 @@ class SprintRace : public platform::Behaviour, public IRace {
   void LapComplete() override;
   void RaceComplete() override;
   bool Finished() const override { return state.raceComplete; }
+  int CurrentLap() const override { return state.currentLap; }
+  float LapStartTime() const override { return state.lapStartTime; }
 
   static void Describe(platform::TypeBuilder<SprintRace>& t) { RaceState::DescribeKind(t, &SprintRace::state); }
 

@@ -55,7 +55,7 @@ void TimeTrialRace::StartRace(std::shared_ptr<RaceInfo> info, RaceManager& manag
 
 void TimeTrialRace::RegisterAsCurrentRace() { Globals::instance->SetCurrentRace(this); }
 
-float TimeTrialRace::LapTime() const { return state.raceManager ? state.raceManager->RaceTime() - lapStart_ : 0; }
+float TimeTrialRace::LapTime() const { return state.raceManager ? state.raceManager->RaceTime() - state.lapStartTime : 0; }
 
 void TimeTrialRace::LoadGhost() {
   platform::DataFiles* files = platform::DataFiles::Of(GetEngine());
@@ -160,9 +160,8 @@ void TimeTrialRace::LapComplete() {
   }
   recording_.poses.clear();
   recording_.sectors.clear();
-  lapStart_ = state.raceManager ? state.raceManager->RaceTime() : 0;
   lastCheckpoint_ = 0;
-  ++state.currentLap;
+  state.NextLap();
   if (state.Info().laps >= state.currentLap) {
     ShowLap();
     return;

@@ -39,6 +39,8 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
   void LapComplete() override;
   void RaceComplete() override;
   bool Finished() const override { return state.raceComplete; }
+  int CurrentLap() const override { return state.currentLap; }
+  float LapStartTime() const override { return state.lapStartTime; }
 
   // The track's ghost as the trial began; empty when there was none (or it could not be read).
   const std::optional<GhostLap>& GhostAtStart() const { return ghostAtStart_; }
@@ -78,7 +80,6 @@ class TimeTrialRace : public platform::Behaviour, public IRace {
   GhostLap recording_;
   platform::Ref<platform::SceneObject> ghost_;
   GhostLap::Pose ghostOffset_;
-  float lapStart_ = 0;
   int lastCheckpoint_ = 0;
 };
 

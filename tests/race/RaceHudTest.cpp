@@ -116,6 +116,63 @@ TEST(RaceHudTest, TheRaceScreenShowsTheClockLapTimesPlaceAndMap) {
   EXPECT_GT(world.Get("Canvas/GameUI/Minimap/Track").ChildCount(), 10u) << "the circuit's dots";
 }
 
+// Every kind of race with laps times them under the clock, the lap reported by the race itself;
+// a sprint has no laps to time.
+TEST(RaceHudTest, EveryKindOfRaceWithLapsShowsItsLapTimes) {
+  const struct {
+    RaceMode mode;
+    bool timed;
+  } kinds[] = {{RaceMode::Circuit, true}, {RaceMode::LastManStanding, true}, {RaceMode::TimeTrial, true},
+               {RaceMode::Sprint, false}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(ToString(kind.mode));
+    test::GameWorld world;
+    world.StartRace("Harbour", "Race_Harbour", kind.mode);
+    ASSERT_TRUE(world.harness.StepUntil([&] { return RaceManager::instance->CountTime(); }, 60 * 5));
+    world.harness.StepSeconds(1.5);
+    world.Get<RaceProxy>("PlayerCar").LapComplete();
+    world.harness.Step();
+    const RaceClock& clock = world.Get<RaceClock>("Canvas/GameUI/Timer");
+    if (!kind.timed) {
+      EXPECT_LT(clock.LastLap(), 0);
+      EXPECT_EQ(world.Label("Canvas/GameUI/LapTimes"), "");
+      continue;
+    }
+    EXPECT_NEAR(clock.LastLap(), RaceManager::instance->RaceTime(), 0.05f);
+    EXPECT_EQ(world.Label("Canvas/GameUI/LapTimes").substr(0, 5), "Last ");
+    if (kind.mode == RaceMode::TimeTrial) {
+      // The clock's lap is the trial's own lap, to the hundredth shown.
+      const auto& laps = world.Get<TimeTrialRace>("RaceManager").Laps();
+      ASSERT_EQ(laps.size(), 1u);
+      char clockLap[16], trialLap[16];
+      RaceClock::FormatTime(clock.LastLap(), clockLap);
+      RaceClock::FormatTime(laps.front().time, trialLap);
+      EXPECT_STREQ(clockLap, trialLap);
+    }
+  }
+}
+
+// The clock stops at the finish with the race's laps; the computer driving the player's car on
+// over the line adds none.
+TEST(RaceHudTest, LapsAfterTheFinishAreNotTimed) {
+  test::GameWorld world;
+  world.StartRace("Harbour", "Race_Harbour");
+  ASSERT_TRUE(world.harness.StepUntil([&] { return RaceManager::instance->CountTime(); }, 60 * 5));
+  RaceProxy& lap = world.Get<RaceProxy>("PlayerCar");
+  for (int i = 0; i < 3; ++i) {
+    world.harness.StepSeconds(1);
+    lap.LapComplete();
+  }
+  world.harness.Step();
+  ASSERT_TRUE(Globals::instance->CurrentRace()->Finished());
+  const std::string shown = world.Label("Canvas/GameUI/LapTimes");
+  EXPECT_EQ(shown.substr(0, 5), "Last ");
+  world.harness.StepSeconds(1);
+  lap.LapComplete();
+  world.harness.Step();
+  EXPECT_EQ(world.Label("Canvas/GameUI/LapTimes"), shown);
+}
+
 // A time trial against a ghost: the map shows the ghost with a marker of its own (a hollow ring
 // in its own colour, between the opponents' dots and the player's) where the ghost car is, frame
 // after frame; a race without a ghost has no such marker.

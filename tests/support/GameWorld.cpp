@@ -40,12 +40,12 @@ void GameWorld::Load(const std::string& scene) {
   harness.Step();
 }
 
-void GameWorld::StartRace(const std::string& name, const std::string& scene) {
+void GameWorld::StartRace(const std::string& name, const std::string& scene, RaceMode mode) {
   DataManager data = DataManager::Of(Engine());
   data.SetGraphics(SelectedGraphics::Low);
   data.SetInputTypeSelected(true);
   data.SetSelectedInputType(InputType::Buttons);
-  data.SaveCurrentRaceInfo(RaceInfo(name, 3, 5, scene, std::nullopt, RaceMode::Circuit, Reward(500, 0), false));
+  data.SaveCurrentRaceInfo(RaceInfo(name, 3, 5, scene, std::nullopt, mode, Reward(500, 0), false));
   Load(scene);
 }
 

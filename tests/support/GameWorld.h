@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameSetup.h"
+#include "data/RaceInfo.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "support/EngineHarness.h"
@@ -33,10 +34,10 @@ class GameWorld {
   platform::Engine& Engine() { return harness.Engine(); }
   // Loads a scene by name and runs its first frame.
   void Load(const std::string& scene);
-  // A three-lap quick race against five cars in the race scene `scene` (called `name`), loaded as
-  // the menu starts one: the quickest graphics preset and the on-screen buttons already chosen,
-  // the race stored as the current one. Runs its first frame.
-  void StartRace(const std::string& name, const std::string& scene);
+  // A three-lap quick race of `mode` against five cars in the race scene `scene` (called `name`),
+  // loaded as the menu starts one: the quickest graphics preset and the on-screen buttons already
+  // chosen, the race stored as the current one. Runs its first frame.
+  void StartRace(const std::string& name, const std::string& scene, RaceMode mode = RaceMode::Circuit);
   // Closes the store and opens the data directory's file again, as the next run would.
   std::unique_ptr<platform::SqlitePreferencesStore> ReopenStore() const;
 

@@ -36,6 +36,8 @@ class LapCounter : public platform::Behaviour, public IRace {
   void LapComplete() override { ++laps; }
   void RaceComplete() override { finished = true; }
   bool Finished() const override { return finished; }
+  int CurrentLap() const override { return laps + 1; }
+  float LapStartTime() const override { return 0; }
 };
 
 // A driver: a Ragdoll root over eleven jointed bodies on layer 10 (hips, spine, head, upper and
