@@ -1067,7 +1067,8 @@ def player_car():
                                "tyreGrip": car["grip"], "mass": car["mass"]}]}
               for car in CARS]
     return {"template": "RaceCar", "name": "PlayerCar",
-            "behaviours": [{"type": "PlayerCar", "carDesign": [{"ref": f"./{car['name']}"} for car in CARS]}],
+            "behaviours": [{"type": "PlayerCar", "carDesign": [{"ref": f"./{car['name']}"} for car in CARS]},
+                           {"type": "DrivingAssists"}],
             "set": [{"behaviour": "Vehicle", "name": "Player", "isAI": False}],
             "children": bodies}
 
@@ -1158,7 +1159,8 @@ def write_templates():
     names = ", ".join(f"{i} {car['name']}" for i, car in enumerate(CARS))
     files["PlayerCar"] = ("// The player's car: named \"Player\" (the player name), driven by the input hub, with one body per\n"
                           f"// car of the menu's car showroom, in the showroom's order ({names}); PlayerCar shows\n"
-                          "// the one chosen there and hands its CarTuning to the car. Written by scripts/make_race_scenes.py\n"
+                          "// the one chosen there and hands its CarTuning to the car; DrivingAssists applies the player's\n"
+                          "// driving aids to what it reads from the input hub. Written by scripts/make_race_scenes.py\n"
                           "// from its CARS list: a new showroom car is a new entry there.\n", player_car())
     for car in CARS:
         files["Body" + car["name"]] = (f"// The {car['name']}'s body ({car['style']}), shared by the race's player car and the menu's\n"

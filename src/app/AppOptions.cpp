@@ -76,6 +76,9 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int& exitCode)
                  "has, to try a mode on any track")
       ->check(CLI::IsMember({"LastManStanding", "Circuit", "Sprint", "TimeTrial"}))
       ->type_name("MODE");
+  cli.add_flag("--assists", options.assists,
+               "Headless: the autopilot drives with the saved driving aids (auto-accelerate, the steering assist); "
+               "without it they are off in autopilot runs");
   cli.add_option("--frames", options.frames, "Frames to run (headless runs and screenshots)")
       ->check(WholeNumber(0, std::numeric_limits<int>::max(), " of frames"));
   cli.add_option("--max-seconds", options.maxSeconds,

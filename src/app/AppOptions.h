@@ -36,6 +36,7 @@ struct AppOptions {
   Autoplay autoplay;              // headless: what to play
   std::string raceMode;           // headless: run the race in this mode whatever it says (empty: its own)
   int repeat = 1;                 // headless: plays of the chosen race in one process (a soak)
+  bool assists = false;           // headless: the autopilot drives with the saved driving aids
   bool profile = false;           // headless: print where the wall time of the frames went
   std::string logFile;            // log lines also go here
   std::uint32_t seed = 1;         // random source seed

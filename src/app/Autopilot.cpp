@@ -33,6 +33,7 @@
 #include "platform/physics/WaypointContainer.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/TextLabel.h"
+#include "race/DrivingAssists.h"
 #include "race/CircuitRace.h"
 #include "race/LastManStandingRace.h"
 #include "race/SprintRace.h"
@@ -397,6 +398,7 @@ bool Autopilot::TakeTheWheel(bool crash) {
   platform::WaypointContainer* path =
       globals && globals->waypointsContainer ? globals->waypointsContainer->GetBehaviour<platform::WaypointContainer>() : nullptr;
   if (!path || path->Points().size() < 2) return Fail("the race scene has no waypoint path to drive along");
+  if (DrivingAssists* assists = DrivingAssists::instance.Get(); assists && !drivingAssists_) assists->SetEnabled(false);
   SceneObject* object = engine_.ActiveScene().CreateObject("Autopilot");
   HubDriver* hands = object->AddBehaviour<HubDriver>();
   hands->car = car->carController;

@@ -98,6 +98,9 @@ class Autopilot {
   // The race tapped is run in `mode` whatever its own (the button is set up again with it before
   // the tap).
   void SetRaceMode(std::optional<RaceMode> mode) { forcedMode_ = mode; }
+  // The player's saved driving aids (auto-accelerate, the steering assist) act on the car it
+  // drives only when asked; by default they are off, so a run drives alike whatever was saved.
+  void SetDrivingAssists(bool on) { drivingAssists_ = on; }
 
   // Called after every frame the autopilot runs (tests watch the race through it).
   void SetFrameObserver(std::function<void()> observer) { observer_ = std::move(observer); }
@@ -152,6 +155,7 @@ class Autopilot {
   std::function<void()> observer_;
   RaceWatch watch_;
   std::optional<RaceMode> forcedMode_;
+  bool drivingAssists_ = false;
 };
 
 }  // namespace ragdash::app

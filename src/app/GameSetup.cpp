@@ -26,6 +26,7 @@
 #include "platform/system/HeadlessSystemServices.h"
 #include "platform/system/ServiceSettings.h"
 #include "platform/ui/PointerSystem.h"
+#include "race/DrivingAssists.h"
 
 #ifndef RAGDASH_DEFAULT_ASSETS_DIR
 #define RAGDASH_DEFAULT_ASSETS_DIR "assets"
@@ -137,9 +138,9 @@ void GameSetup::PrepareServices(platform::Engine& engine, const GameOptions& opt
   engine.Random().Seed(options.seed);
   PhysicsWorld::Install(engine);
   VisibilitySystem::Install(engine);
-  // The player's car drives on the input hub's reading.
+  // The player's car drives on the input hub's reading, with the player's driving aids.
   engine.SetService<VehicleInputSource>(std::make_shared<VehicleInputSource>([] {
-    VehicleInputReading r = ReadVehicleInput();
+    VehicleInputReading r = DrivingAssists::Assisted(ReadVehicleInput());
     return VehicleInput{r.throttle, r.brake, r.steering};
   }));
   // Last, so that a window can put its events just before them and have them count in the

@@ -235,6 +235,7 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
     const auto wallStart = std::chrono::steady_clock::now();
     Autopilot pilot(engine, HeadlessFrameBudget(options));
     if (!options.raceMode.empty()) pilot.SetRaceMode(ParseRaceMode(options.raceMode));
+    pilot.SetDrivingAssists(options.assists);
     bool done = false;
     if (!fromMenu) {
       done = pilot.PlayLoadedRace();

@@ -124,6 +124,69 @@ void DataManager::SetMusicVolume(float value) { WriteInt(musicVolumeKey, ToPerce
 float DataManager::EffectsVolume() const { return FromPercent(ReadInt(effectsVolumeKey, 100)); }
 void DataManager::SetEffectsVolume(float value) { WriteInt(effectsVolumeKey, ToPercent(value)); }
 
+bool DataManager::AutoAccelerate(InputType scheme) const {
+  const int stored = ReadInt(autoAccelerateKey, -1);
+  if (stored == 0 || stored == 1) return stored == 1;
+  return scheme == InputType::Accelerometer;
+}
+void DataManager::SetAutoAccelerate(bool on) { WriteBool(autoAccelerateKey, on); }
+
+int DataManager::SteeringAssist() const {
+  const int stored = ReadInt(steeringAssistKey, kSteeringAssistOff);
+  return stored >= kSteeringAssistOff && stored <= kSteeringAssistStrong ? stored : kSteeringAssistOff;
+}
+void DataManager::SetSteeringAssist(int strength) {
+  WriteInt(steeringAssistKey, std::clamp(strength, kSteeringAssistOff, kSteeringAssistStrong));
+}
+
+int DataManager::ControlSize() const {
+  const int stored = ReadInt(controlSizeKey, 100);
+  return stored >= kSmallestControlSize && stored <= kLargestControlSize ? stored : 100;
+}
+void DataManager::SetControlSize(int percent) {
+  WriteInt(controlSizeKey, std::clamp(percent, kSmallestControlSize, kLargestControlSize));
+}
+
+namespace {
+// Shares are kept in thousandths; -1 marks a control put back.
+constexpr int kShareUnits = 1000;
+constexpr int kNoShare = -1;
+std::string ControlKey(std::string_view name, char axis) {
+  std::string key(DataManager::controlPositionPrefix);
+  key += name;
+  key += '_';
+  key += axis;
+  return key;
+}
+int ToShare(float share) {
+  return std::isfinite(share) ? static_cast<int>(std::lround(std::clamp(share, 0.0f, 1.0f) * kShareUnits)) : kShareUnits / 2;
+}
+}  // namespace
+
+bool DataManager::IsControlName(std::string_view name) {
+  if (name.empty() || name.size() > 40) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+std::optional<platform::Vector2> DataManager::ControlPosition(std::string_view name) const {
+  if (!IsControlName(name)) return std::nullopt;
+  const int x = ReadInt(ControlKey(name, 'X'), kNoShare);
+  const int y = ReadInt(ControlKey(name, 'Y'), kNoShare);
+  if (x < 0 || x > kShareUnits || y < 0 || y > kShareUnits) return std::nullopt;
+  return platform::Vector2{static_cast<float>(x) / kShareUnits, static_cast<float>(y) / kShareUnits};
+}
+
+void DataManager::SetControlPosition(std::string_view name, platform::Vector2 share) {
+  if (!IsControlName(name)) return;
+  Store().Write(platform::PreferencesBatch().SetInt(ControlKey(name, 'X'), ToShare(share.x)).SetInt(ControlKey(name, 'Y'), ToShare(share.y)));
+}
+
+void DataManager::ResetControlPosition(std::string_view name) {
+  if (!IsControlName(name) || !ControlPosition(name)) return;
+  Store().Write(platform::PreferencesBatch().SetInt(ControlKey(name, 'X'), kNoShare).SetInt(ControlKey(name, 'Y'), kNoShare));
+}
+
 void DataManager::SetInputTypeSelected(bool value) { WriteBool(inputTypeSelectedKey, value); }
 bool DataManager::InputTypeSelected() const { return ReadBool(inputTypeSelectedKey, false); }
 

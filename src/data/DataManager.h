@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/InputType.h"
 #include "data/RaceInfo.h"
 #include "data/SelectedGraphics.h"
+#include "platform/core/math/Vector2.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace ragdash::platform {
@@ -42,6 +44,18 @@ class DataManager final {
   static constexpr std::string_view difficultyKey = "DIFFICULTY";
   // Whether a crash buzzes the phone (or rumbles the gamepad).
   static constexpr std::string_view vibrationKey = "VIBRATION";
+  // The driving aids and the on-screen controls' size and places.
+  static constexpr std::string_view autoAccelerateKey = "AUTO_ACCELERATE";
+  static constexpr std::string_view steeringAssistKey = "STEERING_ASSIST";
+  static constexpr std::string_view controlSizeKey = "CONTROL_SIZE";
+  // "CONTROL_<name>_X" and "_Y": where the player put an on-screen control.
+  static constexpr std::string_view controlPositionPrefix = "CONTROL_";
+  static constexpr int kSmallestControlSize = 80;
+  static constexpr int kLargestControlSize = 150;
+  // The steering assist's strengths.
+  static constexpr int kSteeringAssistOff = 0;
+  static constexpr int kSteeringAssistLight = 1;
+  static constexpr int kSteeringAssistStrong = 2;
 
   // The saved game of `engine`: its preferences store service. An engine without one (a tool or
   // a test that never set one) is given an in-memory store of its own, kept for its life.
@@ -107,6 +121,27 @@ class DataManager final {
   // On unless the player switched it off.
   bool Vibration() const;
   void SetVibration(bool value);
+
+  // Whether the throttle is held for the player under `scheme`: as the player set it, else (never
+  // set, or a number that is neither 0 nor 1) on under tilt and off under the buttons.
+  bool AutoAccelerate(InputType scheme) const;
+  void SetAutoAccelerate(bool on);
+  // kSteeringAssistOff (the default), Light or Strong; any other stored number reads as off.
+  int SteeringAssist() const;
+  void SetSteeringAssist(int strength);
+  // Percent of the authored size, 80..150; 100 when never set or stored outside that range. A
+  // value written outside it is held at the nearer end.
+  int ControlSize() const;
+  void SetControlSize(int percent);
+  // Where the player put the control `name` (upper-case letters, digits and '_'): its middle as a
+  // share (0..1) of the control area's width and height. None when never put, reset, stored
+  // outside 0..1 or the name is not one.
+  std::optional<platform::Vector2> ControlPosition(std::string_view name) const;
+  // Both shares in one write; a share outside 0..1 is held at the nearer end.
+  void SetControlPosition(std::string_view name, platform::Vector2 share);
+  // Back to the authored place.
+  void ResetControlPosition(std::string_view name);
+  static bool IsControlName(std::string_view name);
 
   void setRated(bool value);
   bool Rated() const;

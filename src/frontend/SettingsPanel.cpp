@@ -1,6 +1,10 @@
 #include "frontend/SettingsPanel.h"
 
+#include <cmath>
+
 #include "data/DataManager.h"
+#include "platform/core/log/TextFormat.h"
+#include "platform/core/reflect/Argument.h"
 #include "frontend/Settings.h"
 #include "platform/render/RenderQuality.h"
 #include "ui/UIManager.h"
@@ -14,6 +18,45 @@ void SetActiveIfPresent(const platform::Ref<platform::SceneObject>& object, bool
 }
 
 }  // namespace
+
+void SettingsPanel::OnFirstFrame() {
+  if (platform::Slider* slider = controlSizeSlider.Get()) {
+    platform::Ref<SettingsPanel> self(this);
+    platform::Ref<platform::Slider> source(slider);
+    slider->OnValueChanged().AddListener([self, source](const platform::Argument&) {
+      if (self && source) self->ControlSizeChanged(source->Value());
+    });
+  }
+  ShowControlSize();
+}
+
+void SettingsPanel::ShowControlSize() {
+  const int size = DataManager::Of(GetEngine()).ControlSize();
+  if (platform::Slider* slider = controlSizeSlider.Get()) slider->SetValueWithoutNotify(static_cast<float>(size));
+  if (platform::TextLabel* label = controlSizeText.Get()) label->SetText(platform::Format("Controls {0}%", size));
+}
+
+void SettingsPanel::ShowDrivingPanel() {
+  UIManager::instance->ShowUiElement("DrivingPanel");
+  UIManager::instance->HideUiElement("SettingsPanel");
+  ShowSelectedImage();
+}
+
+void SettingsPanel::SetAutoAccelerate(int on) {
+  if (on == 0 || on == 1) DataManager::Of(GetEngine()).SetAutoAccelerate(on == 1);
+  ShowSelectedImage();
+}
+
+void SettingsPanel::SetSteeringAssist(int strength) {
+  if (strength >= DataManager::kSteeringAssistOff && strength <= DataManager::kSteeringAssistStrong)
+    DataManager::Of(GetEngine()).SetSteeringAssist(strength);
+  ShowSelectedImage();
+}
+
+void SettingsPanel::ControlSizeChanged(float percent) {
+  if (std::isfinite(percent)) DataManager::Of(GetEngine()).SetControlSize(static_cast<int>(std::lround(percent / 5)) * 5);
+  ShowSelectedImage();
+}
 
 void SettingsPanel::ShowPanel() {
   UIManager::instance->ShowUiElement("SettingsPanel");
@@ -68,6 +111,15 @@ void SettingsPanel::ShowSelectedImage() {
     default:
       break;
   }
+  // The aids as they stand for the scheme the player drives with.
+  const bool autoAccelerate = data.AutoAccelerate(data.SelectedInputType());
+  SetActiveIfPresent(autoAccelerateOffImage, !autoAccelerate);
+  SetActiveIfPresent(autoAccelerateOnImage, autoAccelerate);
+  const int assist = data.SteeringAssist();
+  SetActiveIfPresent(assistOffImage, assist == DataManager::kSteeringAssistOff);
+  SetActiveIfPresent(assistLightImage, assist == DataManager::kSteeringAssistLight);
+  SetActiveIfPresent(assistStrongImage, assist == DataManager::kSteeringAssistStrong);
+  ShowControlSize();
   const int difficulty = data.Difficulty();
   SetActiveIfPresent(easySelectedImage, difficulty == 0);
   SetActiveIfPresent(normalSelectedImage, difficulty == 1);

@@ -17,6 +17,7 @@
 #include "race/LapText.h"
 #include "race/Minimap.h"
 #include "race/PlayerCar.h"
+#include "race/DrivingAssists.h"
 #include "race/PlayerRagdoll.h"
 #include "race/PositionDisplayBar.h"
 #include "race/PositionSystem.h"
@@ -56,6 +57,7 @@ void RegisterRaceTypes() {
   registry.Register<Vehicle>("Vehicle");
   registry.Register<Ragdoll>("Ragdoll");
   registry.Register<PlayerCar>("PlayerCar");
+  registry.Register<DrivingAssists>("DrivingAssists");
   registry.Register<CarTuning>("CarTuning");
   registry.Register<RaceField>("RaceField");
   registry.Register<RaceCountdown>("RaceCountdown");

@@ -31,6 +31,7 @@
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/ServiceSettings.h"
 #include "race/CrashSlowMotion.h"
+#include "race/DrivingAssists.h"
 #include "race/GroundCollision.h"
 #include "race/Globals.h"
 #include "race/Vehicle.h"
@@ -59,6 +60,7 @@ struct HandsWatch {
   int computerFrames = 0;     // an AI driver on the player's car, or the car marked computer-driven
   int notPlayerFrames = 0;    // the controller not reading the player's input
   int pedalMismatches = 0;    // the controller's pedals not the ones the hub's "Vertical" gives
+  int aidedFrames = 0;        // the player's driving aids on the car
   float maxVertical = 0;      // |hub "Vertical"|
   float maxHorizontal = 0;    // |hub's stored "Horizontal"|
   float maxTilt = 0;          // |device tilt x|
@@ -77,6 +79,7 @@ struct HandsWatch {
     if (std::fabs(car->carController->Throttle() - vertical) > 1e-5f ||
         std::fabs(car->carController->Brake() - std::clamp(-vertical, 0.0f, 1.0f)) > 1e-5f)
       ++pedalMismatches;
+    if (DrivingAssists::instance && DrivingAssists::instance->IsActiveAndEnabled()) ++aidedFrames;
     maxVertical = std::max(maxVertical, std::fabs(vertical));
     maxHorizontal = std::max(maxHorizontal, std::fabs(hub->horizontal));
     if (const auto* device = engine.Service<platform::InputDevice>())
@@ -88,6 +91,7 @@ struct HandsWatch {
     EXPECT_EQ(computerFrames, 0) << "the car was handed to an AI driver";
     EXPECT_EQ(notPlayerFrames, 0);
     EXPECT_EQ(pedalMismatches, 0) << "the car's pedals came from somewhere other than the hub";
+    EXPECT_EQ(aidedFrames, 0) << "the player's driving aids drove too";
     EXPECT_GT(maxVertical, 0.9f);
   }
 };
@@ -128,6 +132,32 @@ TEST(AutoplayTest, CareerRaceZeroIsWonDrivingThroughTheInputHub) {
   auto saved = world.ReopenStore();
   EXPECT_EQ(saved->GetInt("MONEY", -1), 300);
   EXPECT_EQ(saved->GetInt("UNLOCKED_LEVELS", -1), 1);
+}
+
+// The player's saved driving aids stay out of the autopilot's way (a run drives alike whatever
+// was saved) unless it is asked to drive with them: then auto-accelerate holds the gas where the
+// autopilot lifts.
+TEST(AutoplayTest, TheSavedDrivingAidsActOnTheAutopilotsCarOnlyWhenAsked) {
+  for (bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "asked" : "not asked");
+    test::GameWorld world;
+    world.Engine().Random().Seed(3);
+    DataManager data = DataManager::Of(world.Engine());
+    data.SetAutoAccelerate(true);
+    data.SetSteeringAssist(DataManager::kSteeringAssistStrong);
+    world.Load("Menu");
+    app::Autopilot pilot(world.Engine(), kBudget);
+    pilot.SetDrivingAssists(asked);
+    HandsWatch watch;
+    pilot.SetFrameObserver([&] { watch.Look(world.Engine()); });
+    ASSERT_TRUE(pilot.PlayQuickRace()) << pilot.Error();
+    if (!asked) {
+      watch.ExpectThePlayerDroveThroughTheHub();
+    } else {
+      EXPECT_GT(watch.aidedFrames, 60 * 5);
+      EXPECT_GT(watch.pedalMismatches, 0) << "the gas held where the autopilot lifted";
+    }
+  }
 }
 
 // Career race 0 run in each mode from the menu in the free car: the race ends with a result

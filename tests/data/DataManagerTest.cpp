@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -130,6 +131,95 @@ TEST_F(DataManagerTest, ValueOfTheWrongTypeReadsAsTheDefault) {
   EXPECT_FALSE(data.Rated());
   EXPECT_TRUE(data.VehicleLockedStatus(2));
   EXPECT_EQ(data.PlayerName(), "Player");
+}
+
+// The driving aids and the controls' size and places: their defaults, what each stored value
+// reads as (anything out of place reads as the default), and what each write stores.
+TEST_F(DataManagerTest, DrivingAidsAndControlPlacesReadTheirDefaultsForAnythingOutOfPlace) {
+  EXPECT_TRUE(data.AutoAccelerate(InputType::Accelerometer)) << "on by default under tilt";
+  EXPECT_FALSE(data.AutoAccelerate(InputType::Buttons)) << "off by default under the buttons";
+  EXPECT_EQ(data.SteeringAssist(), DataManager::kSteeringAssistOff);
+  EXPECT_EQ(data.ControlSize(), 100);
+  EXPECT_FALSE(data.ControlPosition("BUTTONS_GAS"));
+
+  struct Case {
+    const char* what;
+    std::function<void(MemoryPreferencesStore&)> store;
+    bool autoTilt, autoButtons;
+    int assist, size;
+  };
+  const Case cases[] = {
+      {"auto-accelerate off", [](auto& s) { s.SetInt("AUTO_ACCELERATE", 0); }, false, false, 0, 100},
+      {"auto-accelerate on", [](auto& s) { s.SetInt("AUTO_ACCELERATE", 1); }, true, true, 0, 100},
+      {"auto-accelerate 7", [](auto& s) { s.SetInt("AUTO_ACCELERATE", 7); }, true, false, 0, 100},
+      {"auto-accelerate as text", [](auto& s) { s.SetText("AUTO_ACCELERATE", "0"); }, true, false, 0, 100},
+      {"assist light", [](auto& s) { s.SetInt("STEERING_ASSIST", 1); }, true, false, 1, 100},
+      {"assist strong", [](auto& s) { s.SetInt("STEERING_ASSIST", 2); }, true, false, 2, 100},
+      {"assist 3", [](auto& s) { s.SetInt("STEERING_ASSIST", 3); }, true, false, 0, 100},
+      {"assist -1", [](auto& s) { s.SetInt("STEERING_ASSIST", -1); }, true, false, 0, 100},
+      {"size 80", [](auto& s) { s.SetInt("CONTROL_SIZE", 80); }, true, false, 0, 80},
+      {"size 150", [](auto& s) { s.SetInt("CONTROL_SIZE", 150); }, true, false, 0, 150},
+      {"size 151", [](auto& s) { s.SetInt("CONTROL_SIZE", 151); }, true, false, 0, 100},
+      {"size 0", [](auto& s) { s.SetInt("CONTROL_SIZE", 0); }, true, false, 0, 100},
+      {"size as text", [](auto& s) { s.SetText("CONTROL_SIZE", "120"); }, true, false, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    c.store(*store);
+    EXPECT_EQ(data.AutoAccelerate(InputType::Accelerometer), c.autoTilt);
+    EXPECT_EQ(data.AutoAccelerate(InputType::Buttons), c.autoButtons);
+    EXPECT_EQ(data.SteeringAssist(), c.assist);
+    EXPECT_EQ(data.ControlSize(), c.size);
+  }
+
+  struct Place {
+    const char* what;
+    std::function<void(MemoryPreferencesStore&)> store;
+    std::optional<platform::Vector2> read;
+  };
+  const Place places[] = {
+      {"both shares", [](auto& s) { s.SetInt("CONTROL_TILT_GAS_X", 250), s.SetInt("CONTROL_TILT_GAS_Y", 1000); },
+       platform::Vector2{0.25f, 1}},
+      {"only one", [](auto& s) { s.SetInt("CONTROL_TILT_GAS_X", 250); }, std::nullopt},
+      {"put back", [](auto& s) { s.SetInt("CONTROL_TILT_GAS_X", -1), s.SetInt("CONTROL_TILT_GAS_Y", -1); }, std::nullopt},
+      {"beyond the screen", [](auto& s) { s.SetInt("CONTROL_TILT_GAS_X", 1001), s.SetInt("CONTROL_TILT_GAS_Y", 5); },
+       std::nullopt},
+      {"as text", [](auto& s) { s.SetText("CONTROL_TILT_GAS_X", "5"), s.SetInt("CONTROL_TILT_GAS_Y", 5); }, std::nullopt},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.what);
+    FreshStore();
+    p.store(*store);
+    const auto read = data.ControlPosition("TILT_GAS");
+    ASSERT_EQ(read.has_value(), p.read.has_value());
+    if (read) {
+      EXPECT_EQ(*read, *p.read);
+    }
+  }
+  for (const char* name : {"", "tilt_gas", "GAS; DROP TABLE prefs", "GAS/X"}) {
+    EXPECT_FALSE(DataManager::IsControlName(name)) << name;
+    data.SetControlPosition(name, {0.5f, 0.5f});
+    EXPECT_FALSE(data.ControlPosition(name)) << name;
+  }
+}
+
+TEST_F(DataManagerTest, DrivingAidWritesAreHeldToWhatCanBeRead) {
+  data.SetAutoAccelerate(false);
+  EXPECT_EQ(store->GetInt("AUTO_ACCELERATE", -9), 0);
+  EXPECT_FALSE(data.AutoAccelerate(InputType::Accelerometer));
+  data.SetSteeringAssist(9);
+  EXPECT_EQ(data.SteeringAssist(), DataManager::kSteeringAssistStrong);
+  for (const auto& [written, read] : {std::pair{60, 80}, std::pair{125, 125}, std::pair{400, 150}}) {
+    data.SetControlSize(written);
+    EXPECT_EQ(data.ControlSize(), read) << written;
+  }
+  data.SetControlPosition("BUTTONS_LEFT", {1.5f, -0.2f});
+  EXPECT_EQ(store->GetInt("CONTROL_BUTTONS_LEFT_X", -9), 1000);
+  EXPECT_EQ(store->GetInt("CONTROL_BUTTONS_LEFT_Y", -9), 0);
+  data.ResetControlPosition("BUTTONS_LEFT");
+  EXPECT_FALSE(data.ControlPosition("BUTTONS_LEFT"));
+  EXPECT_EQ(store->GetInt("CONTROL_BUTTONS_LEFT_X", -9), -1);
 }
 
 TEST_F(DataManagerTest, PlayerNameIsReadFromTheStore) {

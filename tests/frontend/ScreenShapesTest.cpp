@@ -115,7 +115,7 @@ TEST(ScreenShapesTest, TheRaceScreenIsWholeAndUnclutteredAtEveryShapeAndHiddenPa
       for (const auto& problem : test::HiddenElementsInSight(world.Engine())) ADD_FAILURE() << problem;
       // Every other screen of the race in turn.
       ExpectScreensWhole(world, "PausePanel",
-                         {"PausePanel", "SelectControlsPanel", "RaceOverPanel", "CareerRaceFinishedPanel",
+                         {"PausePanel", "ControlLayoutPanel", "SelectControlsPanel", "RaceOverPanel", "CareerRaceFinishedPanel",
                           "QuickRaceFinishedPanel", "DoubleRewardPanel"});
     }
   }
@@ -124,7 +124,7 @@ TEST(ScreenShapesTest, TheRaceScreenIsWholeAndUnclutteredAtEveryShapeAndHiddenPa
 // Every screen of the menu, shown in turn: its buttons whole and apart, the others out of sight.
 TEST(ScreenShapesTest, EveryMenuScreenIsWholeAtEveryShape) {
   const std::vector<std::string> screens = {"MainMenu", "CareerPanel", "CarSelectionPanel", "RagdollSelectionPanel",
-                                            "SettingsPanel", "SelectGraphicsPanel", "RatePanel", "EventUnlockedPanel",
+                                            "SettingsPanel", "DrivingPanel", "SelectGraphicsPanel", "RatePanel", "EventUnlockedPanel",
                                             "PurchaseConfirmationPanel", "NotEnoughMoneyPanel"};
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(Name(shape));
@@ -170,9 +170,9 @@ void ExpectThumbSized(test::GameWorld& world, const std::string& screen) {
 
 TEST(ScreenShapesTest, OnAPhoneEveryControlIsThumbSizedAndEveryTextReadable) {
   const std::vector<std::string> menuScreens = {"MainMenu", "CareerPanel", "CarSelectionPanel", "RagdollSelectionPanel",
-                                                "SettingsPanel", "SelectGraphicsPanel", "RatePanel", "EventUnlockedPanel",
+                                                "SettingsPanel", "DrivingPanel", "SelectGraphicsPanel", "RatePanel", "EventUnlockedPanel",
                                                 "PurchaseConfirmationPanel", "NotEnoughMoneyPanel"};
-  const std::vector<std::string> raceScreens = {"GameUI", "PausePanel", "SelectControlsPanel", "RaceOverPanel",
+  const std::vector<std::string> raceScreens = {"GameUI", "PausePanel", "ControlLayoutPanel", "SelectControlsPanel", "RaceOverPanel",
                                                 "CareerRaceFinishedPanel", "QuickRaceFinishedPanel", "DoubleRewardPanel"};
   for (const Shape& shape : kPhones) {
     SCOPED_TRACE(Name(shape));

@@ -1,6 +1,8 @@
 #include "input/controls/RegisterControlsTypes.h"
 
 #include "input/controls/ButtonControlsPanel.h"
+#include "input/controls/ControlLayoutPanel.h"
+#include "input/controls/ControlPlacement.h"
 #include "input/controls/HorizontalAxisButton.h"
 #include "input/controls/InputButtonKeys.h"
 #include "input/controls/InputManager.h"
@@ -20,6 +22,8 @@ void RegisterControlsTypes() {
   registry.Register<InputManager>("InputManager");
   registry.Register<InputButtonKeys>("InputButtonKeys");
   registry.Register<SelectControlsPanel>("SelectControlsPanel");
+  registry.Register<ControlPlacement>("ControlPlacement");
+  registry.Register<ControlLayoutPanel>("ControlLayoutPanel");
 }
 
 }  // namespace ragdash
