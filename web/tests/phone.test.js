@@ -7,7 +7,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const http = require('node:http');
-const { shown, Game, startServer, launchBrowser, throughFirstRun, insecureHost } = require('./game.js');
+const { shown, Game, startServer, launchBrowser, throughFirstRun, toTheMenu, insecureHost } = require('./game.js');
 
 let server;
 let browser;
@@ -279,6 +279,55 @@ test('a 3x phone draws at twice its CSS pixels at most', async () => {
     const ratio = await game.page.evaluate(() => ({ page: devicePixelRatio, canvas: Module.canvas.width / Module.canvas.clientWidth }));
     assert.equal(ratio.page, 3);
     assert.ok(ratio.canvas <= 2.01 && ratio.canvas >= 1.99, `the canvas is drawn at ${ratio.canvas}x`);
+  } finally {
+    await game.close();
+  }
+});
+
+test('the controls\' size and a pedal dragged on the pause screen\'s layout are kept across a reload', async () => {
+  const game = await Game.open(browser, server.url, landscape);
+  try {
+    await throughFirstRun(game, 'Low');
+    await startButtonsRace(game);
+    const gas = 'Canvas/GameUI/ButtonControls/Gas';
+    const before = await game.cssRect(gas);
+    await game.tap('Canvas/GameUI/PauseButton');
+    await game.waitFor('Canvas/PausePanel', shown);
+    await game.tapUntilShown('Canvas/PausePanel/MoveControlsButton', 'Canvas/ControlLayoutPanel');
+    // The slider's middle: 115% of the authored size.
+    await game.tap('Canvas/ControlLayoutPanel/Bar/Slider');
+    assert.equal((await game.probe('Canvas/ControlLayoutPanel/Bar/Size')).text, 'Size 115%');
+    const from = await game.pointOf(gas);
+    const to = { x: from.x - 260, y: from.y - 90 };
+    const cdp = await game.context.newCDPSession(game.page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from.x, y: from.y, id: 1 }] });
+    for (let i = 1; i <= 10; ++i) {
+      const x = from.x + ((to.x - from.x) * i) / 10;
+      const y = from.y + ((to.y - from.y) * i) / 10;
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] });
+      await game.page.waitForTimeout(50);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await game.page.waitForTimeout(300);
+    const dropped = await game.pointOf(gas);
+    assert.ok(Math.abs(dropped.x - to.x) < 3 && Math.abs(dropped.y - to.y) < 3,
+      `the pedal follows the finger: ${JSON.stringify(dropped)} for ${JSON.stringify(to)}`);
+    await game.tap('Canvas/ControlLayoutPanel/Bar/DoneButton');
+    await game.waitFor('Canvas/PausePanel', shown);
+    await game.savesStored();
+
+    await game.reload();
+    await toTheMenu(game);
+    await game.tap('Canvas/MainMenu/QuickRaceButton');
+    await game.waitFor(gas, shown, 60000);
+    const again = await game.pointOf(gas);
+    assert.ok(Math.abs(again.x - to.x) < 3 && Math.abs(again.y - to.y) < 3,
+      `the pedal is where it was put: ${JSON.stringify(again)} for ${JSON.stringify(to)}`);
+    const size = await game.cssRect(gas);
+    assert.ok(Math.abs(size[2] / before[2] - 1.15) < 0.02 && Math.abs(size[3] / before[3] - 1.15) < 0.02,
+      `the pedal keeps its size: ${size[2]}x${size[3]} CSS px, from ${before[2]}x${before[3]}`);
+    assert.ok(size[2] >= 48 && size[3] >= 48);
+    assert.deepEqual(game.errors, []);
   } finally {
     await game.close();
   }

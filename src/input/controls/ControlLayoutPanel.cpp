@@ -6,6 +6,7 @@
 #include "input/controls/ControlPlacement.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/reflect/Argument.h"
+#include "ui/UIElement.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
@@ -17,8 +18,9 @@ std::vector<ControlPlacement*> ControlLayoutPanel::Placements(bool includeInacti
 }
 
 bool ControlLayoutPanel::Open() const {
-  UIManager* ui = UIManager::instance.Get();
-  return ui && ui->IsShown(kElementName);
+  // Its own element, not a look-up by name: this is asked every frame.
+  const UIElement* element = Object().GetBehaviour<UIElement>();
+  return element && !element->IsHidden();
 }
 
 void ControlLayoutPanel::OnFirstFrame() {
@@ -36,8 +38,9 @@ void ControlLayoutPanel::OnFirstFrame() {
 
 void ControlLayoutPanel::OnFrame() {
   // The race paused again (Escape, the page hidden) while laying out: the pause screen is on top.
+  if (!Open()) return;
   UIManager* ui = UIManager::instance.Get();
-  if (ui && ui->IsShown("PausePanel") && Open()) {
+  if (ui && ui->IsShown("PausePanel")) {
     held_ = nullptr;
     ui->HideUiElement(kElementName);
   }
