@@ -231,9 +231,9 @@ test("a career race's prize survives a page reload", async () => {
   }
 });
 
-// "Save clip" in the browser: the replay's GIF is offered as a download (sharing needs a browser
-// that can share files, which headless Chromium cannot), 480 pixels wide at the race camera's
-// 16:9, every frame decoded by the browser's own image decoder; the replay's label says so.
+// "Save clip" in the browser: the replay's GIF is offered as a download, 480 pixels wide at the
+// race camera's 16:9, every frame decoded by the browser's own image decoder, and the replay's
+// label says so; where the browser can share files, the clip goes to its share sheet too.
 test('"Save clip" in the replay offers the crash as a downloaded GIF of 480x270 that the browser decodes', async () => {
   const game = await Game.open(browser, server.url);
   try {
@@ -277,6 +277,47 @@ test('"Save clip" in the replay offers the crash as a downloaded GIF of 480x270 
     assert.ok(decoded.frames >= 20, `a few seconds of the replay (${decoded.frames} frames)`);
     const status = await game.waitFor('Canvas/ReplayBanner/ClipStatus', (o) => /^Downloaded /.test(o.text || ''), 10000);
     assert.equal(status.text, `Downloaded ${clip.suggestedFilename()}`);
+
+    // A browser that shares files (stood in for at its interface: this one has no share sheet)
+    // gets the clip from the tap on "Save clip" while that still counts as a gesture (a phone
+    // that makes the clip in time: the page is told the gesture is live), and when the gesture
+    // has run out (as here, where the clip takes longer), from the player's next, real, tap.
+    await game.page.evaluate(() => {
+      window.sharedClips = [];
+      navigator.canShare = (data) => !!(data && data.files && data.files.length === 1);
+      navigator.share = (data) => {
+        window.sharedClips.push({ name: data.files[0].name, type: data.files[0].type, size: data.files[0].size,
+          gesture: navigator.userActivation.isActive });
+        return Promise.resolve();
+      };
+    });
+    const shareCases = [
+      { what: 'within the tap', gestureRunsOut: false, told: '; sharing' },
+      { what: 'after the gesture ran out', gestureRunsOut: true, told: '; tap to share it' },
+    ];
+    for (const c of shareCases) {
+      await game.page.evaluate((runsOut) => {
+        window.sharedClips = [];
+        Object.defineProperty(navigator, 'userActivation', { value: { isActive: !runsOut }, configurable: true });
+      }, c.gestureRunsOut);
+      const next = game.page.waitForEvent('download', { timeout: 120000 });
+      await game.tap('Canvas/ReplayBanner/SaveClipButton');
+      const again = await next;
+      const told = await game.waitFor('Canvas/ReplayBanner/ClipStatus',
+        (o) => (o.text || '') === `Downloaded ${again.suggestedFilename()}${c.told}`, 10000);
+      assert.ok(told, c.what);
+      await game.page.evaluate(() => { delete navigator.userActivation; });
+      if (c.gestureRunsOut) {
+        assert.deepEqual(await game.page.evaluate(() => window.sharedClips), [], 'nothing shared without a gesture');
+        await game.page.touchscreen.tap(5, 5);
+      }
+      const shared = await game.page.evaluate(() => window.sharedClips);
+      assert.equal(shared.length, 1, c.what);
+      assert.equal(shared[0].name, again.suggestedFilename());
+      assert.equal(shared[0].type, 'image/gif');
+      assert.ok(shared[0].size > 1000);
+      assert.equal(shared[0].gesture, true, `${c.what}: shared within a gesture`);
+    }
     assert.deepEqual(game.errors, []);
   } finally {
     await game.close();

@@ -201,7 +201,10 @@
   function shareClip(file) {
     clipToShare = null;
     navigator.share({ files: [file], title: 'Ragdash crash' }).catch(function (e) {
-      if (e && e.name !== 'AbortError') err('clip: not shared (' + e + ')');
+      // Refused for want of a gesture (a browser that does not say how long one lasts): the
+      // next tap tries again.
+      if (e && e.name === 'NotAllowedError') clipToShare = file;
+      else if (e && e.name !== 'AbortError') err('clip: not shared (' + e + ')');
     });
   }
   Module['ragdashOfferClip'] = function (path) {
