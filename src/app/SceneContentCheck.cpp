@@ -1,5 +1,6 @@
 #include "app/SceneContentCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include "frontend/CareerPanel.h"
 #include "frontend/RagdollShowroomManager.h"
 #include "frontend/StartQuickRace.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/scene/Scene.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
@@ -257,6 +259,26 @@ void CheckGlyphs(const platform::FontAtlas& font, const std::string& file, platf
                                 file, PathOf(label->Object()), label->Text(), Characters(missing)));
 }
 
+// Every sound file of <assets>/sounds decodes: the game only logs a clip it cannot load, and
+// the race goes on without it.
+void CheckSounds(const std::string& assetsDir, std::vector<std::string>& problems) {
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::path(assetsDir) / "sounds";
+  if (!std::filesystem::is_directory(directory, error)) return;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+    if (entry.is_regular_file() && (entry.path().extension() == ".ogg" || entry.path().extension() == ".wav"))
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    try {
+      platform::AudioClip::Load(file.string());
+    } catch (const std::exception& e) {
+      problems.push_back(e.what());
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> SceneContentCheck::Run(const std::string& assetsDir) {
@@ -296,6 +318,7 @@ std::vector<std::string> SceneContentCheck::Run(const std::string& assetsDir) {
                               use.place, problem->second));
   }
   problems.insert(problems.end(), fontProblems.begin(), fontProblems.end());
+  CheckSounds(assetsDir, problems);
   CheckCatalogue(assetsDir, facts, problems);
   return problems;
 }

@@ -13,7 +13,8 @@ namespace ragdash::app {
 // entries: its tracks are the race scenes, its career is the ladder, its cars and drivers are the
 // showrooms' models and the player car's bodies, in the catalogue's order; and, when the assets
 // hold the interface font, that it has a glyph for every printable ASCII character and every
-// character of the scenes' text labels (the font is cut down to what the game draws).
+// character of the scenes' text labels (the font is cut down to what the game draws); and that
+// every sound file of <assets>/sounds decodes.
 class SceneContentCheck {
  public:
   // One message per problem; empty when everything fits.

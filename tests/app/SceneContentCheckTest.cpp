@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,23 @@ TEST(SceneContentCheckTest, LabelsWithCharactersTheInterfaceFontLacksAreReported
   const std::vector<std::string> broken = SceneContentCheck::Run(assets.Path().string());
   ASSERT_EQ(broken.size(), 1u) << testing::PrintToString(broken);
   EXPECT_NE(broken[0].find("DejaVuSans-Bold.ttf: not a TrueType font"), std::string::npos) << broken[0];
+}
+
+// A sound file that does not decode is reported by name: the game would only log it and race on
+// in silence.
+TEST(SceneContentCheckTest, SoundFilesThatDoNotDecodeAreReported) {
+  RegisterGameTypes();
+  test::TempDirectory assets;
+  Write(assets.Path() / "scenes" / "Menu.json", R"({"objects": []})");
+  std::filesystem::create_directories(assets.Path() / "sounds");
+  std::filesystem::copy_file(RAGDASH_FIXTURES_DIR "/sounds/tone.ogg", assets.Path() / "sounds/tone.ogg");
+  std::ifstream in(RAGDASH_FIXTURES_DIR "/sounds/tone.ogg", std::ios::binary);
+  const std::string tone((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Write(assets.Path() / "sounds" / "cut.ogg", tone.substr(0, 100));
+  Write(assets.Path() / "sounds" / "notes.txt", "not a sound, not looked at");
+  const std::vector<std::string> problems = SceneContentCheck::Run(assets.Path().string());
+  ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
+  EXPECT_TRUE(problems[0].starts_with((assets.Path() / "sounds" / "cut.ogg").string() + ": ")) << problems[0];
 }
 
 // Numbers that would make a race that never ends, or a prize that takes money, are reported
