@@ -23,7 +23,7 @@
 #include "platform/ui/TextLabel.h"
 #include "race/CarSounds.h"
 #include "race/Globals.h"
-#include "race/PositionSystem.h"
+#include "race/IRace.h"
 #include "race/RaceManager.h"
 #include "race/Vehicle.h"
 #include "ui/UIManager.h"
@@ -252,19 +252,16 @@ void CrashReplay::Track() {
 
 void CrashReplay::WatchLaps(double now) {
   const RaceManager* manager = RaceManager::instance.Get();
-  if (!manager || !manager->CountTime()) return;
-  // The first lap from "GO!".
-  if (lapStart_ < 0) lapStart_ = now - manager->RaceTime();
-  const Vehicle* player = Globals::instance && Globals::instance->playerTransform
-                              ? Globals::instance->playerTransform->GetBehaviour<Vehicle>()
-                              : nullptr;
-  const std::size_t checkpoints = PositionSystem::instance ? PositionSystem::instance->PositionWaypoints().size() : 0;
-  if (!player || checkpoints == 0) return;
-  const int laps = player->positionScore / static_cast<int>(checkpoints);
-  if (laps <= lapsSeen_) return;
-  lapsSeen_ = laps;
-  lastLap_ = now - lapStart_;
-  lapStart_ = now;
+  const IRace* race = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
+  if (!manager || !race || !manager->CountTime()) return;
+  // The race's lap times are race time, which runs from "GO!": game time is this frame's less
+  // the race time since the lap began.
+  const int lap = race->CurrentLap();
+  if (lap == lapsSeen_) return;
+  const double began = now - (manager->RaceTime() - race->LapStartTime());
+  if (lapsSeen_ > 0 && lap > lapsSeen_) lastLap_ = began - lapStart_;
+  lapStart_ = began;
+  lapsSeen_ = lap;
 }
 
 void CrashReplay::RecordLapSample(double now) {

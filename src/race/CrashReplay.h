@@ -205,9 +205,9 @@ class CrashReplay : public platform::Behaviour {
   std::vector<float> spin_;          // each wheel's turn about its axle so far, radians
   std::vector<platform::Quaternion> wheelWas_;
   double lastLapSampleAt_ = -1;
-  // The player's laps: when the one under way began and how long the last whole one took.
+  // The player's laps (game time): when the one under way began and how long the last whole one took.
   double lapStart_ = -1, lastLap_ = -1;
-  int lapsSeen_ = 0;
+  int lapsSeen_ = 0;  // the race's lap then
 
   bool playing_ = false;
   bool holding_ = false;

@@ -14,7 +14,7 @@
 #include "frontend/PausePanel.h"
 #include "race/CrashReplay.h"
 #include "race/Globals.h"
-#include "race/PositionSystem.h"
+#include "race/IRace.h"
 #include "race/RaceManager.h"
 #include "race/RaceOverPanel.h"
 #include "race/Vehicle.h"
@@ -393,7 +393,7 @@ TEST(CrashReplayLapTest, PastItsBudgetTheOldestPartOfTheLapGoes) {
 
 // Where the replay starts: the player's lap in which the recording ended, from its start, reaching
 // back at least the last whole lap's time (a crash just after the line shows the lap before)
-// and at least the recent ring's seconds. The laps are the player's passes of the line.
+// and at least the recent ring's seconds. The laps are the race's own.
 TEST(CrashReplayLapTest, TheReplayRunsFromTheStartOfTheLapOfTheCrash) {
   struct Case {
     const char* what;
@@ -411,12 +411,10 @@ TEST(CrashReplayLapTest, TheReplayRunsFromTheStartOfTheLapOfTheCrash) {
     w.StartRace("Canyon", "Race_Canyon");
     CrashReplay* r = w.Engine().FindBehaviours<CrashReplay>().front();
     while (!RaceManager::instance->CountTime()) w.harness.Step();
-    Vehicle* player = Globals::instance->playerTransform->GetBehaviour<Vehicle>();
-    const int checkpoints = static_cast<int>(PositionSystem::instance->PositionWaypoints().size());
     bool passed = false;
     while (RaceManager::instance->RaceTime() < c.endAt) {
       if (!passed && RaceManager::instance->RaceTime() >= c.lineAt) {
-        player->positionScore += checkpoints;
+        Globals::instance->CurrentRace()->LapComplete();  // as the player's car at the line
         passed = true;
       }
       w.harness.Step();
