@@ -19,6 +19,12 @@ void Collider::SetCenter(Vector3 center) {
   ShapeChanged();
 }
 
+void Collider::SetFriction(float friction, float rollingFriction) {
+  friction_ = friction;
+  rollingFriction_ = rollingFriction;
+  ShapeChanged();
+}
+
 RigidBody* Collider::AttachedBody() const { return world_ ? attachedBody_ : nullptr; }
 
 void Collider::OnEnabled() {

@@ -25,12 +25,23 @@ class Collider : public Behaviour {
   Vector3 Center() const { return center_; }
   void SetCenter(Vector3 center);
 
+  // How the surface holds what slides on it, and what rolls or tumbles over it (Bullet
+  // multiplies two surfaces' friction; rolling resistance is each one's against the other's
+  // friction). A body slides with the roughest of its solid colliders.
+  float Friction() const { return friction_; }
+  float RollingFriction() const { return rollingFriction_; }
+  // Takes effect from the next physics step.
+  void SetFriction(float friction, float rollingFriction);
+
   // The body this collider moves with, as of the last physics step (null: static).
   RigidBody* AttachedBody() const;
   virtual ColliderShape Shape() const = 0;
 
   static void Describe(TypeBuilder<Collider>& t) {
-    t.Field("isTrigger", &Collider::isTrigger_).Field("center", &Collider::center_);
+    t.Field("isTrigger", &Collider::isTrigger_)
+        .Field("center", &Collider::center_)
+        .Field("friction", &Collider::friction_)
+        .Field("rollingFriction", &Collider::rollingFriction_);
   }
 
  protected:
@@ -43,6 +54,8 @@ class Collider : public Behaviour {
   friend class PhysicsWorld;
   bool isTrigger_ = false;
   Vector3 center_;
+  float friction_ = 0.5f;  // Bullet's own
+  float rollingFriction_ = 0;
   PhysicsWorld* world_ = nullptr;
   RigidBody* attachedBody_ = nullptr;
 };

@@ -40,6 +40,11 @@ void Joint::SetBallLimits(float swingDegrees, float twistDegrees) {
   Changed();
 }
 
+void Joint::SetSoftness(float softness) {
+  softness_ = softness;
+  Changed();
+}
+
 void Joint::SetBreakForce(float force) {
   breakForce_ = force;
   Changed();

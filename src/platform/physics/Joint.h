@@ -20,7 +20,12 @@ struct EnumNames<JointKind> {
 
 // Joins the rigid body of its object to `connectedBody` (or to the world when none) at `anchor`,
 // holding them in the placement they had when the joint first formed. A hinge turns about
-// `axis` between its limits; a ball swings within a cone about `axis` and twists about it.
+// `axis` between its limits (its angle: the object's turn about `axis`, right-handed, from that
+// placement, against the connected body); a ball swings within a cone about `axis` and twists
+// about it.
+// A limit is soft over the last share `softness` of the way from the first placement to it: the
+// stop starts pushing back there, so that a hard blow is taken up before the limit itself. The
+// limit itself holds: a body carried past it within a step is turned back to it after the step.
 // A joint with a break force breaks when it has to hold more than that; a broken joint with a
 // reattach distance forms again, in its first placement, once its anchor comes that close to
 // where it belongs on the connected body.
@@ -39,6 +44,13 @@ class Joint : public Behaviour {
   // Degrees: hinge angle range; ball swing cone half-angle and twist range (plus or minus).
   void SetHingeLimits(float lowerDegrees, float upperDegrees);
   void SetBallLimits(float swingDegrees, float twistDegrees);
+  float LowerLimit() const { return lowerLimit_; }
+  float UpperLimit() const { return upperLimit_; }
+  float SwingLimit() const { return swingLimit_; }
+  float TwistLimit() const { return twistLimit_; }
+  // 0 (a hard stop at the limit) to 0.9.
+  float Softness() const { return softness_; }
+  void SetSoftness(float softness);
   // Newtons; 0 never breaks.
   float BreakForce() const { return breakForce_; }
   void SetBreakForce(float force);
@@ -58,6 +70,7 @@ class Joint : public Behaviour {
         .Field("upperLimit", &Joint::upperLimit_)
         .Field("swingLimit", &Joint::swingLimit_)
         .Field("twistLimit", &Joint::twistLimit_)
+        .Field("softness", &Joint::softness_)
         .Field("breakForce", &Joint::breakForce_)
         .Field("reattachDistance", &Joint::reattachDistance_)
         .Method("Reattach", &Joint::Reattach);
@@ -79,6 +92,7 @@ class Joint : public Behaviour {
   float upperLimit_ = 45;
   float swingLimit_ = 45;
   float twistLimit_ = 20;
+  float softness_ = 0;
   float breakForce_ = 0;
   float reattachDistance_ = 0;
   bool broken_ = false;

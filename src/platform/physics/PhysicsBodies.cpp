@@ -82,6 +82,8 @@ void PhysicsWorld::Impl::BuildColliderEntry(ColliderRecord& r) {
   e->object = std::make_unique<btCollisionObject>();
   e->object->setCollisionShape(e->shape.get());
   e->object->setWorldTransform(ColliderFrame(c));
+  e->object->setFriction(std::max(c.Friction(), 0.0f));
+  e->object->setRollingFriction(std::max(c.RollingFriction(), 0.0f));
   e->object->setUserPointer(e.get());
   int flags = e->object->getCollisionFlags();
   if (c.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -173,6 +175,28 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r, const std::vector<Collider*>& 
   if (!body.UsesGravity()) gravityFlags |= BT_DISABLE_WORLD_GRAVITY;
   rb->setFlags(gravityFlags);
   rb->setDamping(std::clamp(body.LinearDamping(), 0.0f, 1.0f), std::clamp(body.AngularDamping(), 0.0f, 1.0f));
+  float friction = e.children.empty() ? 0.5f : 0.0f, rolling = 0;
+  for (const Collider* c : e.children) {
+    friction = std::max(friction, c->Friction());
+    rolling = std::max(rolling, c->RollingFriction());
+  }
+  rb->setFriction(friction);
+  rb->setRollingFriction(rolling);
+  // Swept once it moves more in a step than its thinnest part is thick from its middle, by a
+  // sphere that fits inside that part.
+  float thinnest = 0;
+  if (body.ContinuousCollision() && !body.IsKinematic()) {
+    thinnest = SIMD_INFINITY;
+    for (const auto& shape : e.childShapes) {
+      btVector3 low, high;
+      shape->getAabb(btTransform::getIdentity(), low, high);
+      const btVector3 half = (high - low) * 0.5f;
+      thinnest = std::min({thinnest, half.x(), half.y(), half.z()});
+    }
+    if (thinnest == SIMD_INFINITY) thinnest = 0;
+  }
+  rb->setCcdMotionThreshold(thinnest);
+  rb->setCcdSweptSphereRadius(thinnest * 0.9f);
   rb->setWorldTransform(frame);
   rb->setInterpolationWorldTransform(frame);
   rb->setLinearVelocity(body.IsKinematic() ? btVector3(0, 0, 0) : velocity);
@@ -333,6 +357,75 @@ void PhysicsWorld::Impl::PullPlacements() {
     t.SetPosition(FromBt(frame.getOrigin()) - com);
   }
   for (BodyRecord* b : order) See(b->entry, b->body->Object());
+}
+
+namespace {
+
+// What a swept body can meet on its way: something solid that collides with it, coming towards it.
+struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
+  SweepResult(btRigidBody& body, const btVector3& from, const btVector3& to, btOverlappingPairCache& pairs,
+              btDispatcher& dispatcher)
+      : ClosestConvexResultCallback(from, to), me(body), pairs(pairs), dispatcher(dispatcher) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (other == &me || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    if (!pairs.needsBroadphaseCollision(proxy, me.getBroadphaseHandle())) return false;
+    return dispatcher.needsCollision(&me, other) && dispatcher.needsResponse(&me, other);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorldSpace) override {
+    if (hit.m_hitCollisionObject == &me || !hit.m_hitCollisionObject->hasContactResponse()) return 1;
+    const btVector3 normal =
+        normalInWorldSpace ? hit.m_hitNormalLocal
+                           : hit.m_hitCollisionObject->getWorldTransform().getBasis() * hit.m_hitNormalLocal;
+    const btVector3 approach = me.getLinearVelocity() - hit.m_hitCollisionObject->getInterpolationLinearVelocity();
+    if (normal.dot(approach) >= -allowedPenetration) return 1;  // moving apart
+    return ClosestConvexResultCallback::addSingleResult(hit, normalInWorldSpace);
+  }
+  btRigidBody& me;
+  btOverlappingPairCache& pairs;
+  btDispatcher& dispatcher;
+  btScalar allowedPenetration = 0;
+};
+
+}  // namespace
+
+void SweptDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+  if (!getDispatchInfo().m_useContinuous) return;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.getCcdSquareMotionThreshold() > 0 && body.isActive() && !body.isStaticOrKinematicObject() &&
+        !body.getCollisionShape()->isConvex())
+      Sweep(body, timeStep);
+  }
+}
+
+void SweptDynamicsWorld::Sweep(btRigidBody& body, btScalar timeStep) {
+  btTransform predicted;
+  body.predictIntegratedTransform(timeStep, predicted);
+  const btTransform& from = body.getWorldTransform();
+  const btVector3 motion = predicted.getOrigin() - from.getOrigin();
+  if (motion.length2() <= body.getCcdSquareMotionThreshold()) return;
+  SweepResult result(body, from.getOrigin(), predicted.getOrigin(), *getBroadphase()->getOverlappingPairCache(),
+                     *getDispatcher());
+  result.allowedPenetration = getDispatchInfo().m_allowedCcdPenetration;
+  result.m_collisionFilterGroup = body.getBroadphaseProxy()->m_collisionFilterGroup;
+  result.m_collisionFilterMask = body.getBroadphaseProxy()->m_collisionFilterMask;
+  const btSphereShape sphere(body.getCcdSweptSphereRadius());
+  convexSweepTest(&sphere, from, btTransform(from.getBasis(), predicted.getOrigin()), result);
+  if (!result.hasHit() || result.m_closestHitFraction >= 1) return;
+  // A contact the solver keeps the body from closing faster than the gap allows.
+  const btVector3 travel = motion * result.m_closestHitFraction;
+  const btVector3 onOther = from.getOrigin() + travel;
+  btPersistentManifold* manifold = m_dispatcher1->getNewManifold(&body, result.m_hitCollisionObject);
+  m_predictiveManifolds.push_back(manifold);
+  btManifoldPoint point(btVector3(0, 0, 0), result.m_hitCollisionObject->getWorldTransform().inverse() * onOther,
+                        result.m_hitNormalWorld, travel.dot(-result.m_hitNormalWorld));
+  btManifoldPoint& added = manifold->getContactPoint(manifold->addManifoldPoint(point, true));
+  added.m_combinedRestitution = 0;
+  added.m_combinedFriction = gCalculateCombinedFrictionCallback(&body, result.m_hitCollisionObject);
+  added.m_positionWorldOnA = from.getOrigin();
+  added.m_positionWorldOnB = onOther;
 }
 
 }  // namespace ragdash::platform

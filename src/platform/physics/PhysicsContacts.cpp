@@ -11,6 +11,7 @@ namespace ragdash::platform {
 void PhysicsWorld::Impl::AfterSubStep(btDynamicsWorld* world, btScalar) {
   auto* impl = static_cast<Impl*>(world->getWorldUserInfo());
   CallbackTimer timer(*impl);
+  impl->ProjectJointLimits();
   impl->CollectTriggerContacts();
   if (!impl->contactListeners.empty()) impl->CollectSolidContacts();
 }

@@ -8,7 +8,7 @@
 namespace ragdash::platform {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
-  world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
+  world = std::make_unique<SweptDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
   world->getPairCache()->setOverlapFilterCallback(&filter);
   world->setInternalTickCallback(&Impl::AfterSubStep, this, false);
   // Static colliders rest: their bounds are refreshed only when code moves them.

@@ -152,6 +152,21 @@ struct SolidContact {
   Vector3 point;
 };
 
+// Bullet sweeps a fast body along its step only when its shape is one convex shape, and every
+// body here is a compound of its colliders. This world gives a swept compound body the same
+// predictive contact Bullet gives a convex one: where a sphere inside it, moved along its step,
+// first meets something solid.
+class SweptDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar timeStep) override;
+
+ private:
+  void Sweep(btRigidBody& body, btScalar timeStep);
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
@@ -244,6 +259,11 @@ struct PhysicsWorld::Impl {
   void DestroyJoint(JointRecord& j);
   void UpdateJoints();
   void Reattach(JointRecord& j);
+  void SetJoinedBodiesCollide(JointRecord& j, bool collide);
+  // After each sub-step, parents before children.
+  void ProjectJointLimits();
+  void ProjectJointLimit(JointRecord& j);
+  void PushOut(btRigidBody& body);
 
   // Ray casts (PhysicsRays.cpp).
   // The bodies in the world on a layer rays can meet, in the order of the list of bodies. Up to
@@ -291,7 +311,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<SweptDynamicsWorld> world;
   Filter filter;
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<std::unique_ptr<BodyRecord>> bodies;
@@ -310,6 +330,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> begunPairs;
   std::vector<Ref<Behaviour>> triggerTargets;
   std::vector<Collider*> solidParts;
+  std::vector<std::pair<int, JointRecord*>> projected;  // by hierarchy depth
   bool deliveringContacts = false;
   ColliderGrid<RestingCollider> grid;
   // Bodies asleep after the last step: resting, they may have left the tree of moving proxies.

@@ -33,6 +33,11 @@ void RigidBody::SetCenterOfMass(Vector3 offset) {
   Changed();
 }
 
+void RigidBody::SetContinuousCollision(bool on) {
+  continuousCollision_ = on;
+  Changed();
+}
+
 void RigidBody::SetDamping(float linear, float angular) {
   linearDamping_ = linear;
   angularDamping_ = angular;

@@ -29,6 +29,10 @@ class RigidBody : public Behaviour, public MotionSource {
   float LinearDamping() const { return linearDamping_; }
   float AngularDamping() const { return angularDamping_; }
   void SetDamping(float linear, float angular);
+  // A small body moving fast is swept along its way each step, so that it meets what it would
+  // pass through between two steps.
+  bool ContinuousCollision() const { return continuousCollision_; }
+  void SetContinuousCollision(bool on);
 
   // World-space motion; before the body first takes part, the values it will start with.
   Vector3 Velocity() const;
@@ -49,7 +53,8 @@ class RigidBody : public Behaviour, public MotionSource {
         .Field("useGravity", &RigidBody::useGravity_)
         .Field("centerOfMass", &RigidBody::centerOfMass_)
         .Field("linearDamping", &RigidBody::linearDamping_)
-        .Field("angularDamping", &RigidBody::angularDamping_);
+        .Field("angularDamping", &RigidBody::angularDamping_)
+        .Field("continuousCollision", &RigidBody::continuousCollision_);
   }
 
  protected:
@@ -66,6 +71,7 @@ class RigidBody : public Behaviour, public MotionSource {
   Vector3 centerOfMass_;
   float linearDamping_ = 0;
   float angularDamping_ = 0.05f;
+  bool continuousCollision_ = false;
   Vector3 pendingVelocity_;
   Vector3 pendingAngularVelocity_;
   PhysicsWorld* world_ = nullptr;
