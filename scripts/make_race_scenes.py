@@ -343,6 +343,20 @@ def box_piece(name, centre, d, size, y, color, collider=True, extra=None, pitch=
     return obj
 
 
+# Grass holds a sliding or tumbling driver harder than the road does (Bullet's default surface:
+# friction 0.5, no rolling resistance), so a driver thrown onto it stops sooner.
+GRASS_SURFACE = {"friction": 1.2, "rollingFriction": 0.3}
+
+
+def as_grass(obj):
+    """Tag a ground piece "Grass" (tyre dust and rumble) and give its collider grass's surface."""
+    obj["tag"] = "Grass"
+    for b in obj["behaviours"]:
+        if b["type"] == "BoxCollider":
+            b.update(GRASS_SURFACE)
+    return obj
+
+
 def lifted(line, i, sec, offset, step):
     """The chords of section i at `offset` with the road's height at each: (centre, direction,
     length, height at the middle, pitch, roll). A straight over a hill comes in short chords."""
@@ -398,7 +412,7 @@ def track_objects(name, track, line):
                 at, y = hung(p, d, ROAD_TOP + top - 0.02, bank_depth, pitch, roll)
                 bank = box_piece(f"Bank{i:02d}_{k:02d}", at, d, (width, bank_depth, chord * (BARRIER_OFFSET / HALF_WIDTH) + 0.6),
                                  y, track["grass"], pitch=pitch, roll=roll)
-                bank["tag"] = "Grass"
+                as_grass(bank)
                 bank["children"] = [ground_touch((width, bank_depth, chord))]
                 road.append(bank)
             else:
@@ -407,7 +421,7 @@ def track_objects(name, track, line):
                 at, y = hung(c, d, ROAD_TOP + h - 0.03, verge_depth, pitch, 0)
                 verge = box_piece(f"Verge{i:02d}_{k:02d}", at, d, (2 * BARRIER_OFFSET + 0.6, verge_depth, chord + 0.3),
                                   y, track["grass"], pitch=pitch)
-                verge["tag"] = "Grass"
+                as_grass(verge)
                 verge["children"] = [ground_touch((2 * BARRIER_OFFSET, verge_depth, chord))]
                 road.append(verge)
         for side, offset in (("L", BARRIER_OFFSET), ("R", -BARRIER_OFFSET)):
@@ -715,9 +729,9 @@ def build_scene(name, track):
     centre = ((x0 + x1) / 2, (z0 + z1) / 2)
     size = (x1 - x0, z1 - z0)
 
-    ground = {"name": "Ground", "tag": "Grass", "transform": {"position": [r2(centre[0]), GRASS_TOP - 0.5, r2(centre[1])]},
-              "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(size[0]), 1, r2(size[1])], "color": track["grass"]},
-                             {"type": "BoxCollider", "size": [r2(size[0]), 1, r2(size[1])]}]}
+    ground = as_grass({"name": "Ground", "tag": "Grass", "transform": {"position": [r2(centre[0]), GRASS_TOP - 0.5, r2(centre[1])]},
+                       "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [r2(size[0]), 1, r2(size[1])], "color": track["grass"]},
+                                      {"type": "BoxCollider", "size": [r2(size[0]), 1, r2(size[1])]}]})
     # A thrown-out driver lying on the road or the grass is inside this slab.
     ground_trigger = {"name": "GroundTrigger", "transform": {"position": [r2(centre[0]), 0.1, r2(centre[1])]},
                       "behaviours": [{"type": "BoxCollider", "isTrigger": True, "size": [r2(size[0]), 0.2, r2(size[1])]},
@@ -895,7 +909,9 @@ OPPONENT_LOOKS = [("DriverOrange", "#E8772E", "#FFFFFF"), ("DriverTeal", "#2EA8A
 
 
 def part(name, position, mass, collider, joint=None, children=(), mesh=None):
-    behaviours = [{"type": "RigidBody", "mass": mass, "linearDamping": 0.05, "angularDamping": 0.4}, collider]
+    # Swept while thrown: a thin limb would pass through a car or the ground between two steps.
+    behaviours = [{"type": "RigidBody", "mass": mass, "linearDamping": 0.05, "angularDamping": 0.4,
+                   "continuousCollision": True}, collider]
     if joint:
         behaviours.append(joint)
     if mesh:
@@ -903,14 +919,27 @@ def part(name, position, mass, collider, joint=None, children=(), mesh=None):
     return {"name": name, "layer": 10, "transform": {"position": position}, "behaviours": behaviours, "children": list(children)}
 
 
-def ball(to, anchor, axis):
+# A seated driver's joints as a person's, from the seat's pose (back upright, arms hanging, thighs
+# and shins straight ahead): degrees of swing about the axis and twist about it, or of a hinge's
+# bend. The soft share of each range takes up a blow before the limit, as muscle does.
+BACK = {"swingLimit": 30, "twistLimit": 25}
+SHOULDER = {"swingLimit": 80, "twistLimit": 45}
+HIP = {"swingLimit": 45, "twistLimit": 30}
+ELBOW = {"lowerLimit": -5, "upperLimit": 140}
+KNEE = {"lowerLimit": -5, "upperLimit": 130}
+JOINT_SOFTNESS = 0.2
+
+
+def ball(to, anchor, axis, limits):
     return {"type": "Joint", "kind": "Ball", "connectedBody": {"ref": to, "behaviour": "RigidBody"},
-            "anchor": anchor, "axis": axis, "swingLimit": 35, "twistLimit": 20}
+            "anchor": anchor, "axis": axis, **limits, "softness": JOINT_SOFTNESS}
 
 
-def hinge(to, anchor):
+def hinge(to, anchor, axis, limits):
+    """Bends one way: a positive angle about `axis` folds the limb (a knee's shin back under the
+    thigh, an elbow's forearm up in front)."""
     return {"type": "Joint", "kind": "Hinge", "connectedBody": {"ref": to, "behaviour": "RigidBody"},
-            "anchor": anchor, "axis": [1, 0, 0], "lowerLimit": -10, "upperLimit": 100}
+            "anchor": anchor, "axis": axis, **limits, "softness": JOINT_SOFTNESS}
 
 
 # What sets each look apart beyond its colours, by look name: (part name, mesh, size, position, colour[, rotation]).
@@ -953,19 +982,19 @@ def ragdoll(name, looks, extra_behaviours=()):
         glove = {"name": "Glove", "transform": {"position": [0, -0.16, 0]},
                  "behaviours": [{"type": "MeshRenderer", "mesh": "Sphere", "size": [0.12, 0.12, 0.12], "color": GLOVES}]}
         lower_arm = part(f"LowerArm{side}", [0, -0.3, 0], 1.5, {"type": "BoxCollider", "size": [0.09, 0.28, 0.09]},
-                         hinge(f"./Hips/Spine/UpperArm{side}", [0, 0.14, 0]), [glove], mesh=limb_mesh([0.09, 0.28, 0.09]))
+                         hinge(f"./Hips/Spine/UpperArm{side}", [0, 0.14, 0], [-1, 0, 0], ELBOW), [glove], mesh=limb_mesh([0.09, 0.28, 0.09]))
         arms.append(part(f"UpperArm{side}", [x * 0.24, 0.04, 0], 2, {"type": "BoxCollider", "size": [0.1, 0.3, 0.1]},
-                         ball("./Hips/Spine", [0, 0.15, 0], [0, -1, 0]), [lower_arm], mesh=limb_mesh([0.1, 0.3, 0.1])))
+                         ball("./Hips/Spine", [0, 0.15, 0], [0, -1, 0], SHOULDER), [lower_arm], mesh=limb_mesh([0.1, 0.3, 0.1])))
         boot = {"name": "Boot", "transform": {"position": [0, -0.02, 0.22]},
                 "behaviours": [{"type": "MeshRenderer", "mesh": "Box", "size": [0.14, 0.17, 0.12], "color": GLOVES}]}
         lower_leg = part(f"LowerLeg{side}", [0, 0, 0.41], 3, {"type": "BoxCollider", "size": [0.12, 0.12, 0.4]},
-                         hinge(f"./Hips/UpperLeg{side}", [0, 0, -0.2]), [boot], mesh=limb_mesh([0.12, 0.12, 0.4]))
+                         hinge(f"./Hips/UpperLeg{side}", [0, 0, -0.2], [1, 0, 0], KNEE), [boot], mesh=limb_mesh([0.12, 0.12, 0.4]))
         legs.append(part(f"UpperLeg{side}", [x * 0.1, 0, 0.25], 5, {"type": "BoxCollider", "size": [0.14, 0.14, 0.4]},
-                         ball("./Hips", [0, 0, -0.2], [0, 0, 1]), [lower_leg], mesh=limb_mesh([0.14, 0.14, 0.4])))
+                         ball("./Hips", [0, 0, -0.2], [0, 0, 1], HIP), [lower_leg], mesh=limb_mesh([0.14, 0.14, 0.4])))
     head = {"name": "HeadShape", "layer": 10, "transform": {"position": [0, 0.37, 0]},
             "behaviours": [{"type": "SphereCollider", "radius": 0.12}]}
     spine = part("Spine", [0, 0.33, 0], 14, {"type": "BoxCollider", "size": [0.34, 0.44, 0.2]},
-                 ball("./Hips", [0, -0.22, 0], [0, 1, 0]), [head] + looks + arms)
+                 ball("./Hips", [0, -0.22, 0], [0, 1, 0], BACK), [head] + looks + arms)
     seat = {"type": "Joint", "kind": "Fixed", "connectedBody": None, "anchor": [0, -0.1, 0],
             "breakForce": 9000, "reattachDistance": 0.25}
     hips = part("Hips", [0, 0.1, 0], 8, {"type": "BoxCollider", "size": [0.32, 0.2, 0.22]}, seat, [spine] + legs,

@@ -16,7 +16,10 @@ void Ragdoll::AttachToSeat(platform::RigidBody* carBody) {
     seated_.push_back({&part->Object(), t.LocalPosition(), t.LocalRotation()});
     if (part != hipsBody_.Get()) limbs_.emplace_back(part);
   }
-  if (hipsBody_ && !folded_) hipsMass_ = hipsBody_->Mass();
+  if (hipsBody_ && !folded_) {
+    hipsMass_ = hipsBody_->Mass();
+    hipsSwept_ = hipsBody_->ContinuousCollision();
+  }
   if (platform::Joint* joint = seatAttachment.Get()) joint->SetConnectedBody(carBody);
   Fold();
 }
@@ -31,6 +34,8 @@ void Ragdoll::Fold() {
     limb->SetEnabled(false);
   }
   hipsBody->SetMass(mass);
+  // On the seat the driver goes where the car goes; only a thrown driver is swept.
+  hipsBody->SetContinuousCollision(false);
   folded_ = true;
 }
 
@@ -43,6 +48,7 @@ void Ragdoll::Unfold() {
   const platform::Vector3 velocity = hipsBody->Velocity();
   const platform::Vector3 spin = hipsBody->AngularVelocity();
   hipsBody->SetMass(hipsMass_);
+  hipsBody->SetContinuousCollision(hipsSwept_);
   for (const auto& limb : limbs_) {
     if (!limb) continue;
     const platform::Vector3 at = limb->GetTransform().TransformPoint(limb->CenterOfMass()) - centre;

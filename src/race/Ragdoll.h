@@ -60,6 +60,7 @@ class Ragdoll : public platform::Behaviour {
   std::vector<platform::Ref<platform::RigidBody>> limbs_;  // every part's body but the hips'
   std::vector<platform::RigidBody*> parts_;  // MatchCarMotion's walk, kept between calls
   float hipsMass_ = 0;
+  bool hipsSwept_ = false;  // the hips' own continuous collision, off while seated
   bool folded_ = false;
 };
 

@@ -62,7 +62,7 @@ SceneObject* BuildTestRagdoll(Scene& scene, SceneObject* parent, float seatBreak
     JoinTo(upperArm, spine, JointKind::Ball, {0, 0.15f, 0}, {0, -1, 0});
     SceneObject* lowerArm = Part(scene, upperArm, side < 0 ? "LowerArmL" : "LowerArmR", {0, -0.3f, 0}, 1.5f);
     Box(lowerArm, {0.09f, 0.28f, 0.09f});
-    JoinTo(lowerArm, upperArm, JointKind::Hinge, {0, 0.14f, 0});
+    JoinTo(lowerArm, upperArm, JointKind::Hinge, {0, 0.14f, 0}, {-1, 0, 0});  // the forearm bends forward
     SceneObject* upperLeg = Part(scene, hips, side < 0 ? "UpperLegL" : "UpperLegR", {side * 0.1f, 0, 0.25f}, 5);
     Box(upperLeg, {0.14f, 0.14f, 0.4f});
     JoinTo(upperLeg, hips, JointKind::Ball, {0, 0, -0.2f}, {0, 0, 1});
