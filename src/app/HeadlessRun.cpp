@@ -192,8 +192,9 @@ int RunHeadless(platform::Engine& engine, GameSetup& setup, const AppOptions& op
   // Nobody watches: the crash plays at real time.
   CrashSlowMotion::watched = false;
   // Nothing is drawn: only what hears the visibility notifications is tested, and what only the
-  // picture shows (wheels turning, tyre marks, dust, sparks) is left out.
-  engine.SetDrawn(false);
+  // picture shows (wheels turning, tyre marks, dust, sparks) is left out. Unless the crash's
+  // replay is shown afterwards (--replay-at, --save-crash): what it recorded is then seen.
+  engine.SetDrawn(options.replayAt >= 0 || !options.saveCrash.empty());
   ProfiledRun profiled(engine, options.profile);
   const std::string scene = setup.StartScene(options.scene);
   const bool fromMenu = scene == "Menu";

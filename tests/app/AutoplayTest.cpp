@@ -28,6 +28,7 @@
 #include "platform/input/InputDevice.h"
 #include "platform/physics/AiDriver.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/VehicleController.h"
 #include "platform/storage/SqlitePreferencesStore.h"
 #include "platform/system/ServiceSettings.h"
 #include "race/CrashSlowMotion.h"
@@ -508,6 +509,36 @@ TEST(AutoplayTest, ARunWhoseChangesCannotBeSavedFails) {
     bool said = false;
     for (const std::string& line : capture->Errors()) said = said || line.find("could not be saved") != std::string::npos;
     EXPECT_EQ(said, readOnly);
+  }
+}
+
+// A headless crash-out draws nothing, so the wheels' pictures stay as the car was built; one whose
+// replay is saved afterwards (--save-crash) records the wheels turning and steering, as the clip
+// shows them.
+TEST(AutoplayTest, AHeadlessCrashWhoseReplayIsShownAfterwardsTurnsTheWheels) {
+  for (bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "--save-crash" : "plain");
+    test::TempDirectory dir;
+    platform::Engine engine;
+    app::GameSetup setup;
+    app::AppOptions options;
+    options.dataDir = dir.Path().string();
+    options.autoplay = {app::AutoplayMode::Crash, 0};
+    options.headless = true;
+    if (saved) options.saveCrash = (dir.Path() / "crash.gif").string();
+    ASSERT_TRUE(setup.Prepare(engine, app::GameOptionsFor(options)));
+    ASSERT_EQ(app::RunHeadless(engine, setup, options), 0);
+    EXPECT_EQ(engine.Drawn(), saved);
+    int turned = 0, wheels = 0;
+    for (platform::VehicleController* car : engine.FindBehaviours<platform::VehicleController>()) {
+      platform::SceneObject* wheel = car->Object().Find("WheelFL");
+      if (!wheel) continue;
+      ++wheels;
+      turned += !(wheel->GetTransform().LocalRotation() == platform::Quaternion{});
+    }
+    ASSERT_GT(wheels, 0);
+    if (saved) EXPECT_EQ(turned, wheels);
+    else EXPECT_EQ(turned, 0);
   }
 }
 
