@@ -337,10 +337,11 @@ void CrashReplay::RecordSample() {
 
 void CrashReplay::OnLateFrame() {
   if (!playing_) {
-    // The race is lost once the panel is up: what the buffer holds then is the crash.
+    // The race is lost once the panel is up: what the buffer holds then is the crash. Where
+    // nothing is drawn no replay will be seen, and nothing is recorded.
     const double now = Time().Time();
     const bool due = lastSampleAt_ < 0 || now - lastSampleAt_ >= 1 / kSampleRate - 1e-6;
-    if (due && Time().DeltaTime() > 0 && !PanelShown()) RecordSample();
+    if (due && Time().DeltaTime() > 0 && !PanelShown() && GetEngine().Drawn()) RecordSample();
     return;
   }
   // Escape (or the pause button) while watching means "enough": back to the panel, unpaused.

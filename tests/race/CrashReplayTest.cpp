@@ -193,6 +193,17 @@ TEST_F(CrashReplayTest, TheRecordingStopsWhenTheRaceOverPanelComesUp) {
   replay->StopPlayback();
 }
 
+// Where nothing is drawn (a headless run) no replay will be seen: the race records nothing, and
+// records again once frames are drawn.
+TEST_F(CrashReplayTest, WhereNothingIsDrawnNothingIsRecorded) {
+  world.Engine().SetDrawn(false);
+  world.harness.StepSeconds(3);
+  EXPECT_EQ(replay->Duration(), 0.0f);
+  world.Engine().SetDrawn(true);
+  world.harness.StepSeconds(3);
+  EXPECT_GT(replay->Duration(), 2.9f);
+}
+
 // The player's controls over a playback, through the banner's own buttons and bar.
 TEST_F(CrashReplayTest, PauseHoldsThePoseScrubLandsOnTheRecordedPoseAndSpeedScalesPlayback) {
   struct Seen {
