@@ -284,11 +284,27 @@ test('a 3x phone draws at twice its CSS pixels at most', async () => {
   }
 });
 
+// Into the quick race from the menu, tapping again when a tap landed while the menu still moved
+// (a loaded machine draws few frames).
+async function tapIntoQuickRace(game) {
+  for (let attempt = 0; ; ++attempt) {
+    await game.tap('Canvas/MainMenu/QuickRaceButton');
+    try {
+      return await game.waitFor('', (o) => !!o.scene && o.scene !== 'Menu', 20000);
+    } catch (error) {
+      if (attempt === 2) throw error;
+    }
+  }
+}
+
 test('the controls\' size and a pedal dragged on the pause screen\'s layout are kept across a reload', async () => {
   const game = await Game.open(browser, server.url, landscape);
   try {
     await throughFirstRun(game, 'Low');
-    await startButtonsRace(game);
+    await tapIntoQuickRace(game);
+    await game.waitFor('Canvas/SelectControlsPanel', shown, 60000);
+    await game.tapUntilShown('Canvas/SelectControlsPanel/ButtonsButton', 'Canvas/GameUI/ButtonControls/Gas');
+    await game.page.waitForTimeout(2500);
     const gas = 'Canvas/GameUI/ButtonControls/Gas';
     const before = await game.cssRect(gas);
     await game.tap('Canvas/GameUI/PauseButton');
@@ -318,7 +334,7 @@ test('the controls\' size and a pedal dragged on the pause screen\'s layout are 
 
     await game.reload();
     await toTheMenu(game);
-    await game.tap('Canvas/MainMenu/QuickRaceButton');
+    await tapIntoQuickRace(game);
     await game.waitFor(gas, shown, 60000);
     const again = await game.pointOf(gas);
     assert.ok(Math.abs(again.x - to.x) < 3 && Math.abs(again.y - to.y) < 3,
