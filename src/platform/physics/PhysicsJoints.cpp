@@ -99,7 +99,8 @@ void PhysicsWorld::Impl::SetJoinedBodiesCollide(JointRecord& j, bool collide) {
 void PhysicsWorld::Impl::ProjectJointLimits() {
   projected.clear();
   for (auto& j : joints)
-    if (j->constraint && j->constraint->isEnabled() && j->joint->Kind() != JointKind::Fixed)
+    if (j->constraint && j->constraint->isEnabled() && j->joint->Kind() != JointKind::Fixed &&
+        !j->a->isStaticOrKinematicObject())
       projected.emplace_back(HierarchyDepth(j->joint->Object()), j.get());
   std::stable_sort(projected.begin(), projected.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (const auto& [depth, j] : projected) ProjectJointLimit(*j);
