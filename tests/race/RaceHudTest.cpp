@@ -33,6 +33,12 @@ namespace {
 
 using platform::Vector2;
 
+// A quick race of `mode` on the real Harbour track, run till its clock starts.
+void StartHarbourRace(test::GameWorld& world, RaceMode mode = RaceMode::Circuit) {
+  world.StartRace("Harbour", "Race_Harbour", mode);
+  ASSERT_TRUE(world.harness.StepUntil([&] { return RaceManager::instance->CountTime(); }, 60 * 5));
+}
+
 TEST(RaceHudTest, TimesAndPlacesAreWrittenAsRacersReadThem) {
   const struct {
     float seconds;
@@ -61,8 +67,7 @@ TEST(RaceHudTest, TimesAndPlacesAreWrittenAsRacersReadThem) {
 // the circuit and a dot per car, the player's where the player's car is.
 TEST(RaceHudTest, TheRaceScreenShowsTheClockLapTimesPlaceAndMap) {
   test::GameWorld world;
-  world.StartRace("Harbour", "Race_Harbour");
-  ASSERT_TRUE(world.harness.StepUntil([&] { return RaceManager::instance->CountTime(); }, 60 * 5));
+  ASSERT_NO_FATAL_FAILURE(StartHarbourRace(world));
   EXPECT_EQ(world.Label("Canvas/GameUI/Timer"), "0:00.00");
   world.harness.StepSeconds(2.1);
   EXPECT_EQ(world.Label("Canvas/GameUI/Timer").substr(0, 5), "0:02.");
@@ -127,8 +132,7 @@ TEST(RaceHudTest, EveryKindOfRaceWithLapsShowsItsLapTimes) {
   for (const auto& kind : kinds) {
     SCOPED_TRACE(ToString(kind.mode));
     test::GameWorld world;
-    world.StartRace("Harbour", "Race_Harbour", kind.mode);
-    ASSERT_TRUE(world.harness.StepUntil([&] { return RaceManager::instance->CountTime(); }, 60 * 5));
+    ASSERT_NO_FATAL_FAILURE(StartHarbourRace(world, kind.mode));
     world.harness.StepSeconds(1.5);
     world.Get<RaceProxy>("PlayerCar").LapComplete();
     world.harness.Step();
@@ -156,8 +160,7 @@ TEST(RaceHudTest, EveryKindOfRaceWithLapsShowsItsLapTimes) {
 // over the line adds none.
 TEST(RaceHudTest, LapsAfterTheFinishAreNotTimed) {
   test::GameWorld world;
-  world.StartRace("Harbour", "Race_Harbour");
-  ASSERT_TRUE(world.harness.StepUntil([&] { return RaceManager::instance->CountTime(); }, 60 * 5));
+  ASSERT_NO_FATAL_FAILURE(StartHarbourRace(world));
   RaceProxy& lap = world.Get<RaceProxy>("PlayerCar");
   for (int i = 0; i < 3; ++i) {
     world.harness.StepSeconds(1);

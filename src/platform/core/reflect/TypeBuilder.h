@@ -71,6 +71,14 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+  // What T::Describe declares.
+  static TypeInfo Described() {
+    TypeInfo info;
+    TypeBuilder builder(info);
+    T::Describe(builder);
+    return info;
+  }
+
   template <typename F>
   TypeBuilder& Field(std::string name, F T::*member) {
     info_.fields.push_back({std::move(name), [member](void* owner, FieldReader& reader) {
@@ -114,9 +122,7 @@ class TypeBuilder {
   // Takes over the fields and methods a base class declares in its own Describe.
   template <typename Base>
   TypeBuilder& Inherit() {
-    TypeInfo baseInfo;
-    TypeBuilder<Base> baseBuilder(baseInfo);
-    Base::Describe(baseBuilder);
+    TypeInfo baseInfo = TypeBuilder<Base>::Described();
     for (auto& field : baseInfo.fields) {
       info_.fields.push_back({field.name, [read = field.read](void* owner, FieldReader& reader) {
                                 read(static_cast<Base*>(static_cast<T*>(owner)), reader);
@@ -131,9 +137,7 @@ class TypeBuilder {
   // not taken: they are called on behaviours.
   template <typename Part>
   TypeBuilder& PartFields(Part T::*part) {
-    TypeInfo partInfo;
-    TypeBuilder<Part> partBuilder(partInfo);
-    Part::Describe(partBuilder);
+    TypeInfo partInfo = TypeBuilder<Part>::Described();
     for (auto& field : partInfo.fields) {
       info_.fields.push_back({field.name, [part, read = field.read](void* owner, FieldReader& reader) {
                                 read(&(static_cast<T*>(owner)->*part), reader);
@@ -150,12 +154,7 @@ class TypeBuilder {
 template <typename T>
 struct StructFields {
   static const std::vector<FieldInfo>& Get() {
-    static const std::vector<FieldInfo> fields = [] {
-      TypeInfo info;
-      TypeBuilder<T> builder(info);
-      T::Describe(builder);
-      return info.fields;
-    }();
+    static const std::vector<FieldInfo> fields = TypeBuilder<T>::Described().fields;
     return fields;
   }
 };
