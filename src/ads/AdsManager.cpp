@@ -5,6 +5,7 @@
 #include "ads/MyData1.h"
 #include "data/DataManager.h"
 #include "platform/core/math/RandomSource.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/reflect/IntegerText.h"
 #include "platform/core/log/Log.h"
@@ -14,6 +15,16 @@
 #include "platform/system/ServiceSettings.h"
 
 namespace ragdash {
+
+void AdsManager::Describe(platform::TypeBuilder<AdsManager>& t) {
+  // The registry holds one method per name: callback lists reach the request form.
+  t.Field("url", &AdsManager::url)
+      .Field("houseInterstitialAd", &AdsManager::houseInterstitialAd)
+      .Method("ShowInterstitial", static_cast<void (AdsManager::*)()>(&AdsManager::ShowInterstitial))
+      .Method("ShowRewardedAd", &AdsManager::ShowRewardedAd)
+      .Method("ShowRewardedKorvoAd", &AdsManager::ShowRewardedKorvoAd)
+      .Method("onAppLovinEventReceived", &AdsManager::onAppLovinEventReceived);
+}
 
 using platform::Log;
 

@@ -9,7 +9,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -58,15 +57,7 @@ class AdsManager : public platform::Behaviour {
   // The integer parse of the document's values: 0 for anything that is not a 32-bit integer.
   static std::int32_t ParseInt(std::string_view text);
 
-  static void Describe(platform::TypeBuilder<AdsManager>& t) {
-    // The registry holds one method per name: callback lists reach the request form.
-    t.Field("url", &AdsManager::url)
-        .Field("houseInterstitialAd", &AdsManager::houseInterstitialAd)
-        .Method("ShowInterstitial", static_cast<void (AdsManager::*)()>(&AdsManager::ShowInterstitial))
-        .Method("ShowRewardedAd", &AdsManager::ShowRewardedAd)
-        .Method("ShowRewardedKorvoAd", &AdsManager::ShowRewardedKorvoAd)
-        .Method("onAppLovinEventReceived", &AdsManager::onAppLovinEventReceived);
-  }
+  static void Describe(platform::TypeBuilder<AdsManager>& t);
 
  protected:
   void OnCreate() override;

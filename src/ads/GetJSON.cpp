@@ -8,6 +8,7 @@
 #include "ads/MyData.h"
 #include "data/DataManager.h"
 #include "platform/core/math/Color.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/time/Task.h"
@@ -23,6 +24,18 @@
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
+
+void GetJSON::Describe(platform::TypeBuilder<GetJSON>& t) {
+  t.Field("HouseAd", &GetJSON::HouseAd)
+      .Field("HouseAdText", &GetJSON::HouseAdText)
+      .Field("FRatePanel", &GetJSON::FRatePanel)
+      .Field("CloseButton", &GetJSON::CloseButton)
+      .Field("interstitial", &GetJSON::interstitial)
+      .Field("url", &GetJSON::url)
+      .Method("HouseAdClicked", &GetJSON::HouseAdClicked)
+      .Method("HouseAdCloseClicked", &GetJSON::HouseAdCloseClicked)
+      .Method("FRateClicked", &GetJSON::FRateClicked);
+}
 
 using platform::Log;
 

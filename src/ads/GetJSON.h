@@ -5,7 +5,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -47,17 +46,7 @@ class GetJSON : public platform::Behaviour {
   bool InterstitialOpen() const;
   void FRateClicked();
 
-  static void Describe(platform::TypeBuilder<GetJSON>& t) {
-    t.Field("HouseAd", &GetJSON::HouseAd)
-        .Field("HouseAdText", &GetJSON::HouseAdText)
-        .Field("FRatePanel", &GetJSON::FRatePanel)
-        .Field("CloseButton", &GetJSON::CloseButton)
-        .Field("interstitial", &GetJSON::interstitial)
-        .Field("url", &GetJSON::url)
-        .Method("HouseAdClicked", &GetJSON::HouseAdClicked)
-        .Method("HouseAdCloseClicked", &GetJSON::HouseAdCloseClicked)
-        .Method("FRateClicked", &GetJSON::FRateClicked);
-  }
+  static void Describe(platform::TypeBuilder<GetJSON>& t);
 
  protected:
   void OnCreate() override;

@@ -1,10 +1,15 @@
 #include "data/MoneyDisplayText.h"
 
 #include "platform/core/log/Log.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
+
+void MoneyDisplayText::Describe(platform::TypeBuilder<MoneyDisplayText>& t) {
+  t.Field("moneyText", &MoneyDisplayText::moneyText).Method("SetMoneyText", &MoneyDisplayText::SetMoneyText);
+}
 
 void MoneyDisplayText::SetMoneyText(int moneyAmount) {
   if (!moneyText) moneyText = Object().GetBehaviour<platform::TextLabel>();

@@ -2,7 +2,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
@@ -15,9 +14,7 @@ class MoneyDisplayText : public platform::Behaviour {
 
   void SetMoneyText(int moneyAmount);
 
-  static void Describe(platform::TypeBuilder<MoneyDisplayText>& t) {
-    t.Field("moneyText", &MoneyDisplayText::moneyText).Method("SetMoneyText", &MoneyDisplayText::SetMoneyText);
-  }
+  static void Describe(platform::TypeBuilder<MoneyDisplayText>& t);
 };
 
 }  // namespace ragdash

@@ -1,9 +1,14 @@
 #include "data/MoneyManager.h"
 
 #include "data/DataManager.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 
 namespace ragdash {
+
+void MoneyManager::Describe(platform::TypeBuilder<MoneyManager>& t) {
+  t.Method("AddMoney", &MoneyManager::AddMoney).Method("UpdateMoneyText", &MoneyManager::UpdateMoneyText);
+}
 
 platform::Ref<MoneyManager> MoneyManager::instance;
 

@@ -3,7 +3,6 @@
 #include "data/MoneyDisplayText.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -24,9 +23,7 @@ class MoneyManager : public platform::Behaviour {
   void AddMoney(int amount);
   void UpdateMoneyText();
 
-  static void Describe(platform::TypeBuilder<MoneyManager>& t) {
-    t.Method("AddMoney", &MoneyManager::AddMoney).Method("UpdateMoneyText", &MoneyManager::UpdateMoneyText);
-  }
+  static void Describe(platform::TypeBuilder<MoneyManager>& t);
 
  protected:
   void OnCreate() override;

@@ -5,7 +5,6 @@
 
 #include "data/RaceMode.h"
 #include "data/Reward.h"
-#include "platform/core/reflect/FieldCheck.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/SpriteAsset.h"
@@ -35,19 +34,7 @@ struct RaceInfo {
   std::string ToString() const;
 
   // Scene files author races with these field names; the sprite is a picture's asset path.
-  static void Describe(platform::TypeBuilder<RaceInfo>& t) {
-    t.Field("name", &RaceInfo::name)
-        .Field("laps", &RaceInfo::laps, platform::FieldCheck::AtLeast(1, "a race needs a lap to end"))
-        .Field("opponentsCount", &RaceInfo::opponentsCount,
-               platform::FieldCheck::AtLeast(0, "a race cannot have fewer than no opponents"))
-        .Field("sceneName", &RaceInfo::sceneName)
-        .Field("sprite", &RaceInfo::sprite)
-        .Field("raceMode", &RaceInfo::raceMode)
-        .Field("reward", &RaceInfo::reward)
-        .Field("careerRace", &RaceInfo::careerRace)
-        .Field("weakestSkill", &RaceInfo::weakestSkill)
-        .Field("strongestSkill", &RaceInfo::strongestSkill);
-  }
+  static void Describe(platform::TypeBuilder<RaceInfo>& t);
 };
 
 }  // namespace ragdash

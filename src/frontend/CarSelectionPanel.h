@@ -4,7 +4,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -17,12 +16,7 @@ class CarSelectionPanel : public platform::Behaviour, public IPanel {
   void ShowPanel() override;
   void HidePanel();
 
-  static void Describe(platform::TypeBuilder<CarSelectionPanel>& t) {
-    t.Field("previousButton", &CarSelectionPanel::previousButton)
-        .Field("nextButton", &CarSelectionPanel::nextButton)
-        .Method("ShowPanel", &CarSelectionPanel::ShowPanel)
-        .Method("HidePanel", &CarSelectionPanel::HidePanel);
-  }
+  static void Describe(platform::TypeBuilder<CarSelectionPanel>& t);
 };
 
 }  // namespace ragdash

@@ -1,8 +1,28 @@
 #include "frontend/CarShowroomManager.h"
 
 #include "data/DataManager.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
+
+void CarShowroomManager::Describe(platform::TypeBuilder<CarShowroomManager>& t) {
+  t.Field("showroom", &CarShowroomManager::showroom)
+      .Field("carModels", &CarShowroomManager::carModels)
+      .Field("purchaseButtonText", &CarShowroomManager::purchaseButtonText)
+      .Field("confirmationPanel", &CarShowroomManager::confirmationPanel)
+      .Field("lockedText", &CarShowroomManager::lockedText)
+      .Field("carSelectionPanel", &CarShowroomManager::carSelectionPanel)
+      .Field("nameText", &CarShowroomManager::nameText)
+      .Field("currentCar", &CarShowroomManager::currentCar)
+      .Method("StartShowroom", &CarShowroomManager::StartShowroom)
+      .Method("SetShowroomState", &CarShowroomManager::SetShowroomState)
+      .Method("DisableAllVehicles", &CarShowroomManager::DisableAllVehicles)
+      .Method("NextCar", &CarShowroomManager::NextCar)
+      .Method("PreviousCar", &CarShowroomManager::PreviousCar)
+      .Method("BuyClicked", &CarShowroomManager::BuyClicked)
+      .Method("VehiclePurchaseSuccessful", &CarShowroomManager::VehiclePurchaseSuccessful);
+}
+
 namespace {
 
 constexpr ShowroomKind kCarShowroom{

@@ -9,7 +9,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
@@ -44,23 +43,7 @@ class CarShowroomManager : public platform::Behaviour {
   void CheckIfOwned();
   void ChangeButtonsState();
 
-  static void Describe(platform::TypeBuilder<CarShowroomManager>& t) {
-    t.Field("showroom", &CarShowroomManager::showroom)
-        .Field("carModels", &CarShowroomManager::carModels)
-        .Field("purchaseButtonText", &CarShowroomManager::purchaseButtonText)
-        .Field("confirmationPanel", &CarShowroomManager::confirmationPanel)
-        .Field("lockedText", &CarShowroomManager::lockedText)
-        .Field("carSelectionPanel", &CarShowroomManager::carSelectionPanel)
-        .Field("nameText", &CarShowroomManager::nameText)
-        .Field("currentCar", &CarShowroomManager::currentCar)
-        .Method("StartShowroom", &CarShowroomManager::StartShowroom)
-        .Method("SetShowroomState", &CarShowroomManager::SetShowroomState)
-        .Method("DisableAllVehicles", &CarShowroomManager::DisableAllVehicles)
-        .Method("NextCar", &CarShowroomManager::NextCar)
-        .Method("PreviousCar", &CarShowroomManager::PreviousCar)
-        .Method("BuyClicked", &CarShowroomManager::BuyClicked)
-        .Method("VehiclePurchaseSuccessful", &CarShowroomManager::VehiclePurchaseSuccessful);
-  }
+  static void Describe(platform::TypeBuilder<CarShowroomManager>& t);
 
  protected:
   void OnCreate() override;

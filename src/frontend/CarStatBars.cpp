@@ -4,9 +4,14 @@
 
 #include "frontend/CarShowroomManager.h"
 #include "frontend/ShowroomCarStats.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/RectTransform.h"
 
 namespace ragdash {
+
+void CarStatBars::Describe(platform::TypeBuilder<CarStatBars>& t) {
+  t.Field("fills", &CarStatBars::fills).Field("fullWidth", &CarStatBars::fullWidth);
+}
 
 const ShowroomCarStats* CarStatBars::DisplayedCar() {
   const CarShowroomManager* showroom = CarShowroomManager::instance.Get();

@@ -5,7 +5,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -22,9 +21,7 @@ class CarStatBars : public platform::Behaviour {
   // The ratings of the car on display; null when none is.
   static const ShowroomCarStats* DisplayedCar();
 
-  static void Describe(platform::TypeBuilder<CarStatBars>& t) {
-    t.Field("fills", &CarStatBars::fills).Field("fullWidth", &CarStatBars::fullWidth);
-  }
+  static void Describe(platform::TypeBuilder<CarStatBars>& t);
 
  protected:
   void OnFrame() override;

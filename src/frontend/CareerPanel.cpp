@@ -5,12 +5,25 @@
 #include "data/DataManager.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 #include "platform/core/time/Engine.h"
 
 namespace ragdash {
+
+void CareerPanel::Describe(platform::TypeBuilder<CareerPanel>& t) {
+  t.Field("races", &CareerPanel::races)
+      .Field("raceButtons", &CareerPanel::raceButtons)
+      .Field("racesPerPage", &CareerPanel::racesPerPage)
+      .Field("previousPageButton", &CareerPanel::previousPageButton)
+      .Field("nextPageButton", &CareerPanel::nextPageButton)
+      .Field("pageText", &CareerPanel::pageText)
+      .Method("ShowPanel", &CareerPanel::ShowPanel)
+      .Method("NextPage", &CareerPanel::NextPage)
+      .Method("PreviousPage", &CareerPanel::PreviousPage);
+}
 
 int CareerPanel::PerPage() const {
   const int count = static_cast<int>(races.size());

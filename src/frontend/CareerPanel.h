@@ -9,7 +9,6 @@
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/TaskHandle.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
@@ -36,17 +35,7 @@ class CareerPanel : public platform::Behaviour, public IPanel {
   int Page() const { return page_; }
   int PageCount() const;
 
-  static void Describe(platform::TypeBuilder<CareerPanel>& t) {
-    t.Field("races", &CareerPanel::races)
-        .Field("raceButtons", &CareerPanel::raceButtons)
-        .Field("racesPerPage", &CareerPanel::racesPerPage)
-        .Field("previousPageButton", &CareerPanel::previousPageButton)
-        .Field("nextPageButton", &CareerPanel::nextPageButton)
-        .Field("pageText", &CareerPanel::pageText)
-        .Method("ShowPanel", &CareerPanel::ShowPanel)
-        .Method("NextPage", &CareerPanel::NextPage)
-        .Method("PreviousPage", &CareerPanel::PreviousPage);
-  }
+  static void Describe(platform::TypeBuilder<CareerPanel>& t);
 
  private:
   int PerPage() const;

@@ -4,6 +4,7 @@
 #include "frontend/NoticePanel.h"
 #include "frontend/MainMenuManager.h"
 #include "platform/core/math/Color.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/time/Task.h"
@@ -13,6 +14,14 @@
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void CareerRaceButton::Describe(platform::TypeBuilder<CareerRaceButton>& t) {
+  t.Field("locked", &CareerRaceButton::locked)
+      .Field("lockedIcon", &CareerRaceButton::lockedIcon)
+      .Field("raceNameText", &CareerRaceButton::raceNameText)
+      .Field("raceModeText", &CareerRaceButton::raceModeText)
+      .Method("SetLockedState", &CareerRaceButton::SetLockedState);
+}
 
 void CareerRaceButton::SetupButton(const RaceInfo& raceInfo, int raceIndex) {
   const int unlocked = DataManager::Of(GetEngine()).UnlockedLevels();

@@ -7,7 +7,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
@@ -29,13 +28,7 @@ class CareerRaceButton : public platform::Behaviour {
   void StartRace(const RaceInfo& raceInfo, int raceIndex);
   platform::Task LoadYourAsyncScene(std::string sceneName);
 
-  static void Describe(platform::TypeBuilder<CareerRaceButton>& t) {
-    t.Field("locked", &CareerRaceButton::locked)
-        .Field("lockedIcon", &CareerRaceButton::lockedIcon)
-        .Field("raceNameText", &CareerRaceButton::raceNameText)
-        .Field("raceModeText", &CareerRaceButton::raceModeText)
-        .Method("SetLockedState", &CareerRaceButton::SetLockedState);
-  }
+  static void Describe(platform::TypeBuilder<CareerRaceButton>& t);
 
  private:
   void Clicked();

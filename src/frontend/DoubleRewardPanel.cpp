@@ -2,10 +2,17 @@
 
 #include "ads/AdsManager.h"
 #include "frontend/CareerRaceFinishedPanel.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void DoubleRewardPanel::Describe(platform::TypeBuilder<DoubleRewardPanel>& t) {
+  t.Method("ShowPanel", static_cast<void (DoubleRewardPanel::*)()>(&DoubleRewardPanel::ShowPanel))
+      .Method("HidePanel", &DoubleRewardPanel::HidePanel)
+      .Method("ShowRewardedKorvoAd", &DoubleRewardPanel::ShowRewardedKorvoAd);
+}
 
 void DoubleRewardPanel::ShowPanel(CareerRaceFinishedPanel* panel) {
   raceFinishedPanel = panel;

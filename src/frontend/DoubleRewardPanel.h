@@ -4,7 +4,6 @@
 #include "platform/ads/AdService.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -23,11 +22,7 @@ class DoubleRewardPanel : public platform::Behaviour, public IPanel {
   // A finished advert pays the prize again and closes the offer; otherwise the offer stays.
   void HandleShowResult(platform::ShowResult result);
 
-  static void Describe(platform::TypeBuilder<DoubleRewardPanel>& t) {
-    t.Method("ShowPanel", static_cast<void (DoubleRewardPanel::*)()>(&DoubleRewardPanel::ShowPanel))
-        .Method("HidePanel", &DoubleRewardPanel::HidePanel)
-        .Method("ShowRewardedKorvoAd", &DoubleRewardPanel::ShowRewardedKorvoAd);
-  }
+  static void Describe(platform::TypeBuilder<DoubleRewardPanel>& t);
 };
 
 }  // namespace ragdash

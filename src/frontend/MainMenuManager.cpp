@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "frontend/Settings.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/time/Task.h"
@@ -12,6 +13,15 @@
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void MainMenuManager::Describe(platform::TypeBuilder<MainMenuManager>& t) {
+  t.Field("careerButton", &MainMenuManager::careerButton)
+      .Field("careerPanel", &MainMenuManager::careerPanel)
+      .Method("CheckGraphicsSettings", &MainMenuManager::CheckGraphicsSettings)
+      .Method("CheckForNewEvent", &MainMenuManager::CheckForNewEvent)
+      .Method("ShowMainMenu", &MainMenuManager::ShowMainMenu)
+      .Method("MoreGames", &MainMenuManager::MoreGames);
+}
 
 platform::Ref<MainMenuManager> MainMenuManager::instance;
 

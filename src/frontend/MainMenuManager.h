@@ -3,7 +3,6 @@
 #include "frontend/CareerPanel.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/Clickable.h"
 
 namespace ragdash {
@@ -24,14 +23,7 @@ class MainMenuManager : public platform::Behaviour {
   void ShowMainMenu();
   void MoreGames();
 
-  static void Describe(platform::TypeBuilder<MainMenuManager>& t) {
-    t.Field("careerButton", &MainMenuManager::careerButton)
-        .Field("careerPanel", &MainMenuManager::careerPanel)
-        .Method("CheckGraphicsSettings", &MainMenuManager::CheckGraphicsSettings)
-        .Method("CheckForNewEvent", &MainMenuManager::CheckForNewEvent)
-        .Method("ShowMainMenu", &MainMenuManager::ShowMainMenu)
-        .Method("MoreGames", &MainMenuManager::MoreGames);
-  }
+  static void Describe(platform::TypeBuilder<MainMenuManager>& t);
 
  protected:
   void OnCreate() override;

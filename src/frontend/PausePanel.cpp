@@ -1,6 +1,7 @@
 #include "frontend/PausePanel.h"
 
 #include "ads/GetJSON.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
@@ -8,6 +9,10 @@
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void PausePanel::Describe(platform::TypeBuilder<PausePanel>& t) {
+  t.Method("ShowPanel", &PausePanel::ShowPanel).Method("HidePanel", &PausePanel::HidePanel);
+}
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "ui/IPanel.h"
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -18,9 +17,7 @@ class PausePanel : public platform::Behaviour, public IPanel {
   void HidePanel();
   bool CanPause() const;
 
-  static void Describe(platform::TypeBuilder<PausePanel>& t) {
-    t.Method("ShowPanel", &PausePanel::ShowPanel).Method("HidePanel", &PausePanel::HidePanel);
-  }
+  static void Describe(platform::TypeBuilder<PausePanel>& t);
 
  protected:
   void OnFrame() override;

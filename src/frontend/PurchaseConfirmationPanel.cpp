@@ -5,10 +5,19 @@
 #include "frontend/CarShowroomManager.h"
 #include "frontend/RagdollShowroomManager.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/storage/WriteGroup.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void PurchaseConfirmationPanel::Describe(platform::TypeBuilder<PurchaseConfirmationPanel>& t) {
+  t.Field("confirmationText", &PurchaseConfirmationPanel::confirmationText)
+      .Field("currentPurchaseItemType", &PurchaseConfirmationPanel::currentPurchaseItemType)
+      .Field("price", &PurchaseConfirmationPanel::price)
+      .Method("ShowPanel", &PurchaseConfirmationPanel::ShowPanel)
+      .Method("ConfirmClicked", &PurchaseConfirmationPanel::ConfirmClicked);
+}
 
 void PurchaseConfirmationPanel::ShowPanel() { UIManager::instance->ShowUiElement("PurchaseConfirmationPanel"); }
 

@@ -4,7 +4,6 @@
 #include "ui/IPanel.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
@@ -21,13 +20,7 @@ class PurchaseConfirmationPanel : public platform::Behaviour, public IPanel {
   void SetConfirmationText(int price, CurrentPurchaseItemType type);
   void ConfirmClicked();
 
-  static void Describe(platform::TypeBuilder<PurchaseConfirmationPanel>& t) {
-    t.Field("confirmationText", &PurchaseConfirmationPanel::confirmationText)
-        .Field("currentPurchaseItemType", &PurchaseConfirmationPanel::currentPurchaseItemType)
-        .Field("price", &PurchaseConfirmationPanel::price)
-        .Method("ShowPanel", &PurchaseConfirmationPanel::ShowPanel)
-        .Method("ConfirmClicked", &PurchaseConfirmationPanel::ConfirmClicked);
-  }
+  static void Describe(platform::TypeBuilder<PurchaseConfirmationPanel>& t);
 };
 
 }  // namespace ragdash

@@ -6,9 +6,20 @@
 #include "data/DataManager.h"
 #include "frontend/ResultMotions.h"
 #include "platform/core/log/TextFormat.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Task.h"
 
 namespace ragdash {
+
+void QuickRaceFinishedPanel::Describe(platform::TypeBuilder<QuickRaceFinishedPanel>& t) {
+  t.Field("positionBarsContainer", &QuickRaceFinishedPanel::positionBarsContainer)
+      .Field("positionText", &QuickRaceFinishedPanel::positionText)
+      .Field("timeText", &QuickRaceFinishedPanel::timeText)
+      .Field("rewardText", &QuickRaceFinishedPanel::rewardText)
+      .Field("mainMenuButton", &QuickRaceFinishedPanel::mainMenuButton)
+      .Field("retryButton", &QuickRaceFinishedPanel::retryButton)
+      .Method("ShowPanel", &QuickRaceFinishedPanel::ShowPanel);
+}
 
 void QuickRaceFinishedPanel::ShowPanel() {
   ShowResultScreen("QuickRaceFinishedPanel");

@@ -4,7 +4,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/Clickable.h"
 #include "platform/ui/TextLabel.h"
 
@@ -25,15 +24,7 @@ class QuickRaceFinishedPanel : public platform::Behaviour, public IPanel {
   platform::Task ShowPositions();
   platform::Task EnableObjects();
 
-  static void Describe(platform::TypeBuilder<QuickRaceFinishedPanel>& t) {
-    t.Field("positionBarsContainer", &QuickRaceFinishedPanel::positionBarsContainer)
-        .Field("positionText", &QuickRaceFinishedPanel::positionText)
-        .Field("timeText", &QuickRaceFinishedPanel::timeText)
-        .Field("rewardText", &QuickRaceFinishedPanel::rewardText)
-        .Field("mainMenuButton", &QuickRaceFinishedPanel::mainMenuButton)
-        .Field("retryButton", &QuickRaceFinishedPanel::retryButton)
-        .Method("ShowPanel", &QuickRaceFinishedPanel::ShowPanel);
-  }
+  static void Describe(platform::TypeBuilder<QuickRaceFinishedPanel>& t);
 };
 
 }  // namespace ragdash

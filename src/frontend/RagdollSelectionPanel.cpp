@@ -1,8 +1,16 @@
 #include "frontend/RagdollSelectionPanel.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void RagdollSelectionPanel::Describe(platform::TypeBuilder<RagdollSelectionPanel>& t) {
+  t.Field("previousButton", &RagdollSelectionPanel::previousButton)
+      .Field("nextButton", &RagdollSelectionPanel::nextButton)
+      .Method("ShowPanel", &RagdollSelectionPanel::ShowPanel)
+      .Method("HidePanel", &RagdollSelectionPanel::HidePanel);
+}
 
 void RagdollSelectionPanel::ShowPanel() {
   UIManager::instance->ShowUiElement("RagdollSelectionPanel");

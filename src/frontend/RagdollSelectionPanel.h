@@ -4,7 +4,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -17,12 +16,7 @@ class RagdollSelectionPanel : public platform::Behaviour, public IPanel {
   void ShowPanel() override;
   void HidePanel();
 
-  static void Describe(platform::TypeBuilder<RagdollSelectionPanel>& t) {
-    t.Field("previousButton", &RagdollSelectionPanel::previousButton)
-        .Field("nextButton", &RagdollSelectionPanel::nextButton)
-        .Method("ShowPanel", &RagdollSelectionPanel::ShowPanel)
-        .Method("HidePanel", &RagdollSelectionPanel::HidePanel);
-  }
+  static void Describe(platform::TypeBuilder<RagdollSelectionPanel>& t);
 };
 
 }  // namespace ragdash

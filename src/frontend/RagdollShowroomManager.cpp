@@ -1,8 +1,26 @@
 #include "frontend/RagdollShowroomManager.h"
 
 #include "data/DataManager.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
+
+void RagdollShowroomManager::Describe(platform::TypeBuilder<RagdollShowroomManager>& t) {
+  t.Field("ragdollModels", &RagdollShowroomManager::ragdollModels)
+      .Field("purchaseButtonText", &RagdollShowroomManager::purchaseButtonText)
+      .Field("confirmationPanel", &RagdollShowroomManager::confirmationPanel)
+      .Field("lockedText", &RagdollShowroomManager::lockedText)
+      .Field("ragdollSelectionPanel", &RagdollShowroomManager::ragdollSelectionPanel)
+      .Field("nameText", &RagdollShowroomManager::nameText)
+      .Field("currentRagdoll", &RagdollShowroomManager::currentRagdoll)
+      .Method("StartShowroom", &RagdollShowroomManager::StartShowroom)
+      .Method("DisableAllRagdolls", &RagdollShowroomManager::DisableAllRagdolls)
+      .Method("NextCar", &RagdollShowroomManager::NextCar)
+      .Method("PreviousCar", &RagdollShowroomManager::PreviousCar)
+      .Method("BuyClicked", &RagdollShowroomManager::BuyClicked)
+      .Method("RagdollPurchaseSuccessful", &RagdollShowroomManager::RagdollPurchaseSuccessful);
+}
+
 namespace {
 
 constexpr ShowroomKind kDriverShowroom{

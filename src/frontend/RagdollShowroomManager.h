@@ -9,7 +9,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
@@ -42,21 +41,7 @@ class RagdollShowroomManager : public platform::Behaviour {
   void CheckIfOwned();
   void ChangeButtonsState();
 
-  static void Describe(platform::TypeBuilder<RagdollShowroomManager>& t) {
-    t.Field("ragdollModels", &RagdollShowroomManager::ragdollModels)
-        .Field("purchaseButtonText", &RagdollShowroomManager::purchaseButtonText)
-        .Field("confirmationPanel", &RagdollShowroomManager::confirmationPanel)
-        .Field("lockedText", &RagdollShowroomManager::lockedText)
-        .Field("ragdollSelectionPanel", &RagdollShowroomManager::ragdollSelectionPanel)
-        .Field("nameText", &RagdollShowroomManager::nameText)
-        .Field("currentRagdoll", &RagdollShowroomManager::currentRagdoll)
-        .Method("StartShowroom", &RagdollShowroomManager::StartShowroom)
-        .Method("DisableAllRagdolls", &RagdollShowroomManager::DisableAllRagdolls)
-        .Method("NextCar", &RagdollShowroomManager::NextCar)
-        .Method("PreviousCar", &RagdollShowroomManager::PreviousCar)
-        .Method("BuyClicked", &RagdollShowroomManager::BuyClicked)
-        .Method("RagdollPurchaseSuccessful", &RagdollShowroomManager::RagdollPurchaseSuccessful);
-  }
+  static void Describe(platform::TypeBuilder<RagdollShowroomManager>& t);
 
  protected:
   void OnCreate() override;

@@ -1,8 +1,17 @@
 #include "frontend/RagdollStats.h"
 
 #include "data/DataManager.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
+
+void RagdollStats::Describe(platform::TypeBuilder<RagdollStats>& t) {
+  t.Field("ragdollId", &RagdollStats::ragdollId)
+      .Field("price", &RagdollStats::price)
+      .Field("locked", &RagdollStats::locked)
+      .Method("LoadData", &RagdollStats::LoadData)
+      .Method("SaveData", &RagdollStats::SaveData);
+}
 
 void RagdollStats::LoadData() { locked = DataManager::Of(GetEngine()).RagdollLockedStatus(ragdollId); }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -15,13 +14,7 @@ class RagdollStats : public platform::Behaviour {
   void LoadData();
   void SaveData();
 
-  static void Describe(platform::TypeBuilder<RagdollStats>& t) {
-    t.Field("ragdollId", &RagdollStats::ragdollId)
-        .Field("price", &RagdollStats::price)
-        .Field("locked", &RagdollStats::locked)
-        .Method("LoadData", &RagdollStats::LoadData)
-        .Method("SaveData", &RagdollStats::SaveData);
-  }
+  static void Describe(platform::TypeBuilder<RagdollStats>& t);
 
  protected:
   void OnCreate() override;

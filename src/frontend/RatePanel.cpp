@@ -1,11 +1,16 @@
 #include "frontend/RatePanel.h"
 
 #include "data/DataManager.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/system/ServiceSettings.h"
 #include "platform/system/SystemServices.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void RatePanel::Describe(platform::TypeBuilder<RatePanel>& t) {
+  t.Method("ShowPanel", &RatePanel::ShowPanel).Method("HidePanel", &RatePanel::HidePanel).Method("Rate", &RatePanel::Rate);
+}
 
 void RatePanel::ShowPanel() {
   if (!DataManager::Of(GetEngine()).Rated()) UIManager::instance->ShowUiElement("RatePanel");

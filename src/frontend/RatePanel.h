@@ -2,7 +2,6 @@
 
 #include "ui/IPanel.h"
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -14,9 +13,7 @@ class RatePanel : public platform::Behaviour, public IPanel {
   // Opens the game's store page and records the rating.
   void Rate();
 
-  static void Describe(platform::TypeBuilder<RatePanel>& t) {
-    t.Method("ShowPanel", &RatePanel::ShowPanel).Method("HidePanel", &RatePanel::HidePanel).Method("Rate", &RatePanel::Rate);
-  }
+  static void Describe(platform::TypeBuilder<RatePanel>& t);
 };
 
 }  // namespace ragdash

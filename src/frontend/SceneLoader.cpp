@@ -1,11 +1,16 @@
 #include "frontend/SceneLoader.h"
 
 #include "frontend/NoticePanel.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/Task.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void SceneLoader::Describe(platform::TypeBuilder<SceneLoader>& t) {
+  t.Method("LoadScene", &SceneLoader::LoadScene).Method("ReloadScene", &SceneLoader::ReloadScene);
+}
 
 void SceneLoader::LoadScene(const std::string& sceneName) {
   UIManager::instance->ShowUiElement("LoadingPanel");

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -16,9 +15,7 @@ class SceneLoader : public platform::Behaviour {
   platform::Task LoadYourAsyncScene(std::string sceneName);
   platform::Task ReloadYourAsyncScene();
 
-  static void Describe(platform::TypeBuilder<SceneLoader>& t) {
-    t.Method("LoadScene", &SceneLoader::LoadScene).Method("ReloadScene", &SceneLoader::ReloadScene);
-  }
+  static void Describe(platform::TypeBuilder<SceneLoader>& t);
 };
 
 }  // namespace ragdash

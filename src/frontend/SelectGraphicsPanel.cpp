@@ -1,8 +1,13 @@
 #include "frontend/SelectGraphicsPanel.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void SelectGraphicsPanel::Describe(platform::TypeBuilder<SelectGraphicsPanel>& t) {
+  t.Method("ShowPanel", &SelectGraphicsPanel::ShowPanel).Method("HidePanel", &SelectGraphicsPanel::HidePanel);
+}
 
 void SelectGraphicsPanel::ShowPanel() {
   UIManager::instance->ShowUiElement("SelectGraphicsPanel");

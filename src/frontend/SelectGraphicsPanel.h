@@ -2,7 +2,6 @@
 
 #include "ui/IPanel.h"
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -12,9 +11,7 @@ class SelectGraphicsPanel : public platform::Behaviour, public IPanel {
   void ShowPanel() override;
   void HidePanel();
 
-  static void Describe(platform::TypeBuilder<SelectGraphicsPanel>& t) {
-    t.Method("ShowPanel", &SelectGraphicsPanel::ShowPanel).Method("HidePanel", &SelectGraphicsPanel::HidePanel);
-  }
+  static void Describe(platform::TypeBuilder<SelectGraphicsPanel>& t);
 };
 
 }  // namespace ragdash

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -19,17 +18,7 @@ class ShowroomCarStats : public platform::Behaviour {
   void LoadData();
   void SaveData();
 
-  static void Describe(platform::TypeBuilder<ShowroomCarStats>& t) {
-    t.Field("carId", &ShowroomCarStats::carId)
-        .Field("acceleration", &ShowroomCarStats::acceleration)
-        .Field("handling", &ShowroomCarStats::handling)
-        .Field("brakes", &ShowroomCarStats::brakes)
-        .Field("stability", &ShowroomCarStats::stability)
-        .Field("price", &ShowroomCarStats::price)
-        .Field("locked", &ShowroomCarStats::locked)
-        .Method("LoadData", &ShowroomCarStats::LoadData)
-        .Method("SaveData", &ShowroomCarStats::SaveData);
-  }
+  static void Describe(platform::TypeBuilder<ShowroomCarStats>& t);
 
  protected:
   void OnCreate() override;

@@ -4,7 +4,6 @@
 
 #include "data/RaceInfo.h"
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -16,9 +15,7 @@ class StartQuickRace : public platform::Behaviour {
   void StartRace();
   platform::Task LoadYourAsyncScene(std::string sceneName);
 
-  static void Describe(platform::TypeBuilder<StartQuickRace>& t) {
-    t.Field("raceInfo", &StartQuickRace::raceInfo).Method("StartRace", &StartQuickRace::StartRace);
-  }
+  static void Describe(platform::TypeBuilder<StartQuickRace>& t);
 };
 
 }  // namespace ragdash

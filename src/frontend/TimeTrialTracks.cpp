@@ -6,8 +6,15 @@
 #include "frontend/CareerPanel.h"
 #include "frontend/StartQuickRace.h"
 #include "platform/core/log/Log.h"
+#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
+
+void TimeTrialTracks::Describe(platform::TypeBuilder<TimeTrialTracks>& t) {
+  t.Field("careerPanel", &TimeTrialTracks::careerPanel)
+      .Field("trackText", &TimeTrialTracks::trackText)
+      .Method("NextTrack", &TimeTrialTracks::NextTrack);
+}
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/ui/TextLabel.h"
@@ -26,11 +25,7 @@ class TimeTrialTracks : public platform::Behaviour {
   const std::vector<std::string>& Tracks() const { return tracks_; }
   const std::string& Chosen() const;
 
-  static void Describe(platform::TypeBuilder<TimeTrialTracks>& t) {
-    t.Field("careerPanel", &TimeTrialTracks::careerPanel)
-        .Field("trackText", &TimeTrialTracks::trackText)
-        .Method("NextTrack", &TimeTrialTracks::NextTrack);
-  }
+  static void Describe(platform::TypeBuilder<TimeTrialTracks>& t);
 
  protected:
   void OnFirstFrame() override;

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
+
+void CameraCrop::Describe(platform::TypeBuilder<CameraCrop>& t) {
+  t.Field("targetAspect", &CameraCrop::targetAspect).Field("maxAspect", &CameraCrop::maxAspect).Method("UpdateCrop", &CameraCrop::UpdateCrop);
+}
 
 namespace {
 bool Approximately(float a, float b) {

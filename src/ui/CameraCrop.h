@@ -2,7 +2,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector2.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ViewportRect.h"
@@ -25,9 +24,7 @@ class CameraCrop : public platform::Behaviour {
   static platform::ViewportRect CropFor(float screenWidth, float screenHeight, platform::Vector2 target,
                                         float maxAspect = 0);
 
-  static void Describe(platform::TypeBuilder<CameraCrop>& t) {
-    t.Field("targetAspect", &CameraCrop::targetAspect).Field("maxAspect", &CameraCrop::maxAspect).Method("UpdateCrop", &CameraCrop::UpdateCrop);
-  }
+  static void Describe(platform::TypeBuilder<CameraCrop>& t);
 
  protected:
   void OnFirstFrame() override;

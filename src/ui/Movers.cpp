@@ -1,8 +1,13 @@
 #include "ui/Movers.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/tween/Tweens.h"
 
 namespace ragdash {
+
+void Movers::Describe(platform::TypeBuilder<Movers>& t) {
+  t.Field("transformsToMove", &Movers::transformsToMove).Field("loopDuration", &Movers::loopDuration);
+}
 
 namespace Tweens = platform::Tweens;
 

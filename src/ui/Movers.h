@@ -5,7 +5,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -15,9 +14,7 @@ class Movers : public platform::Behaviour {
   std::vector<platform::Ref<platform::SceneObject>> transformsToMove;
   float loopDuration = 3;
 
-  static void Describe(platform::TypeBuilder<Movers>& t) {
-    t.Field("transformsToMove", &Movers::transformsToMove).Field("loopDuration", &Movers::loopDuration);
-  }
+  static void Describe(platform::TypeBuilder<Movers>& t);
 
  protected:
   void OnFirstFrame() override;

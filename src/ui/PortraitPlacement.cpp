@@ -2,12 +2,18 @@
 
 #include <cmath>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/scene/Transform.h"
 #include "platform/core/time/Engine.h"
 
 namespace ragdash {
+
+void PortraitPlacement::Describe(platform::TypeBuilder<PortraitPlacement>& t) {
+  t.Field("portraitPosition", &PortraitPlacement::portraitPosition)
+      .Field("portraitScale", &PortraitPlacement::portraitScale);
+}
 
 void PortraitPlacement::OnCreate() {
   if (platform::RectTransform* rect = Object().GetRectTransform()) authoredPosition_ = rect->AnchoredPosition();

@@ -2,7 +2,6 @@
 
 #include "platform/core/math/Vector2.h"
 #include "platform/core/math/Vector3.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Behaviour.h"
 
 namespace ragdash {
@@ -18,10 +17,7 @@ class PortraitPlacement : public platform::Behaviour {
   platform::Vector2 portraitPosition;
   float portraitScale = 1;
 
-  static void Describe(platform::TypeBuilder<PortraitPlacement>& t) {
-    t.Field("portraitPosition", &PortraitPlacement::portraitPosition)
-        .Field("portraitScale", &PortraitPlacement::portraitScale);
-  }
+  static void Describe(platform::TypeBuilder<PortraitPlacement>& t);
 
  protected:
   void OnCreate() override;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
 
 namespace ragdash {
@@ -12,9 +11,7 @@ class Spinner : public platform::Behaviour {
   float rotationSpeed = 10;
   platform::Vector3 rotationAxis{0, 1, 0};
 
-  static void Describe(platform::TypeBuilder<Spinner>& t) {
-    t.Field("rotationSpeed", &Spinner::rotationSpeed).Field("rotationAxis", &Spinner::rotationAxis);
-  }
+  static void Describe(platform::TypeBuilder<Spinner>& t);
 
  protected:
   void OnFrame() override;

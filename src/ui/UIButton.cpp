@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void UIButton::Describe(platform::TypeBuilder<UIButton>& t) {
+  t.Field("clickClip", &UIButton::clickClip)
+      .Field("animate", &UIButton::animate)
+      .Field("elementToShow", &UIButton::elementToShow)
+      .Field("elementToHide", &UIButton::elementToHide)
+      .Field("waitForAnimationToFinish", &UIButton::waitForAnimationToFinish)
+      .Field("animateOnEnable", &UIButton::animateOnEnable)
+      .Field("postAnimationEvent", &UIButton::postAnimationEvent);
+}
 
 namespace Tweens = platform::Tweens;
 

@@ -6,7 +6,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/time/CallbackList.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/Clickable.h"
 
 namespace ragdash {
@@ -29,15 +28,7 @@ class UIButton : public platform::Behaviour {
   // whole frames from the frame of the call; a delay of 0 or less sends it at once.
   void InvokeRealTime(const std::string& method, float delay);
 
-  static void Describe(platform::TypeBuilder<UIButton>& t) {
-    t.Field("clickClip", &UIButton::clickClip)
-        .Field("animate", &UIButton::animate)
-        .Field("elementToShow", &UIButton::elementToShow)
-        .Field("elementToHide", &UIButton::elementToHide)
-        .Field("waitForAnimationToFinish", &UIButton::waitForAnimationToFinish)
-        .Field("animateOnEnable", &UIButton::animateOnEnable)
-        .Field("postAnimationEvent", &UIButton::postAnimationEvent);
-  }
+  static void Describe(platform::TypeBuilder<UIButton>& t);
 
  protected:
   void OnFirstFrame() override;

@@ -2,11 +2,16 @@
 
 #include <utility>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/Scene.h"
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
+
+void UIManager::Describe(platform::TypeBuilder<UIManager>& t) {
+  t.Method("ShowUiElement", &UIManager::ShowUiElement).Method("HideUiElement", &UIManager::HideUiElement);
+}
 
 using platform::Ref;
 

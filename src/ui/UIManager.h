@@ -8,7 +8,6 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "ui/UIElement.h"
 #include "ui/UITask.h"
 
@@ -36,9 +35,7 @@ class UIManager : public platform::Behaviour {
   void GetAllUIComponents();
   void ExecuteTasksInstantly();
 
-  static void Describe(platform::TypeBuilder<UIManager>& t) {
-    t.Method("ShowUiElement", &UIManager::ShowUiElement).Method("HideUiElement", &UIManager::HideUiElement);
-  }
+  static void Describe(platform::TypeBuilder<UIManager>& t);
 
  protected:
   void OnCreate() override;

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Task.h"
 #include "platform/core/tween/Tweens.h"
 
 namespace ragdash {
+
+void UITask::Describe(platform::TypeBuilder<UITask>& t) {
+  t.Field("actionType", &UITask::actionType)
+      .Field("homePos", &UITask::homePos)
+      .Field("targetPos", &UITask::targetPos);
+}
 
 using platform::Vector2;
 using platform::Vector3;

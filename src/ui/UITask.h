@@ -5,7 +5,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/tween/Sequence.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector2.h"
 #include "ui/UIElement.h"
 #include "ui/UiActionType.h"
@@ -33,11 +32,7 @@ class UITask : public platform::Behaviour {
   bool TaskIsRunning() const { return taskIsRunning; }
   float Duration() const { return duration; }
 
-  static void Describe(platform::TypeBuilder<UITask>& t) {
-    t.Field("actionType", &UITask::actionType)
-        .Field("homePos", &UITask::homePos)
-        .Field("targetPos", &UITask::targetPos);
-  }
+  static void Describe(platform::TypeBuilder<UITask>& t);
 
  private:
   platform::Task Process();

@@ -1,9 +1,14 @@
 #include "input/hub/MtButton.h"
 
 #include "input/hub/MtInput.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
+
+void MtButton::Describe(platform::TypeBuilder<MtButton>& t) {
+  t.Field("keyCode", &MtButton::keyCode).Field("onClickEvent", &MtButton::onClickEvent).Method("OnClick", &MtButton::OnClick);
+}
 
 void MtButton::OnFirstFrame() {
   button = Object().GetBehaviour<platform::Clickable>();

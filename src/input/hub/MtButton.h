@@ -3,7 +3,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/time/CallbackList.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/Clickable.h"
 
 namespace ragdash {
@@ -18,9 +17,7 @@ class MtButton : public platform::Behaviour {
 
   void OnClick();
 
-  static void Describe(platform::TypeBuilder<MtButton>& t) {
-    t.Field("keyCode", &MtButton::keyCode).Field("onClickEvent", &MtButton::onClickEvent).Method("OnClick", &MtButton::OnClick);
-  }
+  static void Describe(platform::TypeBuilder<MtButton>& t);
 
  protected:
   void OnFirstFrame() override;

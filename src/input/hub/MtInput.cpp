@@ -1,11 +1,23 @@
 #include "input/hub/MtInput.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/Task.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
 
 namespace ragdash {
+
+void MtInput::Describe(platform::TypeBuilder<MtInput>& t) {
+  t.Field("inputType", &MtInput::inputType)
+      .Field("accelerometerSensitivity", &MtInput::accelerometerSensitivity)
+      .Method("SetHorizontalAxis", &MtInput::SetHorizontalAxis)
+      .Method("SetVerticalAxis", &MtInput::SetVerticalAxis)
+      .Method("SetMouseX", &MtInput::SetMouseX)
+      .Method("SetMouseY", &MtInput::SetMouseY)
+      .Method("SetKeyDown", &MtInput::SetKeyDown)
+      .Method("InitializeInputDictionary", &MtInput::InitializeInputDictionary);
+}
 
 using platform::InputDevice;
 using platform::KeyCode;

@@ -6,7 +6,6 @@
 #include "data/InputType.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -42,16 +41,7 @@ class MtInput : public platform::Behaviour {
   bool GetKeyDown(int keyCode);
   void InitializeInputDictionary();
 
-  static void Describe(platform::TypeBuilder<MtInput>& t) {
-    t.Field("inputType", &MtInput::inputType)
-        .Field("accelerometerSensitivity", &MtInput::accelerometerSensitivity)
-        .Method("SetHorizontalAxis", &MtInput::SetHorizontalAxis)
-        .Method("SetVerticalAxis", &MtInput::SetVerticalAxis)
-        .Method("SetMouseX", &MtInput::SetMouseX)
-        .Method("SetMouseY", &MtInput::SetMouseY)
-        .Method("SetKeyDown", &MtInput::SetKeyDown)
-        .Method("InitializeInputDictionary", &MtInput::InitializeInputDictionary);
-  }
+  static void Describe(platform::TypeBuilder<MtInput>& t);
 
  protected:
   void OnCreate() override;

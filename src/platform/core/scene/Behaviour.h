@@ -18,6 +18,8 @@ class SceneObject;
 class Task;
 class TaskHandle;
 class Transform;
+template <typename T>
+class TypeBuilder;  // a behaviour's Describe takes one; defined in the sources that describe
 
 // Game code attached to a scene object. The engine calls the hooks at fixed moments:
 // OnCreate when the object is first active (before any first-frame hook of a newly loaded scene),
