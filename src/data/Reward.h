@@ -1,7 +1,9 @@
 #pragma once
 
-#include "platform/core/reflect/FieldCheck.h"
-#include "platform/core/reflect/TypeBuilder.h"
+namespace ragdash::platform {
+template <typename T>
+class TypeBuilder;
+}  // namespace ragdash::platform
 
 namespace ragdash {
 
@@ -16,11 +18,7 @@ struct Reward {
   // The money paid for a 1-based finishing position; none without a position.
   int MoneyForPosition(int position) const { return position > 0 ? moneyReward / position : 0; }
 
-  static void Describe(platform::TypeBuilder<Reward>& t) {
-    // A negative prize would take money from the player.
-    t.Field("moneyReward", &Reward::moneyReward, platform::FieldCheck::AtLeast(0, "a prize cannot take money"))
-        .Field("diamondsReward", &Reward::diamondsReward, platform::FieldCheck::AtLeast(0, "a prize cannot take anything"));
-  }
+  static void Describe(platform::TypeBuilder<Reward>& t);
 
   friend bool operator==(const Reward&, const Reward&) = default;
 };

@@ -5,7 +5,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/time/CallbackList.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -21,13 +20,7 @@ class UIElement : public platform::Behaviour {
   bool IsHidden() const { return isHidden; }
   void SetIsHidden(bool hidden) { isHidden = hidden; }
 
-  static void Describe(platform::TypeBuilder<UIElement>& t) {
-    t.Field("elementName", &UIElement::elementName)
-        .Field("onAppearClip", &UIElement::onAppearClip)
-        .Field("isHidden", &UIElement::isHidden)
-        .Field("OnShow", &UIElement::OnShow)
-        .Field("OnHide", &UIElement::OnHide);
-  }
+  static void Describe(platform::TypeBuilder<UIElement>& t);
 };
 
 }  // namespace ragdash

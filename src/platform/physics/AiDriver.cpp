@@ -1,10 +1,23 @@
 #include "platform/physics/AiDriver.h"
 
+#include "platform/core/reflect/FieldCheck.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 
 namespace ragdash::platform {
+
+void AiDriver::Describe(TypeBuilder<AiDriver>& t) {
+  t.Field("waypoints", &AiDriver::waypoints_)
+      .Field("maxSpeed", &AiDriver::maxSpeed_, FieldCheck::Above(0.0f, "a driver without speed never moves"))
+      .Field("limitSpeed", &AiDriver::limitSpeed_)
+      .Field("lookAhead", &AiDriver::lookAhead_)
+      .Field("cornerSlowdown", &AiDriver::cornerSlowdown_)
+      .Field("skill", &AiDriver::skill_)
+      .Field("cornering", &AiDriver::cornering_)
+      .Field("roadHalfWidth", &AiDriver::roadHalfWidth_);
+}
 
 void AiDriver::SetWaypoints(WaypointContainer* container) {
   waypoints_ = container;

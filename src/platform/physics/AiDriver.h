@@ -5,8 +5,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SiblingBehaviour.h"
-#include "platform/core/reflect/FieldCheck.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
 #include "platform/physics/PathSteering.h"
 #include "platform/physics/TrafficView.h"
@@ -43,16 +41,7 @@ class AiDriver : public Behaviour {
   int TargetIndex() const { return target_; }
   Vector3 SteerPoint() const { return steerPoint_; }
 
-  static void Describe(TypeBuilder<AiDriver>& t) {
-    t.Field("waypoints", &AiDriver::waypoints_)
-        .Field("maxSpeed", &AiDriver::maxSpeed_, FieldCheck::Above(0.0f, "a driver without speed never moves"))
-        .Field("limitSpeed", &AiDriver::limitSpeed_)
-        .Field("lookAhead", &AiDriver::lookAhead_)
-        .Field("cornerSlowdown", &AiDriver::cornerSlowdown_)
-        .Field("skill", &AiDriver::skill_)
-        .Field("cornering", &AiDriver::cornering_)
-        .Field("roadHalfWidth", &AiDriver::roadHalfWidth_);
-  }
+  static void Describe(TypeBuilder<AiDriver>& t);
 
  protected:
   void OnPhysicsStep() override;

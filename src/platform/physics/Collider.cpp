@@ -1,8 +1,16 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ragdash::platform {
+
+void Collider::Describe(TypeBuilder<Collider>& t) {
+  t.Field("isTrigger", &Collider::isTrigger_)
+      .Field("center", &Collider::center_)
+      .Field("friction", &Collider::friction_)
+      .Field("rollingFriction", &Collider::rollingFriction_);
+}
 
 Collider::~Collider() {
   if (world_) world_->Remove(*this);

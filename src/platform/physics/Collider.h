@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
 #include "platform/physics/ColliderShape.h"
 
@@ -37,12 +36,7 @@ class Collider : public Behaviour {
   RigidBody* AttachedBody() const;
   virtual ColliderShape Shape() const = 0;
 
-  static void Describe(TypeBuilder<Collider>& t) {
-    t.Field("isTrigger", &Collider::isTrigger_)
-        .Field("center", &Collider::center_)
-        .Field("friction", &Collider::friction_)
-        .Field("rollingFriction", &Collider::rollingFriction_);
-  }
+  static void Describe(TypeBuilder<Collider>& t);
 
  protected:
   void OnEnabled() override;

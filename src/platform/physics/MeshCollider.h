@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/Collider.h"
 
 namespace ragdash::platform {

@@ -2,10 +2,21 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ragdash::platform {
+
+void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
+  t.Field("mass", &RigidBody::mass_)
+      .Field("isKinematic", &RigidBody::kinematic_)
+      .Field("useGravity", &RigidBody::useGravity_)
+      .Field("centerOfMass", &RigidBody::centerOfMass_)
+      .Field("linearDamping", &RigidBody::linearDamping_)
+      .Field("angularDamping", &RigidBody::angularDamping_)
+      .Field("continuousCollision", &RigidBody::continuousCollision_);
+}
 
 RigidBody::~RigidBody() {
   if (world_) world_->Remove(*this);

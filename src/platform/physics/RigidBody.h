@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/math/Vector3.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/MotionSource.h"
 
@@ -47,15 +46,7 @@ class RigidBody : public Behaviour, public MotionSource {
   // Its velocity while simulated, for those that follow it (the follow camera).
   std::optional<Vector3> CurrentVelocity() const override;
 
-  static void Describe(TypeBuilder<RigidBody>& t) {
-    t.Field("mass", &RigidBody::mass_)
-        .Field("isKinematic", &RigidBody::kinematic_)
-        .Field("useGravity", &RigidBody::useGravity_)
-        .Field("centerOfMass", &RigidBody::centerOfMass_)
-        .Field("linearDamping", &RigidBody::linearDamping_)
-        .Field("angularDamping", &RigidBody::angularDamping_)
-        .Field("continuousCollision", &RigidBody::continuousCollision_);
-  }
+  static void Describe(TypeBuilder<RigidBody>& t);
 
  protected:
   void OnEnabled() override;

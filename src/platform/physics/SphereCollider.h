@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/Collider.h"
 
 namespace ragdash::platform {

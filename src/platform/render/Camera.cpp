@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/BehaviourRegistry.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
+
+void Camera::Describe(TypeBuilder<Camera>& t) {
+  t.Field("rect", &Camera::rect_).Field("backgroundColor", &Camera::background_).Field("fieldOfView",
+                                                                                       &Camera::fieldOfView_);
+}
 
 Camera* Camera::Main(Engine& engine) {
   // The loaded scene's camera before one kept across loads.

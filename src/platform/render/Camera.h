@@ -4,7 +4,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/math/Color.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/render/ViewportRect.h"
 
 namespace ragdash::platform {
@@ -28,10 +27,7 @@ class Camera : public Behaviour {
   // The enabled cameras on active objects, in the order they were enabled.
   static const std::vector<Camera*>& AllEnabled(Engine& engine);
 
-  static void Describe(TypeBuilder<Camera>& t) {
-    t.Field("rect", &Camera::rect_).Field("backgroundColor", &Camera::background_).Field("fieldOfView",
-                                                                                         &Camera::fieldOfView_);
-  }
+  static void Describe(TypeBuilder<Camera>& t);
 
  protected:
   void OnRegistration(bool joined) override;

@@ -2,9 +2,21 @@
 
 #include <cmath>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/MotionSource.h"
 
 namespace ragdash::platform {
+
+void FollowCamera::Describe(TypeBuilder<FollowCamera>& t) {
+  t.Field("followTarget", &FollowCamera::followTarget_)
+      .Field("lookAtTarget", &FollowCamera::lookAtTarget_)
+      .Field("headingTarget", &FollowCamera::headingTarget_)
+      .Field("distance", &FollowCamera::distance_)
+      .Field("height", &FollowCamera::height_)
+      .Field("followSpeed", &FollowCamera::followSpeed_)
+      .Field("lookSpeed", &FollowCamera::lookSpeed_);
+}
+
 namespace {
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }

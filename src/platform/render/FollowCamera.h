@@ -3,7 +3,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 
@@ -29,15 +28,7 @@ class FollowCamera : public Behaviour {
     height_ = height;
   }
 
-  static void Describe(TypeBuilder<FollowCamera>& t) {
-    t.Field("followTarget", &FollowCamera::followTarget_)
-        .Field("lookAtTarget", &FollowCamera::lookAtTarget_)
-        .Field("headingTarget", &FollowCamera::headingTarget_)
-        .Field("distance", &FollowCamera::distance_)
-        .Field("height", &FollowCamera::height_)
-        .Field("followSpeed", &FollowCamera::followSpeed_)
-        .Field("lookSpeed", &FollowCamera::lookSpeed_);
-  }
+  static void Describe(TypeBuilder<FollowCamera>& t);
 
  protected:
   void OnLateFrame() override;

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
+
+void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
+  t.Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Field("maxAspect", &CanvasScaler::maxAspect)
+      .Field("expand", &CanvasScaler::expand);
+}
 
 float CanvasScaler::ScaleFor(Vector2 screen, Vector2 reference, float match) {
   if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;

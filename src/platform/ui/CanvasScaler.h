@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector2.h"
 
 namespace ragdash::platform {
@@ -28,12 +27,7 @@ class CanvasScaler : public Behaviour {
   static void AreaFor(Vector2 screen, float maxAspect, Vector2& min, Vector2& size);
   void Apply();
 
-  static void Describe(TypeBuilder<CanvasScaler>& t) {
-    t.Field("referenceResolution", &CanvasScaler::referenceResolution)
-        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Field("maxAspect", &CanvasScaler::maxAspect)
-        .Field("expand", &CanvasScaler::expand);
-  }
+  static void Describe(TypeBuilder<CanvasScaler>& t);
 
  protected:
   void OnCreate() override { Apply(); }

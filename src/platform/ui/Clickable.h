@@ -2,7 +2,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/time/CallbackList.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace ragdash::platform {
@@ -27,9 +26,7 @@ class Clickable : public Behaviour, public PointerHandler {
     if (event.releasedOver) Click();
   }
 
-  static void Describe(TypeBuilder<Clickable>& t) {
-    t.Field("onClick", &Clickable::onClick_).Field("interactable", &Clickable::interactable_);
-  }
+  static void Describe(TypeBuilder<Clickable>& t);
 
  private:
   CallbackList onClick_;

@@ -5,7 +5,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/math/Color.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/media/Sprite.h"
 
 namespace ragdash::platform {
@@ -23,9 +22,7 @@ class Image : public Behaviour {
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool catches) { raycastTarget_ = catches; }
 
-  static void Describe(TypeBuilder<Image>& t) {
-    t.Field("color", &Image::color_).Field("picture", &Image::picturePath_).Field("raycastTarget", &Image::raycastTarget_);
-  }
+  static void Describe(TypeBuilder<Image>& t);
 
  private:
   platform::Color color_ = platform::Color::White();

@@ -4,10 +4,22 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash::platform {
+
+void Slider::Describe(TypeBuilder<Slider>& t) {
+  t.Field("minValue", &Slider::min_)
+      .Field("maxValue", &Slider::max_)
+      .Field("value", &Slider::value_)
+      .Field("interactable", &Slider::interactable_)
+      .Field("onValueChanged", &Slider::onValueChanged_)
+      .Field("fillRect", &Slider::fill_)
+      .Field("handleRect", &Slider::handle_)
+      .Method("SetValue", &Slider::SetValue);
+}
 
 void Slider::OnCreate() {
   // Scene data may give any numbers: keep the range ordered and the value inside it.

@@ -4,7 +4,6 @@
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/CallbackList.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace ragdash::platform {
@@ -37,16 +36,7 @@ class Slider : public Behaviour, public PointerHandler {
   void OnPointerDown(const PointerEvent& event) override { FollowPointer(event); }
   void OnDrag(const PointerEvent& event) override { FollowPointer(event); }
 
-  static void Describe(TypeBuilder<Slider>& t) {
-    t.Field("minValue", &Slider::min_)
-        .Field("maxValue", &Slider::max_)
-        .Field("value", &Slider::value_)
-        .Field("interactable", &Slider::interactable_)
-        .Field("onValueChanged", &Slider::onValueChanged_)
-        .Field("fillRect", &Slider::fill_)
-        .Field("handleRect", &Slider::handle_)
-        .Method("SetValue", &Slider::SetValue);
-  }
+  static void Describe(TypeBuilder<Slider>& t);
 
  protected:
   void OnCreate() override;

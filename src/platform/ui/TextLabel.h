@@ -4,7 +4,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/math/Color.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 
@@ -25,13 +24,7 @@ class TextLabel : public Behaviour {
   float OutlineWidth() const { return outlineWidth_; }
   void SetOutlineWidth(float width) { outlineWidth_ = width; }
 
-  static void Describe(TypeBuilder<TextLabel>& t) {
-    t.Field("text", &TextLabel::text_)
-        .Field("color", &TextLabel::color_)
-        .Field("fontSize", &TextLabel::fontSize_)
-        .Field("outlineColor", &TextLabel::outlineColor_)
-        .Field("outlineWidth", &TextLabel::outlineWidth_);
-  }
+  static void Describe(TypeBuilder<TextLabel>& t);
 
  private:
   std::string text_;

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 
@@ -23,9 +22,7 @@ class BlobShadow : public Behaviour {
   // The enabled blobs on active objects, in the order they were enabled.
   static const std::vector<BlobShadow*>& AllEnabled(Engine& engine);
 
-  static void Describe(TypeBuilder<BlobShadow>& t) {
-    t.Field("width", &BlobShadow::width_).Field("length", &BlobShadow::length_);
-  }
+  static void Describe(TypeBuilder<BlobShadow>& t);
 
  protected:
   void OnRegistration(bool joined) override;

@@ -37,12 +37,7 @@ class MeshRenderer : public RendererBounds {
 
   void CopyLookOnto(SceneObject& target, float opacity) const override;
 
-  static void Describe(TypeBuilder<MeshRenderer>& t) {
-    t.Field("mesh", &MeshRenderer::mesh_)
-        .Field("color", &MeshRenderer::color_)
-        .Field<Vector3>("size", SizeField())
-        .Field<Vector3>("offset", CenterField());
-  }
+  static void Describe(TypeBuilder<MeshRenderer>& t);
 
  private:
   MeshKind mesh_ = MeshKind::Box;
