@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "race/CarContact.h"
 #include "race/CarSoundModel.h"
 #include "race/Globals.h"
 
 namespace ragdash {
+
+void CameraShake::Describe(platform::TypeBuilder<CameraShake>& t) {
+  t.Field("maxShake", &CameraShake::maxShake)
+      .Field("minImpulse", &CameraShake::minImpulse)
+      .Field("fullImpulse", &CameraShake::fullImpulse)
+      .Field("duration", &CameraShake::duration)
+      .Method("Shake", &CameraShake::Shake);
+}
 
 CameraShake::~CameraShake() {
   if (world_) world_->RemoveContactListeners(this);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -27,13 +26,7 @@ class CameraShake : public platform::Behaviour {
   float Strength() const { return strength_; }
   const platform::Vector3& Offset() const { return offset_; }
 
-  static void Describe(platform::TypeBuilder<CameraShake>& t) {
-    t.Field("maxShake", &CameraShake::maxShake)
-        .Field("minImpulse", &CameraShake::minImpulse)
-        .Field("fullImpulse", &CameraShake::fullImpulse)
-        .Field("duration", &CameraShake::duration)
-        .Method("Shake", &CameraShake::Shake);
-  }
+  static void Describe(platform::TypeBuilder<CameraShake>& t);
 
  protected:
   void OnEnabled() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -15,6 +16,29 @@
 #include "race/Vehicle.h"
 
 namespace ragdash {
+
+void CarSounds::Describe(platform::TypeBuilder<CarSounds>& t) {
+  t.Field("engineClip", &CarSounds::engineClip)
+      .Field("squealClip", &CarSounds::squealClip)
+      .Field("rumbleClip", &CarSounds::rumbleClip)
+      .Field("impactClip", &CarSounds::impactClip)
+      .Field("thudClip", &CarSounds::thudClip)
+      .Field("seatBreakClip", &CarSounds::seatBreakClip)
+      .Field("wheels", &CarSounds::wheels)
+      .Field("nearDistance", &CarSounds::nearDistance)
+      .Field("engineVolume", &CarSounds::engineVolume)
+      .Field("squealVolume", &CarSounds::squealVolume)
+      .Field("rumbleVolume", &CarSounds::rumbleVolume)
+      .Field("hitVolume", &CarSounds::hitVolume)
+      .Field("farDistance", &CarSounds::farDistance)
+      .Field("audibleEngines", &CarSounds::audibleEngines)
+      .Field("panWidth", &CarSounds::panWidth)
+      .Field("minImpulse", &CarSounds::minImpulse)
+      .Field("fullImpulse", &CarSounds::fullImpulse)
+      .Field("driverMinImpulse", &CarSounds::driverMinImpulse)
+      .Field("driverFullImpulse", &CarSounds::driverFullImpulse);
+}
+
 namespace {
 
 using platform::Vector3;

@@ -7,7 +7,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "race/CarSoundModel.h"
 
@@ -69,27 +68,7 @@ class CarSounds : public platform::Behaviour {
   // Plays a hit of `impulse` as this car's body (or its driver) took it.
   void Hit(float impulse, bool driver);
 
-  static void Describe(platform::TypeBuilder<CarSounds>& t) {
-    t.Field("engineClip", &CarSounds::engineClip)
-        .Field("squealClip", &CarSounds::squealClip)
-        .Field("rumbleClip", &CarSounds::rumbleClip)
-        .Field("impactClip", &CarSounds::impactClip)
-        .Field("thudClip", &CarSounds::thudClip)
-        .Field("seatBreakClip", &CarSounds::seatBreakClip)
-        .Field("wheels", &CarSounds::wheels)
-        .Field("nearDistance", &CarSounds::nearDistance)
-        .Field("engineVolume", &CarSounds::engineVolume)
-        .Field("squealVolume", &CarSounds::squealVolume)
-        .Field("rumbleVolume", &CarSounds::rumbleVolume)
-        .Field("hitVolume", &CarSounds::hitVolume)
-        .Field("farDistance", &CarSounds::farDistance)
-        .Field("audibleEngines", &CarSounds::audibleEngines)
-        .Field("panWidth", &CarSounds::panWidth)
-        .Field("minImpulse", &CarSounds::minImpulse)
-        .Field("fullImpulse", &CarSounds::fullImpulse)
-        .Field("driverMinImpulse", &CarSounds::driverMinImpulse)
-        .Field("driverFullImpulse", &CarSounds::driverFullImpulse);
-  }
+  static void Describe(platform::TypeBuilder<CarSounds>& t);
 
  protected:
   void OnFirstFrame() override;

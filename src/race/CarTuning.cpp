@@ -1,9 +1,17 @@
 #include "race/CarTuning.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 
 namespace ragdash {
+
+void CarTuning::Describe(platform::TypeBuilder<CarTuning>& t) {
+  t.Field("engineTorque", &CarTuning::engineTorque)
+      .Field("maxSpeed", &CarTuning::maxSpeed)
+      .Field("tyreGrip", &CarTuning::tyreGrip)
+      .Field("mass", &CarTuning::mass);
+}
 
 void CarTuning::ApplyTo(platform::VehicleController& controller, platform::RigidBody* body) const {
   controller.SetEngineTorque(engineTorque);

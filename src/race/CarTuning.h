@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 class RigidBody;
@@ -21,12 +20,7 @@ class CarTuning : public platform::Behaviour {
 
   void ApplyTo(platform::VehicleController& controller, platform::RigidBody* body) const;
 
-  static void Describe(platform::TypeBuilder<CarTuning>& t) {
-    t.Field("engineTorque", &CarTuning::engineTorque)
-        .Field("maxSpeed", &CarTuning::maxSpeed)
-        .Field("tyreGrip", &CarTuning::tyreGrip)
-        .Field("mass", &CarTuning::mass);
-  }
+  static void Describe(platform::TypeBuilder<CarTuning>& t);
 };
 
 }  // namespace ragdash

@@ -5,11 +5,10 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/ObjectTemplate.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
-#include "race/IRace.h"
 
 namespace ragdash {
+
+class IRace;
 
 // The race scene's holder of shared references.
 class Globals : public platform::Behaviour {
@@ -27,16 +26,9 @@ class Globals : public platform::Behaviour {
   platform::Ref<platform::SceneObject> waypointsContainer;
 
   IRace* CurrentRace() const { return currentRace.Get(); }
-  void SetCurrentRace(IRace* race) { currentRace = race; }
+  void SetCurrentRace(IRace* race);
 
-  static void Describe(platform::TypeBuilder<Globals>& t) {
-    t.Field("playerTransform", &Globals::playerTransform)
-        .Field("playerRagdollTemplate", &Globals::playerRagdollTemplate)
-        .Field("ragdollTemplates", &Globals::ragdollTemplates)
-        .Field("followCam", &Globals::followCam)
-        .Field("PositionBarTemplate", &Globals::PositionBarTemplate)
-        .Field("waypointsContainer", &Globals::waypointsContainer);
-  }
+  static void Describe(platform::TypeBuilder<Globals>& t);
 
  protected:
   void OnCreate() override;

@@ -5,6 +5,7 @@
 #include "platform/core/time/Task.h"
 #include "platform/physics/Collider.h"
 #include "race/Globals.h"
+#include "race/IRace.h"
 #include "race/Vehicle.h"
 
 namespace ragdash {

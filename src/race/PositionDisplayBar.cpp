@@ -3,9 +3,14 @@
 #include "data/DataManager.h"
 #include "platform/core/math/Color.h"
 #include "platform/core/log/Log.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 
 namespace ragdash {
+
+void PositionDisplayBar::Describe(platform::TypeBuilder<PositionDisplayBar>& t) {
+  t.Field("positionText", &PositionDisplayBar::positionText).Field("nameText", &PositionDisplayBar::nameText);
+}
 
 void PositionDisplayBar::OnFrame() {
   platform::TextLabel* name = nameText.Get();

@@ -2,7 +2,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
@@ -13,9 +12,7 @@ class PositionDisplayBar : public platform::Behaviour {
   platform::Ref<platform::TextLabel> positionText;
   platform::Ref<platform::TextLabel> nameText;
 
-  static void Describe(platform::TypeBuilder<PositionDisplayBar>& t) {
-    t.Field("positionText", &PositionDisplayBar::positionText).Field("nameText", &PositionDisplayBar::nameText);
-  }
+  static void Describe(platform::TypeBuilder<PositionDisplayBar>& t);
 
  protected:
   void OnFrame() override;

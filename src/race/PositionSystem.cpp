@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
+
+void PositionSystem::Describe(platform::TypeBuilder<PositionSystem>& t) {
+  t.Field("positionWaypoints", &PositionSystem::positionWaypoints)
+      .Field("positionsPanel", &PositionSystem::positionsPanel);
+}
 
 platform::Ref<PositionSystem> PositionSystem::instance;
 

@@ -8,7 +8,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/Transform.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "race/PositionWaypoint.h"
 #include "race/PositionsPanel.h"
 #include "race/Standings.h"
@@ -55,10 +54,7 @@ class PositionSystem : public platform::Behaviour {
   const ParticipantTable& Participants() const { return participants; }
   const ScoreTable& Scores() const { return scores; }
 
-  static void Describe(platform::TypeBuilder<PositionSystem>& t) {
-    t.Field("positionWaypoints", &PositionSystem::positionWaypoints)
-        .Field("positionsPanel", &PositionSystem::positionsPanel);
-  }
+  static void Describe(platform::TypeBuilder<PositionSystem>& t);
 
  protected:
   void OnCreate() override;

@@ -1,11 +1,16 @@
 #include "race/PositionWaypoint.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "race/Vehicle.h"
 
 namespace ragdash {
+
+void PositionWaypoint::Describe(platform::TypeBuilder<PositionWaypoint>& t) {
+  t.Field("waypointNumber", &PositionWaypoint::waypointNumber);
+}
 
 void PositionWaypoint::OnTriggerBegin(platform::Collider& other) {
   if (!other.Object().CompareTag("Vehicle")) return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -11,9 +10,7 @@ class PositionWaypoint : public platform::Behaviour {
  public:
   int waypointNumber = 0;
 
-  static void Describe(platform::TypeBuilder<PositionWaypoint>& t) {
-    t.Field("waypointNumber", &PositionWaypoint::waypointNumber);
-  }
+  static void Describe(platform::TypeBuilder<PositionWaypoint>& t);
 
  protected:
   // A car tagged "Vehicle" passing the checkpoint it aims at moves on to the next.

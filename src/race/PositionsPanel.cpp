@@ -6,12 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/scene/RectTransform.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
+
+void PositionsPanel::Describe(platform::TypeBuilder<PositionsPanel>& t) {
+  t.Field("positionDisplayBarTemplate", &PositionsPanel::positionDisplayBarTemplate);
+}
 
 using platform::Format;
 using platform::Vector2;

@@ -6,7 +6,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/ObjectTemplate.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "race/PositionDisplayBar.h"
 #include "race/Standings.h"
 
@@ -24,9 +23,7 @@ class PositionsPanel : public platform::Behaviour {
   // Throws std::logic_error, writing nothing, when the table has more entries than rows.
   void ShowResults(const ScoreTable& scores);
 
-  static void Describe(platform::TypeBuilder<PositionsPanel>& t) {
-    t.Field("positionDisplayBarTemplate", &PositionsPanel::positionDisplayBarTemplate);
-  }
+  static void Describe(platform::TypeBuilder<PositionsPanel>& t);
 
  private:
   std::vector<std::size_t> order_;  // kept between reports

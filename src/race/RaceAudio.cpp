@@ -1,11 +1,16 @@
 #include "race/RaceAudio.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "race/Globals.h"
 #include "race/LastManStandingRace.h"
 #include "race/SprintRace.h"
 
 namespace ragdash {
+
+void RaceAudio::Describe(platform::TypeBuilder<RaceAudio>& t) {
+  t.Field("race", &RaceAudio::race).Field("lapClip", &RaceAudio::lapClip).Field("finishClip", &RaceAudio::finishClip);
+}
 
 void RaceAudio::OnFirstFrame() { output_ = Object().GetBehaviour<platform::AudioOutput>(); }
 

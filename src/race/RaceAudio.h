@@ -4,7 +4,6 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "race/CircuitRace.h"
 
 namespace ragdash {
@@ -18,9 +17,7 @@ class RaceAudio : public platform::Behaviour {
   platform::AudioClip lapClip;
   platform::AudioClip finishClip;
 
-  static void Describe(platform::TypeBuilder<RaceAudio>& t) {
-    t.Field("race", &RaceAudio::race).Field("lapClip", &RaceAudio::lapClip).Field("finishClip", &RaceAudio::finishClip);
-  }
+  static void Describe(platform::TypeBuilder<RaceAudio>& t);
 
  protected:
   void OnFirstFrame() override;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "race/Globals.h"
+#include "race/IRace.h"
 #include "race/RaceManager.h"
 
 namespace ragdash {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log/Log.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/time/Task.h"
@@ -10,6 +11,15 @@
 #include "race/RaceManager.h"
 
 namespace ragdash {
+
+void RaceCountdown::Describe(platform::TypeBuilder<RaceCountdown>& t) {
+  t.Field("countdownText", &RaceCountdown::countdownText)
+      .Field("count", &RaceCountdown::count)
+      .Field("launchWindow", &RaceCountdown::launchWindow)
+      .Field("boostFactor", &RaceCountdown::boostFactor)
+      .Field("boostSeconds", &RaceCountdown::boostSeconds)
+      .Field("stallSeconds", &RaceCountdown::stallSeconds);
+}
 
 void RaceCountdown::Begin(RaceManager& manager) {
   manager_ = &manager;

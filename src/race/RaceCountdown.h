@@ -2,7 +2,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/TextLabel.h"
 
@@ -32,14 +31,7 @@ class RaceCountdown : public platform::Behaviour {
   float SecondsToGo() const { return counting_ ? remaining_ : 0; }
   Launch PlayerLaunch() const { return launch_; }
 
-  static void Describe(platform::TypeBuilder<RaceCountdown>& t) {
-    t.Field("countdownText", &RaceCountdown::countdownText)
-        .Field("count", &RaceCountdown::count)
-        .Field("launchWindow", &RaceCountdown::launchWindow)
-        .Field("boostFactor", &RaceCountdown::boostFactor)
-        .Field("boostSeconds", &RaceCountdown::boostSeconds)
-        .Field("stallSeconds", &RaceCountdown::stallSeconds);
-  }
+  static void Describe(platform::TypeBuilder<RaceCountdown>& t);
 
  protected:
   void OnFrame() override;

@@ -5,6 +5,7 @@
 
 #include "data/DataManager.h"
 #include "platform/core/math/RandomSource.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
 #include "platform/core/log/Log.h"
 #include "platform/core/log/TextFormat.h"
@@ -14,6 +15,12 @@
 #include "race/Vehicle.h"
 
 namespace ragdash {
+
+void RaceField::Describe(platform::TypeBuilder<RaceField>& t) {
+  t.Field("gridSlots", &RaceField::gridSlots)
+      .Field("weakestSkill", &RaceField::weakestSkill)
+      .Field("strongestSkill", &RaceField::strongestSkill);
+}
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -26,11 +25,7 @@ class RaceField : public platform::Behaviour {
   // The band of skills for a difficulty (DataManager::Difficulty) from the scene's own band.
   static SkillBand BandFor(int difficulty, float weakest, float strongest);
 
-  static void Describe(platform::TypeBuilder<RaceField>& t) {
-    t.Field("gridSlots", &RaceField::gridSlots)
-        .Field("weakestSkill", &RaceField::weakestSkill)
-        .Field("strongestSkill", &RaceField::strongestSkill);
-  }
+  static void Describe(platform::TypeBuilder<RaceField>& t);
 
  protected:
   void OnFirstFrame() override;

@@ -3,12 +3,19 @@
 #include <stdexcept>
 
 #include "data/DataManager.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "race/CircuitRace.h"
 #include "race/LastManStandingRace.h"
 #include "race/SprintRace.h"
 #include "race/TimeTrialRace.h"
 
 namespace ragdash {
+
+void RaceManager::Describe(platform::TypeBuilder<RaceManager>& t) {
+  t.Field("lapText", &RaceManager::lapText)
+      .Field("opponents", &RaceManager::opponents)
+      .Field("raceFinishedPanel", &RaceManager::raceFinishedPanel);
+}
 
 platform::Ref<RaceManager> RaceManager::instance;
 

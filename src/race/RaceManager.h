@@ -7,7 +7,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "race/ICareerResultPanel.h"
 #include "race/LapText.h"
 
@@ -30,11 +29,7 @@ class RaceManager : public platform::Behaviour {
   bool CountTime() const { return countTime; }
   void SetCountTime(bool value) { countTime = value; }
 
-  static void Describe(platform::TypeBuilder<RaceManager>& t) {
-    t.Field("lapText", &RaceManager::lapText)
-        .Field("opponents", &RaceManager::opponents)
-        .Field("raceFinishedPanel", &RaceManager::raceFinishedPanel);
-  }
+  static void Describe(platform::TypeBuilder<RaceManager>& t);
 
  protected:
   void OnCreate() override;

@@ -1,6 +1,7 @@
 #include "race/RaceProxy.h"
 
 #include "race/Globals.h"
+#include "race/IRace.h"
 
 namespace ragdash {
 

@@ -1,5 +1,6 @@
 #include "race/SlowDown.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/physics/AiDriver.h"
@@ -7,6 +8,13 @@
 #include "platform/physics/VehicleController.h"
 
 namespace ragdash {
+
+void SlowDown::Describe(platform::TypeBuilder<SlowDown>& t) {
+  t.Field("limitSpeed", &SlowDown::limitSpeed)
+      .Field("maxSpeed", &SlowDown::maxSpeed)
+      .Field("changeTorque", &SlowDown::changeTorque)
+      .Field("torque", &SlowDown::torque);
+}
 
 void SlowDown::OnTriggerBegin(platform::Collider& other) {
   if (!other.Object().CompareTag("AIVehicle")) return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -14,12 +13,7 @@ class SlowDown : public platform::Behaviour {
   bool changeTorque = false;
   int torque = 5000;
 
-  static void Describe(platform::TypeBuilder<SlowDown>& t) {
-    t.Field("limitSpeed", &SlowDown::limitSpeed)
-        .Field("maxSpeed", &SlowDown::maxSpeed)
-        .Field("changeTorque", &SlowDown::changeTorque)
-        .Field("torque", &SlowDown::torque);
-  }
+  static void Describe(platform::TypeBuilder<SlowDown>& t);
 
  protected:
   void OnTriggerBegin(platform::Collider& other) override;

@@ -1,10 +1,15 @@
 #include "race/SmartCollider.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Task.h"
 #include "race/Globals.h"
 
 namespace ragdash {
+
+void SmartCollider::Describe(platform::TypeBuilder<SmartCollider>& t) {
+  t.Field("distanceToEnable", &SmartCollider::distanceToEnable);
+}
 
 void SmartCollider::OnFirstFrame() {
   collider = Object().GetBehaviour<platform::Collider>();

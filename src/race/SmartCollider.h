@@ -2,7 +2,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/Collider.h"
 
 namespace ragdash {
@@ -15,9 +14,7 @@ class SmartCollider : public platform::Behaviour {
   platform::Ref<platform::Collider> collider;
   bool visible = false;
 
-  static void Describe(platform::TypeBuilder<SmartCollider>& t) {
-    t.Field("distanceToEnable", &SmartCollider::distanceToEnable);
-  }
+  static void Describe(platform::TypeBuilder<SmartCollider>& t);
 
  protected:
   void OnFirstFrame() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Engine.h"
 #include "platform/input/InputDevice.h"
@@ -11,10 +12,20 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WaypointContainer.h"
 #include "race/Globals.h"
+#include "race/IRace.h"
 #include "race/Vehicle.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void TrackReset::Describe(platform::TypeBuilder<TrackReset>& t) {
+  t.Field("wrongWayText", &TrackReset::wrongWayText)
+      .Field("resetButton", &TrackReset::resetButton)
+      .Field("keys", &TrackReset::keys)
+      .Field("wrongWaySeconds", &TrackReset::wrongWaySeconds)
+      .Field("upsideDownSeconds", &TrackReset::upsideDownSeconds)
+      .Method("ResetToTrack", &TrackReset::ResetToTrack);
+}
 
 using platform::Vector3;
 

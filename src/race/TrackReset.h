@@ -5,7 +5,6 @@
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/core/scene/SceneObject.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/physics/PathSteering.h"
 #include "platform/ui/TextLabel.h"
 
@@ -31,14 +30,7 @@ class TrackReset : public platform::Behaviour {
   // Puts the player's car back on the path, when a reset is offered.
   void ResetToTrack();
 
-  static void Describe(platform::TypeBuilder<TrackReset>& t) {
-    t.Field("wrongWayText", &TrackReset::wrongWayText)
-        .Field("resetButton", &TrackReset::resetButton)
-        .Field("keys", &TrackReset::keys)
-        .Field("wrongWaySeconds", &TrackReset::wrongWaySeconds)
-        .Field("upsideDownSeconds", &TrackReset::upsideDownSeconds)
-        .Method("ResetToTrack", &TrackReset::ResetToTrack);
-  }
+  static void Describe(platform::TypeBuilder<TrackReset>& t);
 
  protected:
   void OnFirstFrame() override;

@@ -35,6 +35,7 @@
 #include "race/DrivingAssists.h"
 #include "race/GroundCollision.h"
 #include "race/Globals.h"
+#include "race/IRace.h"
 #include "race/Vehicle.h"
 #include "support/GameWorld.h"
 #include "support/LocalHttpServer.h"
