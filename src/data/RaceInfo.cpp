@@ -5,6 +5,7 @@
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/reflect/FieldCheck.h"
 #include "platform/core/reflect/TypeBuilder.h"
+#include "platform/media/SpriteAsset.h"
 
 namespace ragdash {
 

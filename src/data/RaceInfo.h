@@ -5,9 +5,12 @@
 
 #include "data/RaceMode.h"
 #include "data/Reward.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/media/Sprite.h"
-#include "platform/media/SpriteAsset.h"
+
+namespace ragdash::platform {
+template <typename T>
+class TypeBuilder;
+}  // namespace ragdash::platform
 
 namespace ragdash {
 

@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "platform/core/log/Log.h"
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/log/TextFormat.h"
 
 namespace ragdash {
+
+void LapText::Describe(platform::TypeBuilder<LapText>& t) { t.Field("carsLeftText", &LapText::carsLeftText); }
 
 void LapText::OnFirstFrame() { Label(); }
 

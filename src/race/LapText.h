@@ -2,7 +2,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Ref.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ragdash {
@@ -19,7 +18,7 @@ class LapText : public platform::Behaviour {
   void SetDistanceLeft(float metres);
   void SetCarsLeft(int carsLeft);
 
-  static void Describe(platform::TypeBuilder<LapText>& t) { t.Field("carsLeftText", &LapText::carsLeftText); }
+  static void Describe(platform::TypeBuilder<LapText>& t);
 
  protected:
   void OnFirstFrame() override;

@@ -1,11 +1,14 @@
 #include "race/RaceOverPanel.h"
 
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/Ref.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTweens.h"
 #include "ui/UIManager.h"
 
 namespace ragdash {
+
+void RaceOverPanel::Describe(platform::TypeBuilder<RaceOverPanel>& t) { t.Method("ShowPanel", &RaceOverPanel::ShowPanel); }
 
 void RaceOverPanel::ShowPanel() {
   UIManager::instance->ShowUiElement("RaceOverPanel");

@@ -2,7 +2,6 @@
 
 #include "ui/IPanel.h"
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -13,7 +12,7 @@ class RaceOverPanel : public platform::Behaviour, public IPanel {
   // over a second of real time.
   void ShowPanel() override;
 
-  static void Describe(platform::TypeBuilder<RaceOverPanel>& t) { t.Method("ShowPanel", &RaceOverPanel::ShowPanel); }
+  static void Describe(platform::TypeBuilder<RaceOverPanel>& t);
 };
 
 }  // namespace ragdash

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 
@@ -10,7 +9,7 @@ class RaceProxy : public platform::Behaviour {
  public:
   void LapComplete();
 
-  static void Describe(platform::TypeBuilder<RaceProxy>& t) { t.Method("LapComplete", &RaceProxy::LapComplete); }
+  static void Describe(platform::TypeBuilder<RaceProxy>& t);
 };
 
 }  // namespace ragdash

@@ -2,7 +2,6 @@
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/Transform.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash {
 

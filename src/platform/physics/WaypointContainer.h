@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/math/Vector3.h"
 #include "platform/physics/PathSteering.h"
 

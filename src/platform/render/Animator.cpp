@@ -1,6 +1,9 @@
+#include "platform/core/reflect/TypeBuilder.h"
 #include "platform/render/Animator.h"
 
 namespace ragdash::platform {
+
+void Animator::Describe(TypeBuilder<Animator>& t) { t.Method("SetTrigger", &Animator::SetTrigger); }
 
 void Animator::SetTrigger(const std::string& name) {
   pendingTriggers_.insert(name);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/scene/Behaviour.h"
-#include "platform/core/reflect/TypeBuilder.h"
 
 namespace ragdash::platform {
 
@@ -26,7 +25,7 @@ class Animator : public Behaviour {
   // Every trigger set so far, in order.
   const std::vector<std::string>& TriggerHistory() const { return triggerHistory_; }
 
-  static void Describe(TypeBuilder<Animator>& t) { t.Method("SetTrigger", &Animator::SetTrigger); }
+  static void Describe(TypeBuilder<Animator>& t);
 
  private:
   std::set<std::string, std::less<>> pendingTriggers_;

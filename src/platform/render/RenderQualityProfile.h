@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "platform/core/reflect/TypeBuilder.h"
-
 namespace ragdash::platform {
+
+template <typename T>
+class TypeBuilder;
 
 // A named set of render quality settings; scene data authors them, RenderQuality makes one active.
 struct RenderQualityProfile {
@@ -20,15 +21,7 @@ struct RenderQualityProfile {
 
   bool operator==(const RenderQualityProfile&) const = default;
 
-  static void Describe(TypeBuilder<RenderQualityProfile>& t) {
-    t.Field("name", &RenderQualityProfile::name)
-        .Field("renderScale", &RenderQualityProfile::renderScale)
-        .Field("antiAliasing", &RenderQualityProfile::antiAliasing)
-        .Field("shadows", &RenderQualityProfile::shadows)
-        .Field("shadowDistance", &RenderQualityProfile::shadowDistance)
-        .Field("drawDistance", &RenderQualityProfile::drawDistance)
-        .Field("effects", &RenderQualityProfile::effects);
-  }
+  static void Describe(TypeBuilder<RenderQualityProfile>& t);
 };
 
 }  // namespace ragdash::platform

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/core/reflect/TypeBuilder.h"
-
 namespace ragdash::platform {
+
+template <typename T>
+class TypeBuilder;
 
 // A camera's part of the screen in normalised coordinates: (0, 0) bottom-left, (1, 1) top-right.
 struct ViewportRect {
@@ -13,10 +14,7 @@ struct ViewportRect {
 
   constexpr bool operator==(const ViewportRect&) const = default;
 
-  static void Describe(TypeBuilder<ViewportRect>& t) {
-    t.Field("x", &ViewportRect::x).Field("y", &ViewportRect::y).Field("width", &ViewportRect::width).Field(
-        "height", &ViewportRect::height);
-  }
+  static void Describe(TypeBuilder<ViewportRect>& t);
 };
 
 }  // namespace ragdash::platform
