@@ -142,6 +142,13 @@ double CrashReplay::WindowStart() const {
   return std::max(start, oldest);
 }
 
+double CrashReplay::PlaybackStart() const {
+  const double duration = Duration();
+  const double oldest = WindowStart();
+  const double from = thrownAt_ >= oldest ? thrownAt_ - oldest - leadIn : duration - seconds;
+  return std::clamp(from, 0.0, duration);
+}
+
 float CrashReplay::Duration() const {
   if (count_ < 2) return 0;
   return static_cast<float>(Newest() - WindowStart());
@@ -491,8 +498,9 @@ Vector3 CrashReplay::ClearView(Vector3 target, Vector3 wanted) const {
 void CrashReplay::WatchAgain() {
   if (playing_ || count_ < 2) return;
   Start();
-  Apply(0);
-  PlaceCamera(0);
+  at_ = PlaybackStart();
+  Apply(at_);
+  PlaceCamera(at_);
   ShowControls();
 }
 

@@ -25,11 +25,12 @@ namespace ragdash {
 // fast wheel does not turn back between samples), blended between samples as the recent ones are.
 // The compact ring never takes more than `lapBudgetMiB`: a six-car race (90 poses, 1248 bytes a
 // sample) keeps 125 s, a lap of up to two minutes, in its 3 MiB, beside the recent ring's 1.2 MiB;
-// a longer lap loses its oldest part. The replay runs from the start of the player's lap in which
-// the recording ended, reaching back at least the last whole lap's time and `seconds`, as far as
-// the rings go. The race-over panel's "Watch again" hides the panel, stops the game's clock, shows the recording
-// from `replayCamera` circling the player's driver at `playbackSpeed` under the "ReplayBanner"
-// element, then puts every pose back as it was, starts the clock again and brings the panel back.
+// a longer lap loses its oldest part. The replay reaches back to the start of the player's lap in
+// which the recording ended, at least the last whole lap's time and `seconds`, as far as the rings
+// go. The race-over panel's "Watch again" hides the panel, stops the game's clock, shows the
+// recording from `leadIn` before the throw, from `replayCamera` circling the player's driver at
+// `playbackSpeed` under the "ReplayBanner" element, then puts every pose back as it was, starts
+// the clock again and brings the panel back.
 // A tap on the banner or a pause asked for meanwhile ends the playback the same way.
 // The player steers the playback: pause and play, a time bar to drag, speeds of a quarter, a
 // half and real time, and four views (circling, chase, trackside, and a free orbit turned by
@@ -49,6 +50,9 @@ class CrashReplay : public platform::Behaviour {
   float lapSamplesPerSecond = 20;
   float lapBudgetMiB = 3;
   float playbackSpeed = 0.5f;
+  // "Watch again" starts this many seconds before the throw (the last `seconds` when nobody was
+  // thrown): the crash comes at once, and the bar still reaches back over the whole lap.
+  float leadIn = 3;
   // An inactive object tagged "MainCamera" with a Camera: while it is switched on, it is the view.
   platform::Ref<platform::SceneObject> replayCamera;
   float orbitRadius = 6;
@@ -72,7 +76,7 @@ class CrashReplay : public platform::Behaviour {
   int clipWidth = 480;
   int clipFramesPerSecond = 10;
 
-  // "Watch again": plays the recording from its start; nothing when there is none yet.
+  // "Watch again": plays the recording from `leadIn` before the throw; nothing when there is none yet.
   void WatchAgain();
   // Shows the recording at `replaySeconds` from its start and stays there (screenshots, tests).
   void Hold(float replaySeconds);
@@ -129,6 +133,7 @@ class CrashReplay : public platform::Behaviour {
         .Field("lapSamplesPerSecond", &CrashReplay::lapSamplesPerSecond)
         .Field("lapBudgetMiB", &CrashReplay::lapBudgetMiB)
         .Field("playbackSpeed", &CrashReplay::playbackSpeed)
+        .Field("leadIn", &CrashReplay::leadIn)
         .Field("replayCamera", &CrashReplay::replayCamera)
         .Field("orbitRadius", &CrashReplay::orbitRadius)
         .Field("orbitHeight", &CrashReplay::orbitHeight)
@@ -174,6 +179,8 @@ class CrashReplay : public platform::Behaviour {
   std::size_t LapSlot(std::size_t i) const;
   // Game time the replay starts at.
   double WindowStart() const;
+  // Replay time "Watch again" starts from.
+  double PlaybackStart() const;
   double Newest() const;
   void WatchLaps(double now);
   void RecordLapSample(double now);

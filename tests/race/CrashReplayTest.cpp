@@ -436,6 +436,31 @@ TEST(CrashReplayLapTest, TheReplayRunsFromTheStartOfTheLapOfTheCrash) {
   }
 }
 
+// "Watch again" after a crash late in a lap starts shortly before the throw, not at the lap's
+// start half a minute earlier; the bar still reaches back over the whole lap.
+TEST_F(CrashReplayTest, WatchAgainStartsShortlyBeforeTheThrowWithTheWholeLapBehindIt) {
+  world.harness.StepSeconds(20);
+  Vehicle* player = Globals::instance->playerTransform->GetBehaviour<Vehicle>();
+  player->ragdoll->seatAttachment->SetBreakForce(1);
+  player->ragdoll->hips->GetTransform().SetPosition(player->GetTransform().Position() + Vector3{0, 6, 0});
+  ASSERT_TRUE(world.harness.StepUntil([&] { return player->ragdoll->seatAttachment->IsBroken(); }));
+  const double thrownAt = world.Engine().Time().Time();
+  world.harness.StepSeconds(3);
+  const double endedAt = world.Engine().Time().Time();
+  world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
+  world.harness.StepSeconds(1);
+  ASSERT_GT(replay->Duration(), 15.0f) << "the lap so far is kept";
+
+  replay->WatchAgain();
+  ASSERT_TRUE(replay->IsPlaying());
+  const double throwInReplay = replay->Duration() - (endedAt - thrownAt);
+  EXPECT_NEAR(replay->ReplayTime(), throwInReplay - replay->leadIn, 0.1);
+  replay->Seek(0);
+  world.harness.Step();
+  EXPECT_LT(replay->ReplayTime(), 0.1f) << "scrubbing reaches the lap's start";
+  replay->StopPlayback();
+}
+
 // Whichever view the player picks, a wall between the camera's place and the driver moves the
 // camera up or in: the driver stays in sight.
 TEST_F(CrashReplayTest, AWallBetweenTheReplayCameraAndTheDriverMovesTheCameraUpOrIn) {
