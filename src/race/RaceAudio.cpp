@@ -3,8 +3,6 @@
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/scene/SceneObject.h"
 #include "race/Globals.h"
-#include "race/LastManStandingRace.h"
-#include "race/SprintRace.h"
 
 namespace ragdash {
 
@@ -15,21 +13,12 @@ void RaceAudio::Describe(platform::TypeBuilder<RaceAudio>& t) {
 void RaceAudio::OnFirstFrame() { output_ = Object().GetBehaviour<platform::AudioOutput>(); }
 
 void RaceAudio::OnFrame() {
-  // The race the scene runs: the authored circuit race, or the kind its mode asked for.
-  IRace* running = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
-  bool complete = false;
-  int lap = 1;
-  if (auto* sprint = dynamic_cast<SprintRace*>(running)) {
-    complete = sprint->state.raceComplete;
-  } else if (auto* elimination = dynamic_cast<LastManStandingRace*>(running)) {
-    complete = elimination->state.raceComplete;
-    lap = elimination->state.currentLap;
-  } else if (const CircuitRace* circuit = race.Get()) {
-    complete = circuit->state.raceComplete;
-    lap = circuit->state.currentLap;
-  } else {
-    return;
-  }
+  // The race the scene runs: the kind its mode asked for, else the authored circuit race.
+  const IRace* running = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
+  if (!running) running = race.Get();
+  if (!running) return;
+  const bool complete = running->Finished();
+  const int lap = running->CurrentLap();
   if (complete && !complete_) {
     Jingle(finishClip);
   } else if (!complete && lap > lap_) {

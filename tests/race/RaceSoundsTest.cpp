@@ -373,14 +373,16 @@ TEST(RaceSoundsTest, ARaceScenePlaysItsBedEnginesAndJinglesAndPauseSilencesAllOf
 }
 
 // The jingles follow whichever kind of race the mode runs: a sprint's finish, an elimination
-// race's laps and its end.
+// race's laps and its end, a time trial's laps and its last.
 TEST(RaceSoundsTest, EveryModesLapsAndFinishHaveTheirJingles) {
   struct Case {
     RaceMode mode;
     int laps;                        // lap reports before the race is completed
     std::vector<std::string> heard;  // jingles, in order
   };
-  const Case cases[] = {{RaceMode::Sprint, 1, {"finish"}}, {RaceMode::LastManStanding, 2, {"lap", "lap", "finish"}}};
+  const Case cases[] = {{RaceMode::Sprint, 1, {"finish"}},
+                        {RaceMode::LastManStanding, 2, {"lap", "lap", "finish"}},
+                        {RaceMode::TimeTrial, 2, {"lap", "finish"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(ToString(c.mode));
     test::GameWorld world;
