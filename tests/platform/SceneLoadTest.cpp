@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/scene/Behaviour.h"
 #include "platform/core/scene/SceneObject.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/time/EngineSystem.h"
 #include "platform/core/time/Task.h"
 #include "platform/core/time/TaskRunner.h"
 #include "platform/core/tween/Tweens.h"
@@ -57,6 +61,23 @@ TEST_F(SceneLoadTest, LoadCompletesInALaterFrameAndEndsEverythingOfTheOldScene) 
   EXPECT_NE(harness.Scene().Find("RaceRoot"), nullptr);
   EXPECT_EQ(harness.Engine().Tasks().Count(), 0u);
   EXPECT_FALSE(tween->IsActive());
+}
+
+// The engine's systems hear of a load just before it (the sound goes ahead of the long frame),
+// while the old scene still runs, once for each load.
+TEST_F(SceneLoadTest, SystemsHearOfALoadJustBeforeIt) {
+  struct Hears : EngineSystem {
+    std::vector<std::string> scenes;
+    void OnSceneLoading(Engine& engine) override { scenes.push_back(engine.ActiveSceneName()); }
+  };
+  auto hears = std::make_shared<Hears>();
+  harness.Engine().AddSystem(hears);
+  harness.Step();
+  EXPECT_TRUE(hears->scenes.empty());
+  harness.Engine().LoadSceneAsync("Race");
+  harness.Step();
+  harness.Step();
+  EXPECT_EQ(hears->scenes, std::vector<std::string>{"Menu"});
 }
 
 TEST_F(SceneLoadTest, UnknownOrBrokenScenesFailAndLeaveTheRunningSceneAlone) {

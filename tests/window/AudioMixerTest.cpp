@@ -104,12 +104,14 @@ TEST(AudioMixerTest, TheQueueRidesOverSlowFramesWithoutAGap) {
     const char* name;
     double frame;      // seconds, each frame
     double slowFrame;  // one frame in ten takes this long
+    double load = 0;   // frame 60 loads a scene for this long, known a frame ahead
   };
   const Case cases[] = {
       {"60 frames a second", 1.0 / 60, 1.0 / 60},
       {"30 frames a second", 1.0 / 30, 1.0 / 30},
       {"30 frames a second with a slow frame now and then", 1.0 / 30, 0.09},
       {"a hitch after a second of smooth frames", 1.0 / 60, 0.1},
+      {"a race's load on a slow phone", 1.0 / 60, 1.0 / 60, 0.8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,10 +121,12 @@ TEST(AudioMixerTest, TheQueueRidesOverSlowFramesWithoutAGap) {
     std::vector<float> mixed;
     double now = 0, last = 0;
     for (int frame = 0; frame < 120; ++frame) {
-      mixer.TopUp(static_cast<int>(speaker.queue.size()), frame == 0 ? 0.0 : now - last, 1, mixed);
+      const bool loadNext = c.load > 0 && frame == 59;
+      mixer.TopUp(static_cast<int>(speaker.queue.size()), frame == 0 ? 0.0 : now - last, 1, mixed,
+                  loadNext ? AudioMixer::kLoadAheadSeconds : 0);
       speaker.queue.insert(speaker.queue.end(), mixed.begin(), mixed.end());
       last = now;
-      now += frame % 10 == 9 ? c.slowFrame : c.frame;
+      now += c.load > 0 && frame == 60 ? c.load : frame % 10 == 9 ? c.slowFrame : c.frame;
       speaker.Run(now);
     }
     ASSERT_FALSE(speaker.played.empty());

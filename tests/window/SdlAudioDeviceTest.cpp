@@ -6,7 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/scene/Scene.h"
+#include "platform/core/time/Engine.h"
+#include "platform/window/AudioMixer.h"
 #include "platform/window/SdlAudioDevice.h"
+#include "support/EngineHarness.h"
 
 namespace ragdash {
 namespace {
@@ -42,6 +46,30 @@ TEST(SdlAudioDeviceTest, PlaysAClipThroughTheQueueUntilItHasBeenMixed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_FALSE(device->IsPlaying(8));
+}
+
+// A scene load holds up its frame: sound to last through it (a race's load on a slow phone) goes
+// ahead just before it, and once the new scene has drawn its first frame what is left of the old
+// scene's sound is dropped, so that the new scene's is not heard late.
+TEST(SdlAudioDeviceTest, ASceneLoadIsCoveredAheadAndTheOldScenesSoundDroppedAfterIt) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto device = SdlAudioDevice::Open(&error);
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(device) << error;
+  test::EngineHarness harness;
+  Engine& engine = harness.Engine();
+  engine.AddSystem(device);
+  engine.Scenes().Add("Next", [](Scene&) {});
+  device->Play(1, AudioClip::FromSamples("hum", device->SampleRate(), 1, {0.2f}), 1);
+  const double rate = device->SampleRate();
+  harness.Step();
+  EXPECT_LE(device->QueuedFrames(), AudioMixer::kMaxAheadSeconds * rate) << "an ordinary frame";
+  engine.LoadSceneAsync("Next");
+  harness.Step();
+  EXPECT_GE(device->QueuedFrames(), 0.9 * AudioMixer::kLoadAheadSeconds * rate) << "the load's frame";
+  harness.Step();
+  EXPECT_LE(device->QueuedFrames(), AudioMixer::kMaxAheadSeconds * rate) << "the new scene running";
 }
 
 }  // namespace

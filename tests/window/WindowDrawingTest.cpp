@@ -19,8 +19,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/render/ShaderGlobals.h"
+#include "platform/core/time/Engine.h"
+#include "platform/core/time/EngineSystem.h"
 #include "platform/window/BlobShadow.h"
+#include "platform/window/GlRenderer.h"
 #include "platform/window/MeshRenderer.h"
+#include "platform/window/SdlWindow.h"
 #include "platform/window/SkyGradient.h"
 #include "support/EngineHarness.h"
 #include "support/PictureEncoding.h"
@@ -261,6 +265,54 @@ TEST_F(WindowDrawingTest, AnOpenGlEsContextDrawsTheSamePicture) {
   }
   EXPECT_TRUE(HasWhiteIn(es, kWidth / 2 - 200, 20, kWidth / 2 + 200, 100));
   EXPECT_FALSE(Near(At(es, kWidth / 2, kHeight / 2), kSky, 20));
+}
+
+// A phone's browser may take the graphics context away and give it back empty: every object the
+// renderer made (shaders, buffers, meshes, the font's and pictures' textures, the view's target)
+// is made again, and the next frame is the same picture, however the old ones went.
+TEST_F(WindowDrawingTest, ARendererThatMadeItsObjectsAgainDrawsTheSamePicture) {
+  auto texture = std::make_shared<Texture>(1, 1);
+  std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  ASSERT_TRUE(texture->LoadImage(test::PictureEncoding::Png(2, 2, pixels)));
+  harness.LoadScene([&](Scene& scene) {
+    AddCamera(scene);
+    AddBox(scene, {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+    SceneObject* title = AddElement(scene, "Title", {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 80});
+    title->AddBehaviour<TextLabel>()->SetText("HELLO");
+    SceneObject* picture = AddElement(scene, "Picture", {0, 0}, {0, 0}, {20, 20}, {100, 100});
+    picture->AddBehaviour<Image>()->SetSprite(Sprite::Create(texture, {0, 0, 2, 2}, {}));
+  });
+  WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  std::string error;
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open(options, &error);
+  ASSERT_TRUE(window) << error;
+  std::shared_ptr<GlRenderer> renderer = GlRenderer::Create(RAGDASH_SOURCE_DIR "/assets", &error);
+  ASSERT_TRUE(renderer) << error;
+  // The engine keeps its systems for good; this one lets go of the renderer before the window.
+  struct Draws : EngineSystem {
+    GlRenderer* renderer = nullptr;
+    void OnDraw(Engine& engine) override {
+      if (renderer) renderer->OnDraw(engine);
+    }
+  };
+  auto draws = std::make_shared<Draws>();
+  draws->renderer = renderer.get();
+  harness.Engine().AddSystem(draws);
+  harness.Engine().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+  harness.Step(2);
+  const Screenshot first = renderer->ReadFrame();
+  for (bool contextAlive : {true, false}) {
+    SCOPED_TRACE(contextAlive ? "deleted first" : "forgotten, as a lost context's");
+    ASSERT_TRUE(renderer->RebuildGpuObjects(contextAlive, &error)) << error;
+    harness.Step(2);
+    const Screenshot again = renderer->ReadFrame();
+    ASSERT_EQ(again.rgba.size(), first.rgba.size());
+    EXPECT_TRUE(again.rgba == first.rgba);
+  }
+  draws->renderer = nullptr;
+  renderer.reset();
 }
 
 struct ElementCase {

@@ -50,6 +50,7 @@ test('on a page that is not secure tilt is not offered, a notice says why, and t
     const why = await game.waitFor('Canvas/SelectControlsPanel/TiltNotice', shown);
     assert.match(why.text, /https/, 'a notice says why');
     assert.ok(!shown(await game.probe('Canvas/SelectControlsPanel/TiltButton')), 'no tilt choice');
+    assert.equal(await game.page.evaluate(() => Module.ragdashAudioStats()), null, 'no worklets here: SDL\'s sound output');
     await game.tapUntilShown('Canvas/SelectControlsPanel/ButtonsButton', 'Canvas/GameUI/ButtonControls/Gas');
     await game.page.waitForTimeout(2500);
     await game.press('Canvas/GameUI/ButtonControls/Gas');
@@ -67,7 +68,7 @@ test('a hidden page pauses the race, goes quiet and stores the save; shown again
   try {
     await throughFirstRun(game, 'Low');
     await startButtonsRace(game);
-    await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running');
+    await game.page.waitForFunction(() => Module.ragdashAudioContext() && Module.ragdashAudioContext().state === 'running');
     const flushes = await game.page.evaluate(() => {
       const flush = Module.ragdashFlushSaves;
       window.ragdashFlushes = 0;
@@ -77,7 +78,7 @@ test('a hidden page pauses the race, goes quiet and stores the save; shown again
       return window.ragdashFlushes;
     });
     assert.equal(flushes, 1, 'the save is stored as the page goes');
-    await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended');
+    await game.page.waitForFunction(() => Module.ragdashAudioContext().state === 'suspended');
     await game.waitFor('Canvas/PausePanel', shown);
     const frozen = await game.speed();
     await game.page.waitForTimeout(1000);
@@ -87,7 +88,7 @@ test('a hidden page pauses the race, goes quiet and stores the save; shown again
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running');
+    await game.page.waitForFunction(() => Module.ragdashAudioContext().state === 'running');
     assert.ok(shown(await game.probe('Canvas/PausePanel')), 'back, the race waits for the player');
     await game.tap('Canvas/PausePanel/ResumeButton');
     await game.waitFor('Canvas/GameUI/ButtonControls/Gas', shown);
@@ -155,6 +156,23 @@ test('a race keeps the screen on until it is paused, hidden or over, and the cra
   }
 });
 
+test('the sound plays on the browser\'s audio thread and goes on through a race\'s load', async () => {
+  const game = await Game.open(browser, server.url, landscape);
+  try {
+    await throughFirstRun(game, 'Low');
+    await game.page.waitForFunction(() => Module.ragdashAudioStats() && Module.ragdashAudioStats().played > 0);
+    await game.page.waitForTimeout(1000);
+    const before = await game.page.evaluate(() => Module.ragdashAudioStats());
+    await startButtonsRace(game);
+    const after = await game.page.evaluate(() => Module.ragdashAudioStats());
+    assert.ok(after.played - before.played > after.rate, 'sound went on playing');
+    assert.equal(after.starved - before.starved, 0, `no frame went unplayed for want of sound (${after.starved - before.starved} of ${after.played - before.played})`);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
 test('held upright the phone shows a "turn your phone" screen over a paused race; full screen is asked again after it was left', async () => {
   const game = await Game.open(browser, server.url, landscape);
   try {
@@ -189,14 +207,22 @@ test('held upright the phone shows a "turn your phone" screen over a paused race
 });
 
 test('a second tab says the game is open elsewhere and starts with the first one\'s progress once it closes', async () => {
+  // With Web Locks, and where a browser has none, with the tabs asking each other.
+  for (const locks of [true, false]) {
+    await secondTab(locks);
+  }
+});
+
+async function secondTab(locks) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3, isMobile: true });
+  if (!locks) await context.addInitScript(() => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined, configurable: true }));
   try {
     const first = await Game.open(browser, server.url, { context });
     await throughFirstRun(first, 'Low');
     await first.savesStored();
     const second = await Game.open(browser, server.url, { context, ready: false });
     await second.page.waitForFunction(() => /open in another tab/.test(document.getElementById('notice-text').textContent));
-    assert.ok(await pageShows(second, '#notice'), 'the second tab says why it waits');
+    assert.ok(await pageShows(second, '#notice'), `the second tab says why it waits (${locks ? 'Web Locks' : 'asking'})`);
     await second.page.waitForTimeout(2000);
     assert.equal(await second.page.evaluate(() => !!Module.calledRun), false, 'and runs no game meanwhile');
 
@@ -206,10 +232,11 @@ test('a second tab says the game is open elsewhere and starts with the first one
     assert.ok(!shown(await second.probe('Canvas/SelectGraphicsPanel')), 'the first tab\'s choice carried over');
     assert.ok(!(await pageShows(second, '#notice')), 'the notice is gone');
     assert.deepEqual(first.errors.concat(second.errors), []);
+    assert.equal(await second.page.evaluate(() => !!navigator.locks), locks);
   } finally {
     await context.close();
   }
-});
+}
 
 test('a lost graphics context says so with a reload that brings the game back; without WebGL2 the page says so', async () => {
   const game = await Game.open(browser, server.url, landscape);
@@ -245,6 +272,39 @@ test('a lost graphics context says so with a reload that brings the game back; w
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
+  }
+});
+
+test('graphics taken away and given back are made again in place: the race goes on without a reload', async () => {
+  const game = await Game.open(browser, server.url, landscape);
+  try {
+    await throughFirstRun(game, 'Low');
+    await startButtonsRace(game);
+    const colours = await game.screenshotColours();
+    await game.page.evaluate(() => {
+      window.ragdashLoseContext = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.ragdashLoseContext.loseContext();
+    });
+    await game.page.waitForFunction(() => /graphics/.test(document.getElementById('notice-text').textContent));
+    assert.ok(await pageShows(game, '#notice'), 'the notice says what happened');
+    await game.page.waitForTimeout(1000);
+    const before = game.logs.length;
+    await game.page.evaluate(() => window.ragdashLoseContext.restoreContext());
+    await game.page.waitForFunction(() => getComputedStyle(document.getElementById('notice')).display === 'none', null, { timeout: 20000 });
+    assert.ok(await game.page.evaluate(() => !Module.canvas.getContext('webgl2').isContextLost()));
+    await game.waitFor('Canvas/PausePanel', shown);
+    await game.tapUntilShown('Canvas/PausePanel/ResumeButton', 'Canvas/GameUI/ButtonControls/Gas');
+    await game.press('Canvas/GameUI/ButtonControls/Gas');
+    await game.page.waitForTimeout(2500);
+    await game.release();
+    assert.ok(await game.speed() > 3, 'the race goes on');
+    const after = await game.screenshotColours();
+    assert.ok(after >= Math.min(colours, 40), `the race is drawn again (${after} colours, ${colours} before)`);
+    const complaints = game.logs.slice(before).filter((line) => /WebGL|GL_INVALID|INVALID_/.test(line));
+    assert.deepEqual(complaints, [], 'no object of the old context is used');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
   }
 });
 

@@ -88,11 +88,13 @@ void AudioMixer::Mix(float* out, int frames, float masterVolume) {
   for (int k = 0; k < frames * channels_; ++k) out[k] = Limit(out[k]);
 }
 
-int AudioMixer::TopUp(int queuedFrames, double sinceLastTopUp, float masterVolume, std::vector<float>& out) {
+int AudioMixer::TopUp(int queuedFrames, double sinceLastTopUp, float masterVolume, std::vector<float>& out,
+                      double atLeastSeconds) {
   // The longest frame of late, forgotten over about a second at 60 frames a second.
   const double frame = std::isfinite(sinceLastTopUp) ? std::clamp(sinceLastTopUp, 0.0, kMaxAheadSeconds) : 0.0;
   longestFrame_ = std::max(frame, longestFrame_ * 0.95);
-  const double ahead = std::clamp(3 * longestFrame_, kMinAheadSeconds, kMaxAheadSeconds);
+  const double floor = std::isfinite(atLeastSeconds) ? std::clamp(atLeastSeconds, 0.0, kLoadAheadSeconds) : 0.0;
+  const double ahead = std::max(std::clamp(3 * longestFrame_, kMinAheadSeconds, kMaxAheadSeconds), floor);
   const int wanted = static_cast<int>(ahead * sampleRate_) - std::max(queuedFrames, 0);
   if (wanted <= 0) {
     out.clear();

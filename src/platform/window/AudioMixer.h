@@ -19,6 +19,9 @@ class AudioMixer {
   // Sound kept queued ahead of the speaker: at least this much, more after long frames.
   static constexpr double kMinAheadSeconds = 0.12;
   static constexpr double kMaxAheadSeconds = 0.3;
+  // Before a scene load, which holds up the frame (and in the browser the page), for as long as
+  // a race's load takes on a slow phone.
+  static constexpr double kLoadAheadSeconds = 1.0;
   // Where the limiter starts to bend, and the level it never reaches.
   static constexpr float kLimiterKnee = 0.75f;
   static constexpr float kLimiterCeiling = 0.98f;
@@ -42,8 +45,10 @@ class AudioMixer {
   // For a queue the speaker drains on its own: with `queuedFrames` still in it and
   // `sinceLastTopUp` seconds since the last call, mixes into `out` (resized) what fills it to
   // three of the longest recent frames (within the bounds above), so that the next frame, even a
-  // slow one, ends before the speaker runs dry. Returns the frames mixed.
-  int TopUp(int queuedFrames, double sinceLastTopUp, float masterVolume, std::vector<float>& out);
+  // slow one, ends before the speaker runs dry, and to at least `atLeastSeconds` (a known long
+  // frame ahead, up to kLoadAheadSeconds). Returns the frames mixed.
+  int TopUp(int queuedFrames, double sinceLastTopUp, float masterVolume, std::vector<float>& out,
+            double atLeastSeconds = 0);
   // The limiter's curve: unchanged up to the knee, then bending smoothly towards the ceiling.
   static float Limit(float sample);
 

@@ -4,6 +4,11 @@
 #include <malloc.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -41,22 +46,32 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std
   KeepFreedMemory();
   auto impl = std::make_unique<Impl>();
   impl->assetsDir = assetsDir;
+  std::string fontPath = (assetsDir.empty() ? std::string("assets") : assetsDir) + "/" + FontAtlas::kInterfaceFont;
+  std::string fontError;
+  impl->font = FontAtlas::Load(fontPath, &fontError);
+  // The game stays playable without text; the reason is in the log.
+  if (!impl->font) Log::ErrorFormat("no text drawing: {0}", fontError);
+  if (!impl->CreateGpuObjects(error)) return nullptr;
+  return std::shared_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+bool GlRenderer::Impl::CreateGpuObjects(std::string* error) {
   try {
-    impl->meshProgram = LinkProgram(kMeshVertex, kMeshFragment);
-    impl->uiProgram = LinkProgram(kUiVertex, kUiFragment);
-    impl->copyProgram = LinkProgram(kUiVertex, kCopyFragment);
-    impl->depthProgram = LinkProgram(kDepthVertex, kDepthFragment);
+    meshProgram = LinkProgram(kMeshVertex, kMeshFragment);
+    uiProgram = LinkProgram(kUiVertex, kUiFragment);
+    copyProgram = LinkProgram(kUiVertex, kCopyFragment);
+    depthProgram = LinkProgram(kDepthVertex, kDepthFragment);
   } catch (const std::exception& e) {
     if (error) *error = e.what();
-    return nullptr;
+    return false;
   }
-  glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
-  glGenBuffers(1, &impl->instanceVbo);
-  glGenBuffers(1, &impl->shadowInstanceVbo);
-  glGenVertexArrays(1, &impl->uiVao);
-  glBindVertexArray(impl->uiVao);
-  glGenBuffers(1, &impl->uiVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, impl->uiVbo);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  glGenBuffers(1, &instanceVbo);
+  glGenBuffers(1, &shadowInstanceVbo);
+  glGenVertexArrays(1, &uiVao);
+  glBindVertexArray(uiVao);
+  glGenBuffers(1, &uiVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
   glEnableVertexAttribArray(1);
@@ -66,21 +81,34 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(const std::string& assetsDir, std
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
+  if (font) fontTexture = UploadTexture(font->Width(), font->Height(), font->Alpha().data(), true);
+  return true;
+}
 
-  std::string fontPath = (assetsDir.empty() ? std::string("assets") : assetsDir) + "/" + FontAtlas::kInterfaceFont;
-  std::string fontError;
-  impl->font = FontAtlas::Load(fontPath, &fontError);
-  if (impl->font) {
-    impl->fontTexture =
-        UploadTexture(impl->font->Width(), impl->font->Height(), impl->font->Alpha().data(), true);
-  } else {
-    // The game stays playable without text; the reason is in the log.
-    Log::ErrorFormat("no text drawing: {0}", fontError);
-  }
-  return std::shared_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+bool GlRenderer::RebuildGpuObjects(bool contextAlive, std::string* error) {
+  impl_->ReleaseGpuObjects(contextAlive);
+  usable_ = impl_->CreateGpuObjects(error);
+  return usable_;
 }
 
 void GlRenderer::OnDraw(Engine& engine) {
+#ifdef __EMSCRIPTEN__
+  // A phone may take a page's graphics away (in the background, under memory pressure) and give
+  // them back: nothing is drawn meanwhile, then every object is made again and the game goes on.
+  // The page hears how it went (its notice offers a reload when it failed).
+  if (emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) {
+    contextLost_ = true;
+    return;
+  }
+  if (contextLost_) {
+    contextLost_ = false;
+    std::string error;
+    if (RebuildGpuObjects(false, &error)) Log::Info("graphics: the context came back; its objects are made again");
+    else Log::ErrorFormat("graphics: the context came back but cannot be used: {0}", error);
+    EM_ASM({ if (Module['ragdashGraphicsBack']) Module['ragdashGraphicsBack']($0 !== 0); }, usable_ ? 1 : 0);
+  }
+#endif
+  if (!usable_) return;
   impl_->width = std::max(1, engine.ScreenWidth());
   impl_->height = std::max(1, engine.ScreenHeight());
   impl_->Draw3D(engine, RenderView::Of(engine));

@@ -19,6 +19,10 @@ class GlRenderer : public EngineSystem {
   ~GlRenderer() override;
 
   void OnDraw(Engine& engine) override;
+  // Makes every object of the context again: after the browser took the context away and gave it
+  // back (`contextAlive` false: the old objects are gone with it), or to start afresh. False with
+  // the reason in *error; the renderer draws nothing until a rebuild succeeds.
+  bool RebuildGpuObjects(bool contextAlive, std::string* error);
   // The frame last drawn, read back from the drawing surface (before it is shown).
   Screenshot ReadFrame() const;
 
@@ -26,6 +30,8 @@ class GlRenderer : public EngineSystem {
   struct Impl;
   explicit GlRenderer(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+  bool usable_ = true;
+  bool contextLost_ = false;
 };
 
 }  // namespace ragdash::platform

@@ -251,22 +251,38 @@ struct GlRenderer::Impl {
   GLuint batchTexture = 0;  // the picture of the batch's mode 1 quads; 0 none yet
   int width = 1, height = 1;
 
-  ~Impl() {
-    for (auto& [key, mesh] : meshes) gl::Release(mesh);
-    target.Free();
-    shadowMap.Free();
-    for (auto& [key, texture] : textures) glDeleteTextures(1, &texture.id);
-    for (auto& [key, texture] : pictures)
-      if (texture) glDeleteTextures(1, &texture);
-    if (fontTexture) glDeleteTextures(1, &fontTexture);
-    if (uiVbo) glDeleteBuffers(1, &uiVbo);
-    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
-    if (shadowInstanceVbo) glDeleteBuffers(1, &shadowInstanceVbo);
-    if (uiVao) glDeleteVertexArrays(1, &uiVao);
-    if (meshProgram) glDeleteProgram(meshProgram);
-    if (uiProgram) glDeleteProgram(uiProgram);
-    if (copyProgram) glDeleteProgram(copyProgram);
-    if (depthProgram) glDeleteProgram(depthProgram);
+  ~Impl() { ReleaseGpuObjects(true); }
+
+  // The shaders, buffers and the font's texture; the rest (meshes, pictures, targets) is made
+  // when first drawn. False with the reason in *error.
+  bool CreateGpuObjects(std::string* error);
+  // Lets go of every object of the context: deleted while it lives, only forgotten once the
+  // browser has taken it away (its objects went with it).
+  void ReleaseGpuObjects(bool contextAlive) {
+    if (contextAlive) {
+      for (auto& [key, mesh] : meshes) gl::Release(mesh);
+      target.Free();
+      shadowMap.Free();
+      for (auto& [key, texture] : textures) glDeleteTextures(1, &texture.id);
+      for (auto& [key, texture] : pictures)
+        if (texture) glDeleteTextures(1, &texture);
+      if (fontTexture) glDeleteTextures(1, &fontTexture);
+      if (uiVbo) glDeleteBuffers(1, &uiVbo);
+      if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+      if (shadowInstanceVbo) glDeleteBuffers(1, &shadowInstanceVbo);
+      if (uiVao) glDeleteVertexArrays(1, &uiVao);
+      for (GLuint program : {meshProgram, uiProgram, copyProgram, depthProgram})
+        if (program) glDeleteProgram(program);
+    }
+    meshes.clear();
+    target = {};
+    shadowMap = {};
+    textures.clear();
+    pictures.clear();
+    fontTexture = uiVbo = instanceVbo = shadowInstanceVbo = uiVao = 0;
+    meshProgram = uiProgram = copyProgram = depthProgram = 0;
+    batch.clear();
+    batchTexture = 0;
   }
 
   // A shape and its level of detail in one number: the kind (capsules by kind and length) times

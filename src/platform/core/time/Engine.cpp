@@ -210,6 +210,7 @@ void Engine::CompletePendingLoad() {
   if (pendingLoads_.empty()) return;
   auto load = pendingLoads_.front();
   pendingLoads_.erase(pendingLoads_.begin());
+  for (auto& system : systems_) system->OnSceneLoading(*this);
   load->failed_ = !LoadSceneNow(load->sceneName_);
   load->done_ = true;
 }

@@ -11,6 +11,8 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   // Before anything else of the frame: poll devices and network.
   virtual void OnFrameStart(Engine&) {}
+  // Just before a scene asked for is loaded, which holds up the frame (sound goes ahead).
+  virtual void OnSceneLoading(Engine&) {}
   // Once per fixed physics step, after the behaviours' physics-step hooks.
   virtual void OnPhysicsSimulate(Engine&, float /*stepSeconds*/) {}
   // After the late per-frame hooks: visibility.
