@@ -98,7 +98,7 @@ test('a hidden page pauses the race, goes quiet and stores the save; shown again
   }
 });
 
-test('a race keeps the screen on until it is paused, hidden or over, and the crash vibrates the phone', async () => {
+test('a race keeps the screen on until it is paused, hidden or over, the crash vibrates the phone, and its replay\'s controls are thumb-sized (upright, under the turn screen)', async () => {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, deviceScaleFactor: 3, isMobile: true });
   // The buzzes the page asks for, passed on to the browser's own vibration.
   await context.addInitScript(() => {
@@ -150,6 +150,35 @@ test('a race keeps the screen on until it is paused, hidden or over, and the cra
     assert.ok(buzzes[0] >= 100 && buzzes[0] <= 1000, `a short buzz (${buzzes[0]} ms)`);
     await game.waitFor('Canvas/RaceOverPanel', shown, 20000);
     await awake(false);
+
+    // The crash's replay: its controls are thumb-sized in landscape, and held upright the turn
+    // screen covers them (and takes their taps), so they are never met squeezed.
+    await game.tapUntilShown('Canvas/RaceOverPanel/WatchAgainButton', 'Canvas/ReplayBanner/Controls/PlayButton');
+    const controls = ['Controls/PlayButton', 'Controls/SpeedButton', 'Controls/ViewButton', 'Controls/TimeBar', 'SaveClipButton'];
+    for (const control of controls) {
+      await game.pointOf(`Canvas/ReplayBanner/${control}`);
+      const [, , w, h] = await game.cssRect(`Canvas/ReplayBanner/${control}`);
+      assert.ok(w >= 47.5 && h >= 47.5, `${control} is ${w.toFixed(1)}x${h.toFixed(1)} CSS px`);
+    }
+    await game.page.setViewportSize({ width: 390, height: 844 });
+    await game.page.waitForTimeout(500);
+    assert.ok(await pageShows(game, '#turn'), 'upright, the turn screen is up');
+    // Wherever the controls lie on the canvas, the turn screen is over all of it.
+    const uncovered = await game.page.evaluate(() => {
+      const box = Module.canvas.getBoundingClientRect();
+      const open = [];
+      for (let i = 0; i <= 4; ++i) {
+        for (let j = 0; j <= 4; ++j) {
+          const x = box.left + ((box.width - 1) * i) / 4;
+          const y = box.top + ((box.height - 1) * j) / 4;
+          const top = document.elementFromPoint(x, y);
+          if (!top || !top.closest('#turn')) open.push([Math.round(x), Math.round(y)]);
+        }
+      }
+      return open;
+    });
+    assert.deepEqual(uncovered, [], 'the replay lies under the turn screen');
+    await game.page.setViewportSize({ width: 844, height: 390 });
     assert.deepEqual(game.errors, []);
   } finally {
     await context.close();
