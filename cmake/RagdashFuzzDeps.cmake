@@ -25,10 +25,11 @@ file(WRITE ${stb_source} "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.
   "#include <stb_vorbis.h>\n")
 add_library(ragdash_fuzz_stb STATIC ${stb_source})
 target_include_directories(ragdash_fuzz_stb SYSTEM PUBLIC /usr/include/stb)
-# Two faults of this stb that touch no memory are left unreported, so that the fuzzer goes on to
+# Three faults of this stb that touch no memory are left unreported, so that the fuzzer goes on to
 # what it can find behind them: its JPEG bit reader shifts by 32 on damaged data
-# (stbi__grow_buffer_unsafe: garbage pixels, nothing the game can check before decoding), and an
+# (stbi__grow_buffer_unsafe: garbage pixels, nothing the game can check before decoding), an
 # empty first IDAT chunk, which PNG allows, adds 0 to its null buffer and copies 0 bytes to it
-# (stbi__parse_png_file, stbi__getn).
-target_compile_options(ragdash_fuzz_stb PRIVATE -w -fno-sanitize=shift,pointer-overflow,nonnull-attribute)
+# (stbi__parse_png_file, stbi__getn), and a damaged Vorbis codebook's size turns an infinite float
+# into an int (lookup1_values; the value is refused right after).
+target_compile_options(ragdash_fuzz_stb PRIVATE -w -fno-sanitize=shift,pointer-overflow,nonnull-attribute,float-cast-overflow)
 target_link_libraries(ragdash_fuzz_stb PUBLIC m)

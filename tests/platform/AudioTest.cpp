@@ -218,12 +218,26 @@ TEST_F(AudioTest, DamagedOrForeignOggGivesAnErrorNamingTheFileAndWhatIsWrong) {
   const std::uint32_t vendor = static_cast<unsigned char>(tone[comment + 7]) | (static_cast<unsigned char>(tone[comment + 8]) << 8);
   manyComments.replace(comment + 11 + vendor, 4, "\x00\x00\x00\x40");
   ResealOggPage(manyComments, pages[1]);
+  // The comment header goes on past its page (a last segment of 255 bytes), and the file ends:
+  // the decoder would read the missing lengths as 4 GiB.
+  std::string unfinished = tone.substr(0, pages[1]);
+  const std::size_t page1 = unfinished.size();
+  unfinished += tone.substr(pages[1], 26);
+  unfinished += '\x01';
+  unfinished += '\xff';
+  std::string body = "\x03vorbis";
+  Put32(body, 4);
+  body += "abcd";
+  body.resize(255, '\x00');
+  unfinished += body;
+  ResealOggPage(unfinished, page1);
   struct Case {
     const char* name;
     std::string bytes;
     const char* problem;
   } cases[] = {
       {"bare.ogg", "OggS", "cut short in its first page"},
+      {"unfinished.ogg", unfinished, "comment header is cut short"},
       {"other.ogg", notVorbis, "not an Ogg Vorbis stream"},
       {"flipped.ogg", flipped, "does not match its checksum"},
       {"vendor.ogg", endlessVendor, "comment header is damaged"},

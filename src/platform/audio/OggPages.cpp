@@ -52,23 +52,28 @@ bool CommentHeaderFits(const std::vector<unsigned char>& packet) {
 
 OggPages::Result OggPages::Check(std::span<const unsigned char> bytes) {
   const auto& crc = CrcTable();
-  std::vector<unsigned char> packet;  // the packet being gathered
-  int packets = 0;                    // whole packets of the first stream so far
-  bool haveSerial = false;
-  std::uint32_t serial = 0;
+  // The comment header as the decoder reads it: from the start of the second page (the first
+  // holds the identification header alone), on through the pages in file order.
+  std::vector<unsigned char> comment;
+  bool commentDone = false, commentBegun = false;
   std::size_t at = 0;
+  // Where the whole pages end; the decoder reads a comment header cut short as endless lengths.
+  auto end = [&](bool cut) -> Result {
+    if (commentBegun && !commentDone) return {"the Ogg Vorbis comment header is cut short", at, cut};
+    return {{}, at, cut};
+  };
   for (int page = 0; at < bytes.size(); ++page) {
     const std::size_t left = bytes.size() - at;
     const unsigned char* p = bytes.data() + at;
     if (left >= 4 && std::memcmp(p, "OggS", 4) != 0)
       return {Format("damaged Ogg data: no page where page {0} should start (byte {1})", page, at), at};
-    if (left < 27 || left < 27u + p[26]) return {{}, at, true};  // cut short in a page header
+    if (left < 27 || left < 27u + p[26]) return end(true);  // cut short in a page header
     if (p[4] != 0) return {Format("unsupported Ogg version {0}", p[4]), at};
     const std::size_t segments = p[26];
     std::size_t body = 0;
     for (std::size_t s = 0; s < segments; ++s) body += p[27 + s];
     const std::size_t size = 27 + segments + body;
-    if (left < size) return {{}, at, true};  // cut short in a page body
+    if (left < size) return end(true);  // cut short in a page body
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < size; ++i) {
       const unsigned char b = (i >= 22 && i < 26) ? 0 : p[i];  // the checksum field counts as zero
@@ -77,22 +82,20 @@ OggPages::Result OggPages::Check(std::span<const unsigned char> bytes) {
     if (sum != ReadU32(p + 22))
       return {Format("damaged Ogg data: page {0} (byte {1}) does not match its checksum", page, at), at};
 
-    const std::uint32_t pageSerial = ReadU32(p + 14);
-    if (!haveSerial) serial = pageSerial, haveSerial = true;
-    if (pageSerial == serial && packets < 2) {
+    if (page >= 1 && !commentDone) {
+      commentBegun = true;
       const unsigned char* data = p + 27 + segments;
-      for (std::size_t s = 0; s < segments && packets < 2; ++s) {
-        packet.insert(packet.end(), data, data + p[27 + s]);
-        data += p[27 + s];
-        if (p[27 + s] == 255) continue;
-        if (++packets == 2 && !CommentHeaderFits(packet))
-          return {"the Ogg Vorbis comment header is damaged (its lengths pass its end)", at};
-        packet.clear();
+      for (std::size_t seg = 0; seg < segments && !commentDone; ++seg) {
+        comment.insert(comment.end(), data, data + p[27 + seg]);
+        data += p[27 + seg];
+        commentDone = p[27 + seg] < 255;
       }
+      if (commentDone && !CommentHeaderFits(comment))
+        return {"the Ogg Vorbis comment header is damaged (its lengths pass its end)", at};
     }
     at += size;
   }
-  return {{}, at, false};
+  return end(false);
 }
 
 }  // namespace ragdash::platform
