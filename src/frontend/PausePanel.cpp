@@ -1,5 +1,7 @@
 #include "frontend/PausePanel.h"
 
+#include <string>
+
 #include "ads/GetJSON.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Engine.h"
@@ -22,8 +24,10 @@ constexpr int kGamepadStart = platform::KeyCode::JoystickButton0 + 7;
 
 // Screens that end the race or hold it; each takes the place of the race screen.
 bool RaceScreenReplaced(UIManager& ui) {
-  for (const char* name :
-       {"CareerRaceFinishedPanel", "QuickRaceFinishedPanel", "RaceOverPanel", "SelectControlsPanel", "LoadingPanel"})
+  // Made once: asked every frame, the longer names were a string each to allocate.
+  static const std::string kNames[] = {"CareerRaceFinishedPanel", "QuickRaceFinishedPanel", "RaceOverPanel",
+                                       "SelectControlsPanel", "LoadingPanel"};
+  for (const std::string& name : kNames)
     if (ui.IsShown(name)) return true;
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "ads/AdsManager.h"
 #include "data/DataManager.h"
+#include "frontend/PausePanel.h"
 #include "platform/core/time/Engine.h"
 #include "platform/input/HeadlessInputDevice.h"
 #include "platform/input/KeyCode.h"
@@ -20,6 +22,7 @@
 #include "race/PositionsPanel.h"
 #include "race/RaceOverPanel.h"
 #include "race/RaceProxy.h"
+#include "support/AllocationCounter.h"
 #include "support/GameWorld.h"
 #include "support/LocalHttpServer.h"
 #include "support/PictureEncoding.h"
@@ -155,6 +158,20 @@ TEST(RaceScenePause, APausePanelIsOnTopOfARaceOverPanelThatCameUpUnderIt) {
 
 // A phone's screen stays on while the race is played, and only then: paused, over, waiting for
 // the control choice or left for the menu it may sleep again.
+// Whether the race can be paused is asked every frame (the screen is kept on while it can): the
+// asking allocates nothing, so a running race's frames stay free of allocations.
+TEST(RaceScenePause, AskingWhetherTheRunningRaceCanBePausedAllocatesNothing) {
+  if (!test::AllocationsCounted()) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+  test::GameWorld world;
+  LoadRace(world);
+  auto panels = world.Engine().FindBehaviours<PausePanel>();
+  ASSERT_FALSE(panels.empty());
+  bool canPause = false;
+  const std::uint64_t allocations = test::AllocationsDuring([&] { canPause = panels.front()->CanPause(); });
+  EXPECT_TRUE(canPause);
+  EXPECT_EQ(allocations, 0u);
+}
+
 TEST(RaceSceneScreenAwake, TheScreenIsKeptOnOnlyWhileTheRaceIsPlayed) {
   struct Step {
     const char* what;
