@@ -924,7 +924,9 @@ def part(name, position, mass, collider, joint=None, children=(), mesh=None):
 # bend. The soft share of each range takes up a blow before the limit, as muscle does.
 BACK = {"swingLimit": 30, "twistLimit": 25}
 SHOULDER = {"swingLimit": 80, "twistLimit": 45}
-HIP = {"swingLimit": 45, "twistLimit": 30}
+# A hip bends from a little past straight to about 105 degrees: the seated thigh (90) is near the
+# bent end, so the cone's middle is the thigh turned 40 degrees down towards straight.
+HIP = {"coneCentre": [40, 0, 0], "swingLimit": 55, "twistLimit": 30}
 ELBOW = {"lowerLimit": -5, "upperLimit": 140}
 KNEE = {"lowerLimit": -5, "upperLimit": 130}
 JOINT_SOFTNESS = 0.2

@@ -102,6 +102,43 @@ TEST_F(PhysicsJointTest, AJointStruckPastItsLimitIsHeldAtIt) {
   }
 }
 
+// A ball's cone centred away from its first placement (turned 30 degrees about x, 40 either way):
+// the bar swung forward reaches 70 degrees, past where a cone centred on the first placement would
+// stop it, and swung back it stops at -10; it never leaves the cone about its middle.
+TEST_F(PhysicsJointTest, ABallsConeCentredAwayFromItsFirstPlacementHoldsThere) {
+  struct Case {
+    const char* what;
+    float spin;  // radians per second about x, given to the bar
+    float reaches;  // the swing about x from the first placement it gets to, at least
+  } cases[] = {{"swung forward", 60, 69}, {"swung back", -60, -9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness.LoadScene([](Scene&) {});
+    RigidBody* post = Post();
+    SceneObject* bar = Box("Bar", {0, 2.5f, 0}, {0.1f, 1, 0.1f}, 2);
+    Joint* joint = Hang(bar, post, JointKind::Ball);
+    joint->SetBallLimits(40, 25);
+    joint->SetConeCentre(Quaternion::AngleAxis(30, {1, 0, 0}));
+    harness.Step();
+    bar->GetBehaviour<RigidBody>()->SetAngularVelocity({c.spin, 0, 0});
+    const Vector3 middle = joint->ConeCentre() * Vector3{0, -1, 0};
+    float lowest = 0, highest = 0, widest = 0;
+    for (int step = 0; step < 100; ++step) {
+      harness.Step();
+      const Vector3 down = post->GetTransform().Rotation().Inverse() * (bar->GetTransform().Rotation() * Vector3{0, -1, 0});
+      const float about = std::atan2(-down.z, -down.y) * kToDegrees;
+      lowest = std::min(lowest, about);
+      highest = std::max(highest, about);
+      widest = std::max(widest, std::acos(std::clamp(Vector3::Dot(down, middle), -1.0f, 1.0f)) * kToDegrees);
+    }
+    EXPECT_LE(widest, 40 + 1.0f) << "out of the cone";
+    EXPECT_GE(lowest, -10 - 1.0f);
+    EXPECT_LE(highest, 70 + 1.0f);
+    if (c.reaches > 0) EXPECT_GE(highest, c.reaches);
+    else EXPECT_LE(lowest, c.reaches);
+  }
+}
+
 // A soft limit starts pushing back before the limit: a bar lying against it under its own
 // weight rests short of it, the softer the shorter.
 TEST_F(PhysicsJointTest, ASofterLimitHoldsABarShortOfIt) {

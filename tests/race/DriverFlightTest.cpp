@@ -31,21 +31,32 @@ using platform::Vector3;
 
 constexpr float kToDegrees = 57.2957795f;
 
-// A part's turn against the part it hangs from, from the seated pose (the template's), split
-// into the swing of the joint's axis and the twist about it; a hinge's bend is its twist.
+// A part's turn against the part it hangs from, from the middle of its range (the seated pose,
+// the template's, turned by a ball's cone centre), split into the swing of the joint's axis and
+// the twist about it; a hinge's bend is its twist.
 struct JointAngles {
   float swing = 0, twist = 0;
 };
 
 JointAngles Measure(const platform::Joint& joint) {
-  const Quaternion turn =
-      joint.ConnectedBody()->GetTransform().Rotation().Inverse() * joint.GetTransform().Rotation();
+  const Quaternion centre =
+      joint.Kind() == platform::JointKind::Ball ? joint.ConeCentre() : Quaternion::Identity();
+  const Quaternion turn = centre.Inverse() * joint.ConnectedBody()->GetTransform().Rotation().Inverse() *
+                          joint.GetTransform().Rotation();
   const Vector3 axis = joint.Axis().Normalized();
   float twist = 2 * std::atan2(Vector3::Dot({turn.x, turn.y, turn.z}, axis), turn.w) * kToDegrees;
   if (twist > 180) twist -= 360;
   if (twist < -180) twist += 360;
   const float swing = std::acos(std::clamp(Vector3::Dot(axis, turn * axis), -1.0f, 1.0f)) * kToDegrees;
   return {swing, twist};
+}
+
+// How far a thigh is bent at the hip: 0 straight down from the hips, 90 straight ahead as seated.
+float HipFlexion(const SceneObject& thigh) {
+  const auto* joint = thigh.GetBehaviour<platform::Joint>();
+  const Vector3 along = joint->ConnectedBody()->GetTransform().Rotation().Inverse() *
+                        (thigh.GetTransform().Rotation() * joint->Axis().Normalized());
+  return std::acos(std::clamp(-along.y, -1.0f, 1.0f)) * kToDegrees;
 }
 
 // What the game's own scenes give a driver: the drivers' templates and the grass's and the road's
@@ -235,6 +246,67 @@ TEST(DriverFlightTest, KneesAndElbowsBendOnlyTheWayAPersonsDo) {
   }
 }
 
+// A hip bends as a person's does, from a little past straight to about 105 degrees, and the
+// seated thigh (90) is inside that range: a table of thighs turned forward or back from the
+// seat, each in the cone (within its swing of the cone's middle) or not.
+TEST(DriverFlightTest, AHipBendsFromStraightToAPersonsFullFlexion) {
+  const GameDrivers game = ReadGame();
+  test::EngineHarness h;
+  SceneObject* driver = game.player->Instantiate(h.Scene(), nullptr);
+  struct Case {
+    float flexion;  // degrees: 0 straight down, 90 seated
+    bool reachable;
+  } cases[] = {{90, true}, {100, true}, {60, true}, {20, true}, {0, true}, {-5, true},
+               {125, false}, {-30, false}};
+  for (const char* name : {"Hips/UpperLegL", "Hips/UpperLegR"}) {
+    SceneObject* thigh = driver->Find(name);
+    ASSERT_NE(thigh, nullptr);
+    const auto* hip = thigh->GetBehaviour<platform::Joint>();
+    ASSERT_NE(hip, nullptr);
+    const Vector3 axis = hip->Axis().Normalized();
+    const Vector3 middle = hip->ConeCentre() * axis;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + " bent " + std::to_string(c.flexion));
+      // The seated thigh points ahead along its axis; turned about the hips' side axis to the bend.
+      const Vector3 bent = Quaternion::AngleAxis(90 - c.flexion, {1, 0, 0}) * axis;
+      ASSERT_NEAR(std::acos(std::clamp(-bent.y, -1.0f, 1.0f)) * kToDegrees, std::fabs(c.flexion), 0.1f);
+      const float fromMiddle = std::acos(std::clamp(Vector3::Dot(bent, middle), -1.0f, 1.0f)) * kToDegrees;
+      EXPECT_EQ(fromMiddle <= hip->SwingLimit(), c.reachable) << fromMiddle << " degrees from the cone's middle";
+    }
+  }
+}
+
+// Thrown out, a driver can come to lie with his legs near straight instead of keeping the seat's
+// bend: the straightest thigh at rest, over the test throws, is straighter than a cone centred on
+// the seat (a swing of 45 from the seated thigh, so a bend of at least 45) would let it be.
+TEST(DriverFlightTest, AThrownDriverCanLieWithHisLegsStraight) {
+  const GameDrivers game = ReadGame();
+  float straightest = 180, longest = 0;
+  std::ostringstream atRest;
+  for (const Throw& t : kThrows) {
+    ThrownDriver run(game, t);
+    if (!run.ThrowOut()) {
+      ADD_FAILURE() << t.what << ": the driver was never thrown out";
+      continue;
+    }
+    run.h.StepSeconds(4.5);  // before a driver lying there is put back
+    const SceneObject& spine = *run.driver->hips->Find("Spine");
+    for (const char* name : {"UpperLegL", "UpperLegR"}) {
+      const SceneObject& thigh = *run.driver->hips->Find(name);
+      const float flexion = HipFlexion(thigh);
+      straightest = std::min(straightest, flexion);
+      const Vector3 up = spine.GetTransform().Rotation() * Vector3{0, 1, 0};
+      const Vector3 along = thigh.GetTransform().Rotation() * Vector3{0, 0, 1};
+      const float toSpine = std::acos(std::clamp(Vector3::Dot(up, along), -1.0f, 1.0f)) * kToDegrees;
+      longest = std::max(longest, toSpine);
+      atRest << t.what << " " << name << ": hip bent " << flexion << ", thigh to spine " << toSpine << "\n";
+    }
+  }
+  EXPECT_LT(straightest, 35.0f) << atRest.str();
+  // Seated 90, less the hips' old 45 and the back's 30: the most the seat's pike let him open.
+  EXPECT_GT(longest, 90 + 45 + 30.0f) << atRest.str();
+}
+
 // A part's middle inside the car's box, or under the ground's top, means a limb went through it.
 TEST(DriverFlightTest, NoPartOfAThrownDriverGoesThroughTheCarOrTheGround) {
   const GameDrivers game = ReadGame();
@@ -314,6 +386,8 @@ std::map<std::string, std::string> Build(platform::SceneObject& driver) {
           << axis.y << "," << axis.z << " anchor " << anchor.x << "," << anchor.y << "," << anchor.z << " limits "
           << j->LowerLimit() << ".." << j->UpperLimit() << " cone " << j->SwingLimit() << "/" << j->TwistLimit()
           << " soft " << j->Softness() << " break " << j->BreakForce();
+      const Vector3 centre = j->ConeCentre() * Vector3{0, 0, 1};
+      out << " centred " << centre.x << "," << centre.y << "," << centre.z;
     }
     const Vector3 p = o.GetTransform().LocalPosition();
     out << " at " << p.x << "," << p.y << "," << p.z;

@@ -40,6 +40,11 @@ void Joint::SetBallLimits(float swingDegrees, float twistDegrees) {
   Changed();
 }
 
+void Joint::SetConeCentre(Quaternion centre) {
+  coneCentre_ = centre;
+  Changed();
+}
+
 void Joint::SetSoftness(float softness) {
   softness_ = softness;
   Changed();

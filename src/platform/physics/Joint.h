@@ -22,10 +22,13 @@ struct EnumNames<JointKind> {
 // holding them in the placement they had when the joint first formed. A hinge turns about
 // `axis` between its limits (its angle: the object's turn about `axis`, right-handed, from that
 // placement, against the connected body); a ball swings within a cone about `axis` and twists
-// about it.
-// A limit is soft over the last share `softness` of the way from the first placement to it: the
-// stop starts pushing back there, so that a hard blow is taken up before the limit itself. The
-// limit itself holds: a body carried past it within a step is turned back to it after the step.
+// about it. The cone and the twist are centred on that placement turned by `coneCentre` (in the
+// object's own frame), so that a ball's first placement need not be the middle of its range: a
+// seated person's thigh can still straighten further than it can bend.
+// A limit is soft over the last share `softness` of the way from the first placement (a ball's
+// cone's middle) to it: the stop starts pushing back there, so that a hard blow is taken up
+// before the limit itself. The limit itself holds: a body carried past it within a step is turned
+// back to it after the step.
 // A joint with a break force breaks when it has to hold more than that; a broken joint with a
 // reattach distance forms again, in its first placement, once its anchor comes that close to
 // where it belongs on the connected body.
@@ -48,6 +51,8 @@ class Joint : public Behaviour {
   float UpperLimit() const { return upperLimit_; }
   float SwingLimit() const { return swingLimit_; }
   float TwistLimit() const { return twistLimit_; }
+  Quaternion ConeCentre() const { return coneCentre_; }
+  void SetConeCentre(Quaternion centre);
   // 0 (a hard stop at the limit) to 0.9.
   float Softness() const { return softness_; }
   void SetSoftness(float softness);
@@ -70,6 +75,7 @@ class Joint : public Behaviour {
         .Field("upperLimit", &Joint::upperLimit_)
         .Field("swingLimit", &Joint::swingLimit_)
         .Field("twistLimit", &Joint::twistLimit_)
+        .Field("coneCentre", &Joint::coneCentre_)
         .Field("softness", &Joint::softness_)
         .Field("breakForce", &Joint::breakForce_)
         .Field("reattachDistance", &Joint::reattachDistance_)
@@ -92,6 +98,7 @@ class Joint : public Behaviour {
   float upperLimit_ = 45;
   float swingLimit_ = 45;
   float twistLimit_ = 20;
+  Quaternion coneCentre_;
   float softness_ = 0;
   float breakForce_ = 0;
   float reattachDistance_ = 0;

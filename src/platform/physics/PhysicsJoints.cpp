@@ -26,7 +26,10 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord& j) {
     const Transform& t = joint.Object().GetTransform();
     btTransform world(ToBt(t.Rotation()) * local, ToBt(t.TransformPoint(joint.Anchor())));
     btTransform frameA = a->getWorldTransform().inverse() * world;
-    btTransform frameB = b ? b->getWorldTransform().inverse() * world : world;
+    // The connected body's frame is where the object's frame is at the middle of the cone.
+    btTransform middle = world;
+    if (joint.Kind() == JointKind::Ball) middle.setRotation(ToBt(t.Rotation() * joint.coneCentre_) * local);
+    btTransform frameB = b ? b->getWorldTransform().inverse() * middle : middle;
     joint.framePositionA_ = FromBt(frameA.getOrigin());
     joint.frameRotationA_ = FromBt(frameA.getRotation());
     joint.framePositionB_ = FromBt(frameB.getOrigin());
