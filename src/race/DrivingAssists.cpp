@@ -10,6 +10,7 @@
 #include "platform/core/time/Engine.h"
 #include "platform/physics/PathSteering.h"
 #include "race/Globals.h"
+#include "race/Vehicle.h"
 
 namespace ragdash {
 
@@ -21,6 +22,7 @@ void DrivingAssists::OnCreate() {
 
 void DrivingAssists::OnFirstFrame() {
   if (!car) car = Object().GetBehaviour<platform::VehicleController>();
+  vehicle_ = Object().GetBehaviour<Vehicle>();
   if (!path && Globals::instance && Globals::instance->waypointsContainer)
     path = Globals::instance->waypointsContainer->GetBehaviour<platform::WaypointContainer>();
   const DataManager data = DataManager::Of(GetEngine());
@@ -49,6 +51,8 @@ VehicleInputReading DrivingAssists::Apply(VehicleInputReading reading) {
   const platform::VehicleController* controller = car.Get();
   // On the start line the player's own pedals decide the start (a held gas jumps it).
   if (!controller || controller->Held()) return reading;
+  const Vehicle* vehicle = vehicle_.Get();
+  if (vehicle && vehicle->ragdoll && !vehicle->ragdoll->IsSeated()) return reading;
   if (AutoAccelerating() && reading.brake <= 0) reading.throttle = 1;
   if (steeringStrength > 0) reading.steering = SteerTowardsTheLine(reading.steering);
   return reading;

@@ -9,12 +9,15 @@
 
 namespace ragdash {
 
+class Vehicle;
+
 // The player's driving aids, on the player's car, applied to what its controller reads from the
 // input hub (Assisted). Auto-accelerate holds the throttle unless the player brakes; not on the
 // start line, where the player's own gas decides the start. The steering assist blends the
 // steering that follows the racing line (the AI drivers' waypoint path) into the player's: the
 // smaller the player's own steering the more, none from `firmSteering` on, none below
-// `minimumSpeed` or while the line lies behind the car. Both as saved (DataManager) when the race
+// `minimumSpeed` or while the line lies behind the car. Neither once the driver is thrown out: an
+// empty car does not drive on by itself (to the line, or a time trial's best lap). Both as saved (DataManager) when the race
 // starts, auto-accelerate for the control scheme the hub steers with. The autopilot switches the
 // behaviour off unless asked to drive with the aids.
 class DrivingAssists : public platform::Behaviour {
@@ -59,6 +62,7 @@ class DrivingAssists : public platform::Behaviour {
   float SteerTowardsTheLine(float steering);
 
   int target_ = -1;
+  platform::Ref<Vehicle> vehicle_;  // the car's own, whose driver the aids drive for
 };
 
 }  // namespace ragdash

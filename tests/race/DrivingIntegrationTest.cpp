@@ -15,6 +15,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/VehicleInputSource.h"
+#include "race/DrivingAssists.h"
 #include "race/Globals.h"
 #include "race/GroundCollision.h"
 #include "race/Vehicle.h"
@@ -309,6 +310,29 @@ std::map<std::string, float> AuthoredMasses(test::EngineHarness& h) {
   for (auto* part : fresh->GetBehavioursInChildren<platform::RigidBody>(true)) masses[part->Object().Name()] = part->Mass();
   fresh->Destroy();
   return masses;
+}
+
+// The driving aids drive for the driver: thrown out, the empty car gets no throttle from them (it
+// drove on round a time trial and set the best lap with nobody in it); put back, they hold again.
+TEST(DriverSeatTest, TheDrivingAidsLetGoOfTheCarWhileItsDriverIsThrownOut) {
+  CoastingCar run;
+  DrivingAssists* assists = run.car->Object().AddBehaviour<DrivingAssists>();
+  run.h.Step();
+  assists->autoAccelerateUnderButtons = true;
+  assists->autoAccelerateUnderTilt = true;
+  const VehicleInputReading hands{0, 0, 0.1f};
+  ASSERT_TRUE(run.car->ragdoll->IsSeated());
+  EXPECT_FLOAT_EQ(assists->Apply(hands).throttle, 1.0f) << "seated";
+  run.Launch(60);
+  run.h.Step();
+  run.car->ragdoll->hips->GetTransform().SetPosition(run.car->GetTransform().Position() + Vector3{12, 0, 0});
+  run.h.StepSeconds(0.5);
+  ASSERT_FALSE(run.car->ragdoll->IsSeated());
+  const VehicleInputReading thrown = assists->Apply(hands);
+  EXPECT_FLOAT_EQ(thrown.throttle, 0.0f) << "thrown out";
+  EXPECT_FLOAT_EQ(thrown.steering, 0.1f) << "thrown out";
+  run.car->ragdoll->Seat();
+  EXPECT_FLOAT_EQ(assists->Apply(hands).throttle, 1.0f) << "put back";
 }
 
 TEST(DriverSeatTest, TheSeatedHipsCarryTheWholeDriverAndAThrowGivesEveryPartItsOwnMassBack) {
