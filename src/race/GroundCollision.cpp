@@ -4,6 +4,7 @@
 #include "platform/core/scene/SceneObject.h"
 #include "platform/core/time/Task.h"
 #include "platform/physics/Collider.h"
+#include "race/DrivingAssists.h"
 #include "race/Globals.h"
 #include "race/IRace.h"
 #include "race/Vehicle.h"
@@ -22,6 +23,9 @@ void GroundCollision::OnTriggerBegin(platform::Collider& other) {
     return;
   }
   StartTask(RaceOver(4));
+  // The race is lost: the aids do not drive it on to the line (or a trial's best lap) with the
+  // driver put back.
+  if (DrivingAssists* assists = DrivingAssists::instance.Get()) assists->SetEnabled(false);
   // Contacts still arrive with the flag off; later ones take the branch above.
   SetEnabled(false);
   gameOver = true;

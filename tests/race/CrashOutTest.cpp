@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleController.h"
+#include "race/DrivingAssists.h"
 #include "race/GroundCollision.h"
 #include "race/SmartCollider.h"
 #include "race/Vehicle.h"
@@ -106,6 +107,18 @@ TEST_F(CrashOutTest, ThePlayersCrashShowsTheRaceOverPanelFourRealSecondsLaterEve
   EXPECT_FLOAT_EQ(background.b, 0.0f);
   EXPECT_FLOAT_EQ(background.a, 1.0f);
   EXPECT_FLOAT_EQ(player->carController->EngineTorque(), 1500.0f);  // the player's car is not slowed
+}
+
+// A lost race is not driven on by the driving aids, even once the driver is put back; an
+// opponent's crash leaves them be.
+TEST_F(CrashOutTest, ThePlayersCrashSwitchesTheDrivingAidsOff) {
+  auto* assists = player->Object().AddBehaviour<DrivingAssists>();
+  harness.Step();
+  Touch(groundA, rival);
+  EXPECT_TRUE(assists->Enabled());
+  Touch(groundA, player);
+  EXPECT_FALSE(assists->Enabled());
+  EXPECT_FALSE(DrivingAssists::Assisted({0, 0, 0}).throttle > 0);
 }
 
 // Past the line a crash loses nothing: the player's driver is put back as an opponent's is, with
