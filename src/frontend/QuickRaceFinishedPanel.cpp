@@ -1,5 +1,6 @@
 #include "frontend/QuickRaceFinishedPanel.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "platform/core/log/TextFormat.h"
 #include "platform/core/reflect/TypeBuilder.h"
 #include "platform/core/time/Task.h"
+#include "race/Globals.h"
+#include "race/RaceClock.h"
+#include "race/TimeTrialRace.h"
 
 namespace ragdash {
 
@@ -21,7 +25,25 @@ void QuickRaceFinishedPanel::Describe(platform::TypeBuilder<QuickRaceFinishedPan
       .Method("ShowPanel", &QuickRaceFinishedPanel::ShowPanel);
 }
 
+namespace {
+
+// The best lap a time trial ends with, or none when the race run is not a trial or set none.
+std::optional<float> TrialBestLap() {
+  const IRace* race = Globals::instance ? Globals::instance->CurrentRace() : nullptr;
+  const auto* trial = dynamic_cast<const TimeTrialRace*>(race);
+  if (!trial || !trial->Best()) return std::nullopt;
+  return trial->Best()->lapTime;
+}
+
+}  // namespace
+
 void QuickRaceFinishedPanel::ShowPanel() {
+  // A time trial ends on this screen too: it is named for what it was and pays nothing.
+  trial_ = DataManager::Of(GetEngine()).CurrentRaceInfo().raceMode == RaceMode::TimeTrial;
+  if (trial_) {
+    if (platform::SceneObject* title = Object().Find("Title"))
+      if (auto* label = title->GetBehaviour<platform::TextLabel>()) label->SetText("Time trial");
+  }
   ShowResultScreen("QuickRaceFinishedPanel");
   StartTask(ShowPositions());
 }
@@ -46,7 +68,15 @@ platform::Task QuickRaceFinishedPanel::EnableObjects() {
   co_await platform::WaitSeconds(0.75f);
 
   rewardText->Object().SetActive(true);
-  rewardText->SetText(platform::Format("Reward {0}$", DataManager::Of(GetEngine()).CurrentRaceInfo().reward.moneyReward));
+  if (!trial_) {
+    rewardText->SetText(platform::Format("Reward {0}$", DataManager::Of(GetEngine()).CurrentRaceInfo().reward.moneyReward));
+  } else if (const std::optional<float> best = TrialBestLap()) {
+    char clock[16];
+    RaceClock::FormatTime(*best, clock);
+    rewardText->SetText(platform::Format("Best lap {0}", std::string(clock)));
+  } else {
+    rewardText->SetText("No lap timed");
+  }
   Pop(rewardText->Object());
   co_await platform::WaitSeconds(1.0f);
 

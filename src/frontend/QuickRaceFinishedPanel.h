@@ -10,7 +10,8 @@
 namespace ragdash {
 
 // The quick-race result screen: the standings, the authored position line, the time and the
-// race's full prize, which it shows but does not pay.
+// race's full prize, which it shows but does not pay; after a time trial, titled so, the best lap
+// in the prize's place.
 class QuickRaceFinishedPanel : public platform::Behaviour, public IPanel {
  public:
   platform::Ref<platform::SceneObject> positionBarsContainer;
@@ -25,6 +26,9 @@ class QuickRaceFinishedPanel : public platform::Behaviour, public IPanel {
   platform::Task EnableObjects();
 
   static void Describe(platform::TypeBuilder<QuickRaceFinishedPanel>& t);
+
+ private:
+  bool trial_ = false;
 };
 
 }  // namespace ragdash

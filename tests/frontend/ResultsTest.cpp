@@ -435,6 +435,27 @@ TEST(QuickResults, ShowTheFullPrizeWithoutPayingAndOfferNothingMore) {
   }
 }
 
+// A time trial ends on the quick race's screen: named for the trial, with no prize shown (a trial
+// pays none) but the lap it ends with; one with no lap timed says so.
+TEST(QuickResults, AfterATimeTrialTheScreenIsNamedForItAndShowsNoPrize) {
+  struct Case {
+    RaceMode mode;
+    const char* title;
+    const char* reward;
+  } cases[] = {{RaceMode::Circuit, "Quick race", "Reward 400$"}, {RaceMode::TimeTrial, "Time trial", "No lap timed"}};
+  for (const Case& c : cases) {
+    FinishedRace race({"Player"}, 400, false, 3600);
+    platform::TextLabel* title = race.Label("Title", &race.quick->Object(), "Quick race");
+    title->Object().SetActive(true);
+    race.scene.Data().SaveCurrentRaceInfo(
+        RaceInfo("Harbour", 3, 0, "Track1", std::nullopt, c.mode, Reward(400, 5), false));
+    race.quick->ShowPanel();
+    race.Wait(6);
+    EXPECT_EQ(title->Text(), c.title);
+    EXPECT_EQ(race.quick->rewardText->Text(), c.reward) << c.title;
+  }
+}
+
 TEST(QuickResults, ACarPassingDuringTheRevealDoesNotChangeTheRows) {
   FinishedRace race({"Player", "Bot1", "Bot2"}, 400, false, 0, /*lapRace=*/true);
   race.playerCar->LapComplete();
