@@ -46,7 +46,8 @@ test('taps from the first run through the menu into a quick race that draws, spe
     await startQuickRace(game);
     const hud = await game.probe('Canvas/GameUI/Speed');
     assert.ok(shown(hud), 'the speed display is on the race screen');
-    assert.match(hud.text, /^0 KM\/H$/);
+    // Under tilt the gas is held for the player from GO, so the car may already roll.
+    assert.match(hud.text, /^\d+ KM\/H$/);
     assert.ok(shown(await game.probe('Canvas/GameUI/Lap')), 'the lap display is on the race screen');
     assert.ok(await game.screenshotColours() > 40, 'the race is drawn, not a flat screen');
 

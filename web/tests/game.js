@@ -125,14 +125,14 @@ class Game {
     return (await this.probe('')).scene;
   }
 
-  // An element's middle in page (CSS) pixels, once it is active and has stopped moving (panels
-  // slide in).
+  // An element's middle in page (CSS) pixels, once it is active and its middle has stopped moving
+  // (panels slide in; a pulsing button grows and shrinks about a middle that stays put).
   async pointOf(objectPath) {
     let previous = null;
     for (let tries = 0; tries < 100; ++tries) {
       const o = await this.probe(objectPath);
       if (shown(o)) {
-        const key = o.rect.map((v) => Math.round(v)).join(',');
+        const key = [o.rect[0] + o.rect[2] / 2, o.rect[1] + o.rect[3] / 2].map((v) => Math.round(v)).join(',');
         if (key === previous) {
           // The canvas may lie inset in the page (a phone's safe area).
           const { scale, left, top } = await this.page.evaluate(() => {
