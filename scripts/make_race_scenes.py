@@ -871,8 +871,10 @@ def build_scene(name, track):
                                            "clipLabel": {"ref": "Canvas/ReplayBanner/ClipStatus"}},
                                           {"type": "CrashSlowMotion"}]},
         {"name": "ReplayCamera", "tag": "MainCamera", "active": False,
+         # The race camera's sky and width, so the replay looks like the race it shows.
          "behaviours": [{"type": "Camera", "backgroundColor": track["sky"], "fieldOfView": 55},
-                        {"type": "CameraCrop", "targetAspect": [16, 9]}]},
+                        {"type": "SkyGradient", "zenithColor": track["zenith"]},
+                        {"type": "CameraCrop", "targetAspect": [16, 9], "maxAspect": 2.4}]},
     ]
     shape = (f"a {line.total:.0f} m circuit, {CHECKPOINTS} checkpoints" if line.closed else
              f"a {line.finish:.0f} m point-to-point road, {CHECKPOINTS} checkpoints (the last one the finish line)")
