@@ -541,10 +541,14 @@ TEST(CrashReplayPanelTest, TheReplayControlsAreWholeAndApartAtEveryShape) {
     world.Engine().SetScreenSize(width, height);
     world.Load("Race_Harbour");
     world.harness.StepSeconds(2);
+    const platform::ViewportRect raceView = platform::Camera::Main(world.Engine())->Rect();
     world.Engine().FindBehaviours<RaceOverPanel>().front()->ShowPanel();
     world.harness.StepSeconds(1);
     world.Engine().FindBehaviours<CrashReplay>().front()->WatchAgain();
     world.harness.StepSeconds(1);
+    // The replay fills the same part of the screen as the race (no bars on a wide phone).
+    const platform::ViewportRect replayView = platform::Camera::Main(world.Engine())->Rect();
+    EXPECT_EQ(replayView, raceView) << "replay " << replayView.width << " wide, race " << raceView.width;
     std::vector<platform::SceneObject*> parts;
     std::vector<std::string> names;
     for (const char* name : {"PlayButton", "TimeBar", "SpeedButton", "ViewButton"}) {
