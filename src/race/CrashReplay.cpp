@@ -58,6 +58,26 @@ CrashReplay::Pose PoseOf(const SceneObject& object) {
   return {object.GetTransform().Position(), object.GetTransform().Rotation()};
 }
 
+// The samples either side of t, of `count` kept oldest first (the i-th in slot(i)), and how far
+// t lies from the first to the second.
+struct Bracket {
+  std::size_t a, b;
+  float u;
+};
+
+template <typename SlotOf>
+Bracket Around(std::size_t count, double t, const std::vector<double>& times, SlotOf slot) {
+  std::size_t lo = 0, hi = count - 1;
+  while (lo < hi) {
+    std::size_t mid = (lo + hi + 1) / 2;
+    if (times[slot(mid)] <= t) lo = mid;
+    else hi = mid - 1;
+  }
+  const std::size_t a = slot(lo), b = slot(std::min(lo + 1, count - 1));
+  const double span = times[b] - times[a];
+  return {a, b, span > 0 ? static_cast<float>(std::clamp((t - times[a]) / span, 0.0, 1.0)) : 0.0f};
+}
+
 bool PanelShown() { return UIManager::instance && UIManager::instance->IsShown(kPanel); }
 
 using platform::Quaternion;
@@ -647,16 +667,7 @@ void CrashReplay::Apply(double replayTime) {
     if (platform::PhysicsWorld* world = platform::PhysicsWorld::Of(GetEngine())) world->Synchronise();
     return;
   }
-  // The last sample at or before t.
-  std::size_t lo = 0, hi = count_ - 1;
-  while (lo < hi) {
-    std::size_t mid = (lo + hi + 1) / 2;
-    if (times_[Slot(mid)] <= t) lo = mid;
-    else hi = mid - 1;
-  }
-  const std::size_t a = Slot(lo), b = Slot(std::min(lo + 1, count_ - 1));
-  const double span = times_[b] - times_[a];
-  const float u = span > 0 ? static_cast<float>(std::clamp((t - times_[a]) / span, 0.0, 1.0)) : 0.0f;
+  const auto [a, b, u] = Around(count_, t, times_, [this](std::size_t i) { return Slot(i); });
   const std::size_t n = tracked_.size();
   for (std::size_t i = 0; i < n; ++i) {
     SceneObject* object = tracked_[i].Get();
@@ -672,15 +683,7 @@ void CrashReplay::Apply(double replayTime) {
 }
 
 void CrashReplay::ApplyLap(double t) {
-  std::size_t lo = 0, hi = lapCount_ - 1;
-  while (lo < hi) {
-    std::size_t mid = (lo + hi + 1) / 2;
-    if (lapTimes_[LapSlot(mid)] <= t) lo = mid;
-    else hi = mid - 1;
-  }
-  const std::size_t a = LapSlot(lo), b = LapSlot(std::min(lo + 1, lapCount_ - 1));
-  const double span = lapTimes_[b] - lapTimes_[a];
-  const float u = span > 0 ? static_cast<float>(std::clamp((t - lapTimes_[a]) / span, 0.0, 1.0)) : 0.0f;
+  const auto [a, b, u] = Around(lapCount_, t, lapTimes_, [this](std::size_t i) { return LapSlot(i); });
   const std::uint8_t* sa = &lap_[a * lapStride_];
   const std::uint8_t* sb = &lap_[b * lapStride_];
   auto poseIn = [&](const std::uint8_t* sample, std::size_t i) {
