@@ -27,8 +27,12 @@ Rgb At(const platform::Screenshot& shot, int x, int y) {
   return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF)};
 }
 
-// The Harbour's sky, #8EC9F0, which both its cameras draw behind the scene.
-bool IsSky(Rgb p) { return std::abs(p.r - 0x8E) <= 8 && std::abs(p.g - 0xC9) <= 8 && std::abs(p.b - 0xF0) <= 8; }
+// The Harbour's sky, from #8EC9F0 at the horizon to #3F86D0 overhead, which both its cameras draw
+// behind the scene.
+bool IsSky(Rgb p) {
+  auto within = [](int v, int low, int high) { return v >= low - 8 && v <= high + 8; };
+  return within(p.r, 0x3F, 0x8E) && within(p.g, 0x86, 0xC9) && within(p.b, 0xD0, 0xF0);
+}
 
 platform::Screenshot Capture(platform::Engine& engine) {
   platform::WindowOptions options;
