@@ -1,9 +1,8 @@
 #include "platform/media/ClipSaver.h"
 
-#include <chrono>
-#include <ctime>
 #include <system_error>
 
+#include "platform/core/time/LocalTimestamp.h"
 #include "platform/media/GifWriter.h"
 
 namespace ragdash::platform {
@@ -25,14 +24,10 @@ std::optional<std::filesystem::path> ClipSaver::Save(const std::vector<ClipFrame
       if (error) *error = folder.string() + ": " + ec.message();
       return std::nullopt;
     }
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char name[64];
-    std::strftime(name, sizeof name, "crash-%Y%m%d-%H%M%S", &local);
-    path = folder / (std::string(name) + ".gif");
+    const std::string name = "crash-" + LocalTimestamp();
+    path = folder / (name + ".gif");
     // Two clips in one second keep both.
-    for (int i = 2; std::filesystem::exists(path, ec); ++i) path = folder / (std::string(name) + "-" + std::to_string(i) + ".gif");
+    for (int i = 2; std::filesystem::exists(path, ec); ++i) path = folder / (name + "-" + std::to_string(i) + ".gif");
   }
   if (!GifWriter::Write(path, frames, delayCentiseconds, error)) return std::nullopt;
 #ifdef __EMSCRIPTEN__

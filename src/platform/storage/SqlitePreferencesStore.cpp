@@ -1,15 +1,14 @@
 #include "platform/storage/SqlitePreferencesStore.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <system_error>
 #include <thread>
 
+#include "platform/core/time/LocalTimestamp.h"
 #include "platform/storage/SaveFlush.h"
 
 namespace ragdash::platform {
@@ -24,15 +23,6 @@ constexpr std::chrono::milliseconds kReopenPause{50};
 // How many keys a failed commit names in the log.
 constexpr std::size_t kKeysNamed = 5;
 constexpr const char* kStaleReason = "the file holds newer saves than the game read at the start";
-
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::array<char, 32> buffer{};
-  std::strftime(buffer.data(), buffer.size(), "%Y%m%d-%H%M%S", &local);
-  return buffer.data();
-}
 
 std::string KeysOf(const std::deque<PreferencesBatch>& work) {
   std::vector<std::string> keys;
@@ -253,7 +243,7 @@ void SqlitePreferencesStore::OpenFile() {
 }
 
 bool SqlitePreferencesStore::MoveAside(std::filesystem::path& asidePath, std::string& reason) const {
-  std::string base = path_.string() + ".broken-" + Timestamp();
+  std::string base = path_.string() + ".broken-" + LocalTimestamp();
   asidePath = base;
   std::error_code error;
   for (int n = 2; std::filesystem::exists(asidePath, error); ++n) {

@@ -1,29 +1,15 @@
 #include "platform/system/DataFiles.h"
 
-#include <array>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/core/file/RegularFile.h"
 #include "platform/core/time/Engine.h"
+#include "platform/core/time/LocalTimestamp.h"
 
 namespace ragdash::platform {
-
-namespace {
-
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::array<char, 32> buffer{};
-  std::strftime(buffer.data(), buffer.size(), "%Y%m%d-%H%M%S", &local);
-  return buffer.data();
-}
-
-}  // namespace
 
 std::optional<std::string> DataFiles::Read(std::string_view relative, std::string& problem) const {
   problem.clear();
@@ -89,7 +75,7 @@ bool DataFiles::Write(std::string_view relative, std::string_view bytes, std::st
 std::filesystem::path DataFiles::MoveAside(std::string_view relative, std::string& problem) const {
   problem.clear();
   const std::filesystem::path path = PathOf(relative);
-  const std::string base = path.string() + ".broken-" + Timestamp();
+  const std::string base = path.string() + ".broken-" + LocalTimestamp();
   std::filesystem::path aside = base;
   std::error_code error;
   for (int n = 2; std::filesystem::exists(aside, error); ++n) aside = base + "-" + std::to_string(n);
