@@ -560,6 +560,20 @@ def line_point_nearest(line, p):
     return best
 
 
+def distant_ring(name, prefix, bounds, heights, colours, seed):
+    """Nine round hills in a ring beyond the circuit's bounds, `heights` (low, high) tall."""
+    x0, x1, z0, z1 = bounds
+    rng = random.Random(name + seed)
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    out = []
+    for k in range(9):
+        a = 2 * math.pi * k / 9 + rng.uniform(-0.2, 0.2)
+        r = max(x1 - x0, z1 - z0) * 0.5 + rng.uniform(80, 170)
+        out.append(solid(f"{prefix}{k}", "Sphere", (rng.uniform(90, 150), rng.uniform(*heights), rng.uniform(90, 150)),
+                         (cx + r * math.cos(a), cz + r * math.sin(a)), 0, rng.choice(colours)))
+    return out
+
+
 def scenery(name, track, line, bounds):
     """What stands round a circuit: shapes only, out of the cars' reach behind the barriers."""
     x0, x1, z0, z1 = bounds
@@ -631,13 +645,7 @@ def scenery(name, track, line, bounds):
             h = rng.uniform(6, 11)
             out.append(solid(f"Pine{k}", "Capsule", (h * 0.38, h * 0.85, h * 0.38), p, h * 0.5, rng.choice(greens)))
             out.append(solid(f"Snowcap{k}", "Sphere", (h * 0.3, h * 0.3, h * 0.3), p, h * 0.88, "#F4F8FC"))
-        rng = random.Random(name + "fells")
-        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-        for k in range(9):
-            a = 2 * math.pi * k / 9 + rng.uniform(-0.2, 0.2)
-            r = max(x1 - x0, z1 - z0) * 0.5 + rng.uniform(80, 170)
-            out.append(solid(f"Fell{k}", "Sphere", (rng.uniform(90, 150), rng.uniform(50, 90), rng.uniform(90, 150)),
-                             (cx + r * math.cos(a), cz + r * math.sin(a)), 0, rng.choice(["#E8EEF4", "#DCE4EE", "#F2F6FA"])))
+        out += distant_ring(name, "Fell", bounds, (50, 90), ["#E8EEF4", "#DCE4EE", "#F2F6FA"], seed="fells")
     elif kind == "desert":
         # Cacti and boulders on the sand, dunes and red buttes far off.
         for k, (p, d, rng) in enumerate(free_spots(name, line, 3, 30, 16, 5)):
@@ -684,13 +692,7 @@ def scenery(name, track, line, bounds):
             h = rng.uniform(6, 11)
             out.append(solid(f"Trunk{k}", "Cylinder", (0.5, h * 0.4, 0.5), p, h * 0.2, "#5A3A22"))
             out.append(solid(f"Pine{k}", "Capsule", (h * 0.38, h * 0.85, h * 0.38), p, h * 0.6, rng.choice(greens)))
-        rng = random.Random(name + "hills")
-        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-        for k in range(9):
-            a = 2 * math.pi * k / 9 + rng.uniform(-0.2, 0.2)
-            r = max(x1 - x0, z1 - z0) * 0.5 + rng.uniform(80, 170)
-            out.append(solid(f"Hill{k}", "Sphere", (rng.uniform(90, 150), rng.uniform(30, 60), rng.uniform(90, 150)),
-                             (cx + r * math.cos(a), cz + r * math.sin(a)), 0, rng.choice(["#3E7A3A", "#4A8A40", "#356B33"])))
+        out += distant_ring(name, "Hill", bounds, (30, 60), ["#3E7A3A", "#4A8A40", "#356B33"], seed="hills")
     return out
 
 
